@@ -28,6 +28,11 @@ ostmere_build() {
         cmake -S "$OSTMERE_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" \
             >/dev/null || { echo "ostmere: cmake configure failed in $dir" >&2; exit 2; }
     fi
-    cmake --build "$dir" -- --quiet | grep -v "^ninja: no work to do" || true
-    [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "ostmere: build failed in $dir" >&2; exit 2; }
+    local output
+    if ! output="$(cmake --build "$dir" -- --quiet 2>&1)"; then
+        echo "$output" >&2
+        echo "ostmere: build failed in $dir" >&2
+        exit 2
+    fi
+    grep -v "^ninja: no work to do" <<<"$output" >&2 || true
 }
