@@ -1,0 +1,142 @@
+#include "engine/AssetCatalogue.h"
+
+#include "engine/JsonDocument.h"
+#include "engine/ProcessState.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace Engine {
+
+namespace {
+const bool kReset = ProcessState::OnReset([] { AssetCatalogue::Current().Clear(); });
+
+glm::vec4 ReadVector(const nlohmann::json& aValue) {
+    glm::vec4 v(0.0f, 0.0f, 0.0f, 1.0f);
+    for (std::size_t i = 0; i < 4 && i < aValue.size(); ++i) {
+        v[static_cast<int>(i)] = aValue[i].get<float>();
+    }
+    return v;
+}
+} // namespace
+
+AssetCatalogue& AssetCatalogue::Current() {
+    static AssetCatalogue catalogue;
+    return catalogue;
+}
+
+void AssetCatalogue::Clear() {
+    _folder.clear();
+    _materials.clear();
+    _clips.clear();
+    _textures.clear();
+    _sprites.clear();
+}
+
+bool AssetCatalogue::SetFolder(const std::filesystem::path& aFolder, std::string& aError) {
+    if (_folder != aFolder) {
+        // Files of another folder are another scene's.
+        _textures.clear();
+        _sprites.clear();
+    }
+    _folder = aFolder;
+    std::filesystem::path file = aFolder / "catalogue.json";
+    std::ifstream in(file);
+    if (!in) {
+        return true;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string syntaxError;
+    auto document = JsonDocument::Parse(text.str(), syntaxError);
+    if (!document) {
+        aError = file.string() + ": " + syntaxError;
+        return false;
+    }
+    try {
+        const auto& root = document->Root();
+        for (const auto& [name, definition] : root.value("materials", nlohmann::json::object()).items()) {
+            auto material = std::make_shared<Material>(name, definition.value("shader", name));
+            for (const auto& [key, value] : definition.value("floats", nlohmann::json::object()).items()) {
+                material->SetFloat(key, value.get<float>());
+            }
+            for (const auto& section : {"colors", "vectors"}) {
+                for (const auto& [key, value] : definition.value(section, nlohmann::json::object()).items()) {
+                    material->SetVector(key, ReadVector(value));
+                }
+            }
+            for (const auto& [key, value] : definition.value("textures", nlohmann::json::object()).items()) {
+                std::string textureError;
+                auto texture = LoadTexture(value.get<std::string>(), textureError);
+                if (!texture) {
+                    aError = file.string() + ": material \"" + name + "\": " + textureError;
+                    return false;
+                }
+                material->SetTexture(key, texture);
+            }
+            _materials[name] = material;
+        }
+        for (const auto& [name, definition] : root.value("clips", nlohmann::json::object()).items()) {
+            auto clip = std::make_shared<AudioClip>();
+            clip->Name = name;
+            clip->Length = definition.at("length").get<float>();
+            clip->Loop = definition.value("loop", false);
+            _clips[name] = clip;
+        }
+    } catch (const nlohmann::json::exception& error) {
+        aError = file.string() + ": " + error.what();
+        return false;
+    }
+    return true;
+}
+
+void AssetCatalogue::AddMaterial(std::shared_ptr<Material> aMaterial) {
+    _materials[aMaterial->Name] = std::move(aMaterial);
+}
+
+void AssetCatalogue::AddClip(std::shared_ptr<AudioClip> aClip) {
+    _clips[aClip->Name] = std::move(aClip);
+}
+
+void AssetCatalogue::AddTexture(const std::string& aPath, std::shared_ptr<Texture> aTexture) {
+    _textures[aPath] = std::move(aTexture);
+}
+
+std::shared_ptr<Material> AssetCatalogue::LoadMaterial(const std::string& aName) const {
+    auto found = _materials.find(aName);
+    return found == _materials.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<AudioClip> AssetCatalogue::LoadClip(const std::string& aName) const {
+    auto found = _clips.find(aName);
+    return found == _clips.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<Texture> AssetCatalogue::LoadTexture(const std::string& aPath, std::string& aError) {
+    auto found = _textures.find(aPath);
+    if (found != _textures.end()) {
+        return found->second;
+    }
+    auto texture = Texture::LoadPng(_folder / aPath, aError);
+    if (texture) {
+        texture->Name = aPath;
+        _textures[aPath] = texture;
+    }
+    return texture;
+}
+
+std::shared_ptr<Sprite> AssetCatalogue::LoadSprite(const std::string& aPath, std::string& aError) {
+    auto found = _sprites.find(aPath);
+    if (found != _sprites.end()) {
+        return found->second;
+    }
+    auto texture = LoadTexture(aPath, aError);
+    if (!texture) {
+        return nullptr;
+    }
+    auto sprite = std::make_shared<Sprite>(Sprite{aPath, texture});
+    _sprites[aPath] = sprite;
+    return sprite;
+}
+
+} // namespace Engine

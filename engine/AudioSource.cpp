@@ -1,0 +1,92 @@
+#include "engine/AudioSource.h"
+
+#include "engine/ComponentRegistry.h"
+#include "engine/ProcessState.h"
+#include "engine/Time.h"
+
+#include <cmath>
+
+namespace Engine {
+
+namespace {
+AudioSource::Observer gObserver;
+const bool kReset = ProcessState::OnReset([] { gObserver = nullptr; });
+
+const bool kRegistered = ComponentRegistry::Register<AudioSource>("AudioSource")
+                             .Field("Clip", &AudioSource::Clip)
+                             .Field("Volume", &AudioSource::Volume)
+                             .Field("Loop", &AudioSource::Loop)
+                             .Field("PlayOnAwake", &AudioSource::PlayOnAwake)
+                             .Field("SpatialBlend", &AudioSource::SpatialBlend)
+                             .Field("MinDistance", &AudioSource::MinDistance)
+                             .Field("Enabled", &AudioSource::Enabled);
+} // namespace
+
+void AudioSource::SetObserver(Observer aObserver) { gObserver = std::move(aObserver); }
+
+void AudioSource::Report(const char* aAction) const {
+    if (gObserver) {
+        gObserver(*this, aAction);
+    }
+}
+
+bool AudioSource::IsLooping() const { return Loop || (Clip && Clip->Loop); }
+
+void AudioSource::Awake() {
+    if (PlayOnAwake) {
+        Play();
+    }
+}
+
+void AudioSource::Update() {
+    if (!_playing) {
+        return;
+    }
+    _playhead += Time::DeltaTime();
+    float length = Clip ? Clip->Length : 0.0f;
+    if (_playhead + static_cast<float>(kTimeEpsilon) < length) {
+        return;
+    }
+    if (IsLooping() && length > 0.0f) {
+        _playhead = std::fmod(_playhead, length);
+        return;
+    }
+    _playing = false;
+    _playhead = 0.0f;
+    Report("end");
+}
+
+void AudioSource::Play() {
+    if (_playing) {
+        // Playing again restarts the clip.
+        _playhead = 0.0f;
+        return;
+    }
+    if (!_paused) {
+        _playhead = 0.0f;
+    }
+    _playing = true;
+    _paused = false;
+    Report("play");
+}
+
+void AudioSource::Pause() {
+    if (!_playing) {
+        return;
+    }
+    _playing = false;
+    _paused = true;
+    Report("pause");
+}
+
+void AudioSource::Stop() {
+    if (!_playing && !_paused) {
+        return;
+    }
+    _playing = false;
+    _paused = false;
+    _playhead = 0.0f;
+    Report("stop");
+}
+
+} // namespace Engine

@@ -1,0 +1,155 @@
+#include "engine/FieldCodec.h"
+
+#include "engine/Scene.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+namespace {
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+        row[j] = j;
+    }
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            std::size_t above = row[j];
+            bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                        std::tolower(static_cast<unsigned char>(b[j - 1]));
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+const nlohmann::json& AssetName(const nlohmann::json& aValue, const char* aKind,
+                                const std::string& aPointer) {
+    if (!aValue.is_object() || !aValue.contains(aKind) || !aValue[aKind].is_string()) {
+        FailExpected(aPointer, std::string("{\"") + aKind + "\": \"...\"}", aValue);
+    }
+    return aValue[aKind];
+}
+} // namespace
+
+std::string NearestName(const std::string& aName, const std::vector<std::string>& aCandidates) {
+    std::string nearest;
+    std::size_t best = std::max<std::size_t>(3, aName.size() / 3) + 1;
+    for (const auto& candidate : aCandidates) {
+        std::size_t distance = EditDistance(aName, candidate);
+        if (distance < best) {
+            best = distance;
+            nearest = candidate;
+        }
+    }
+    return nearest;
+}
+
+std::string JsonTypeName(const nlohmann::json& aValue) {
+    if (aValue.is_null()) {
+        return "null";
+    }
+    if (aValue.is_boolean()) {
+        return aValue.get<bool>() ? "true" : "false";
+    }
+    if (aValue.is_number_integer()) {
+        return "the integer " + aValue.dump();
+    }
+    if (aValue.is_number()) {
+        return "the number " + aValue.dump();
+    }
+    if (aValue.is_string()) {
+        return "the string " + aValue.dump();
+    }
+    return aValue.is_array() ? "an array" : "an object";
+}
+
+GameObject& ResolveObjectRef(const nlohmann::json& aValue, SceneReadContext& aContext,
+                             const std::string& aPointer) {
+    if (!aValue.is_object() || !aValue.contains("ref") || !aValue["ref"].is_string()) {
+        FailExpected(aPointer, "a reference {\"ref\": \"Path/To/Object\"} or null", aValue);
+    }
+    for (const auto& [key, member] : aValue.items()) {
+        if (key != "ref" && key != "component") {
+            throw SceneValueError(aPointer + "/" + key,
+                                  "unknown member \"" + key + "\" of a reference (it takes \"ref\" "
+                                  "and optionally \"component\")");
+        }
+    }
+    std::string path = aValue["ref"].get<std::string>();
+    GameObject* object = aContext.TargetScene.Find(path);
+    if (!object) {
+        throw SceneValueError(aPointer + "/ref", "no object at path \"" + path + "\"");
+    }
+    return *object;
+}
+
+std::shared_ptr<Texture> ReadTextureAsset(const nlohmann::json& aValue, SceneReadContext& aContext,
+                                          const std::string& aPointer) {
+    std::string error;
+    auto texture =
+        aContext.Assets.LoadTexture(AssetName(aValue, "texture", aPointer).get<std::string>(), error);
+    if (!texture) {
+        throw SceneValueError(aPointer + "/texture", error);
+    }
+    return texture;
+}
+
+std::shared_ptr<Sprite> ReadSpriteAsset(const nlohmann::json& aValue, SceneReadContext& aContext,
+                                        const std::string& aPointer) {
+    std::string error;
+    auto sprite =
+        aContext.Assets.LoadSprite(AssetName(aValue, "sprite", aPointer).get<std::string>(), error);
+    if (!sprite) {
+        throw SceneValueError(aPointer + "/sprite", error);
+    }
+    return sprite;
+}
+
+std::shared_ptr<AudioClip> ReadClipAsset(const nlohmann::json& aValue, SceneReadContext& aContext,
+                                         const std::string& aPointer) {
+    std::string name = AssetName(aValue, "clip", aPointer).get<std::string>();
+    auto clip = aContext.Assets.LoadClip(name);
+    if (!clip) {
+        throw SceneValueError(aPointer + "/clip", "the asset catalogue has no clip \"" + name + "\"");
+    }
+    return clip;
+}
+
+std::shared_ptr<Material> ReadMaterialAsset(const nlohmann::json& aValue, SceneReadContext& aContext,
+                                            const std::string& aPointer) {
+    std::string name = AssetName(aValue, "material", aPointer).get<std::string>();
+    auto material = aContext.Assets.LoadMaterial(name);
+    if (!material) {
+        throw SceneValueError(aPointer + "/material",
+                              "the asset catalogue has no material \"" + name + "\"");
+    }
+    return material;
+}
+
+void ReadRecordFields(
+    const nlohmann::json& aValue, const std::string& aTypeName,
+    const std::vector<std::string>& aFieldNames, const std::string& aPointer,
+    const std::function<void(std::size_t, const nlohmann::json&, const std::string&)>& aRead) {
+    if (aTypeName.empty()) {
+        throw SceneValueError(aPointer, "this field's type has no registered scene fields");
+    }
+    if (!aValue.is_object()) {
+        FailExpected(aPointer, "an object of " + aTypeName + " fields", aValue);
+    }
+    for (const auto& [key, member] : aValue.items()) {
+        auto found = std::find(aFieldNames.begin(), aFieldNames.end(), key);
+        std::string pointer = aPointer + "/" + key;
+        if (found == aFieldNames.end()) {
+            std::string nearest = NearestName(key, aFieldNames);
+            throw SceneValueError(pointer, "unknown field \"" + key + "\" of " + aTypeName +
+                                               (nearest.empty() ? "" : " (did you mean \"" + nearest + "\"?)"));
+        }
+        aRead(static_cast<std::size_t>(found - aFieldNames.begin()), member, pointer);
+    }
+}
+
+} // namespace Engine

@@ -1,0 +1,299 @@
+#pragma once
+
+#include "engine/AssetCatalogue.h"
+#include "engine/GameObject.h"
+#include "engine/Ref.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+namespace Engine {
+
+class Scene;
+
+// A value of a scene file that cannot be applied; the reader adds the file, line and column.
+class SceneValueError : public std::runtime_error {
+public:
+    SceneValueError(std::string aPointer, const std::string& aMessage)
+        : std::runtime_error(aMessage), Pointer(std::move(aPointer)) {}
+    std::string Pointer;
+};
+
+// What a field reader may use: the scene being built (for references) and its assets.
+struct SceneReadContext {
+    Scene& TargetScene;
+    AssetCatalogue& Assets;
+    // Finds a registered component type on an object, by its registered name.
+    std::function<Component*(GameObject&, const std::string&)> FindComponentByType;
+};
+
+// Reads one JSON value into a field. Specialised per field type below; a type with no
+// specialisation is a record whose fields were registered with Record<T>.
+template <class T, class Enable = void> struct FieldCodec;
+
+// A record (a plain struct inside a component's field) and its named fields.
+template <class R> class RecordFields {
+public:
+    using Reader = std::function<void(R&, const nlohmann::json&, SceneReadContext&,
+                                      const std::string&)>;
+    struct Binding {
+        std::string Name;
+        Reader Read;
+    };
+    static std::string& TypeName() {
+        static std::string name;
+        return name;
+    }
+    static std::vector<Binding>& Bindings() {
+        static std::vector<Binding> bindings;
+        return bindings;
+    }
+};
+
+// Names for the values of an enumeration; scene files may give the name or the number.
+template <class E> class EnumNames {
+public:
+    static std::map<std::string, E>& Table() {
+        static std::map<std::string, E> table;
+        return table;
+    }
+};
+
+template <class E> bool RegisterEnum(std::initializer_list<std::pair<const char*, E>> aNames) {
+    for (const auto& [name, value] : aNames) {
+        EnumNames<E>::Table()[name] = value;
+    }
+    return true;
+}
+
+// Registers the fields of a record type: `Record<SellAction>("SellAction").Field(...)`.
+template <class R> class Record {
+public:
+    explicit Record(const char* aTypeName) { RecordFields<R>::TypeName() = aTypeName; }
+    template <class F> Record& Field(const char* aName, F R::*aMember) {
+        RecordFields<R>::Bindings().push_back(
+            {aName, [aMember](R& aRecord, const nlohmann::json& aValue, SceneReadContext& aContext,
+                              const std::string& aPointer) {
+                 FieldCodec<F>::Read(aValue, aRecord.*aMember, aContext, aPointer);
+             }});
+        return *this;
+    }
+    operator bool() const { return true; }
+};
+
+std::string NearestName(const std::string& aName, const std::vector<std::string>& aCandidates);
+std::string JsonTypeName(const nlohmann::json& aValue);
+
+[[noreturn]] inline void FailExpected(const std::string& aPointer, const std::string& aExpected,
+                                      const nlohmann::json& aValue) {
+    throw SceneValueError(aPointer, "expected " + aExpected + ", found " + JsonTypeName(aValue));
+}
+
+template <> struct FieldCodec<bool> {
+    static void Read(const nlohmann::json& aValue, bool& aOut, SceneReadContext&,
+                     const std::string& aPointer) {
+        if (!aValue.is_boolean()) {
+            FailExpected(aPointer, "true or false", aValue);
+        }
+        aOut = aValue.get<bool>();
+    }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+    static void Read(const nlohmann::json& aValue, T& aOut, SceneReadContext&,
+                     const std::string& aPointer) {
+        if (std::is_integral_v<T> ? !aValue.is_number_integer() : !aValue.is_number()) {
+            FailExpected(aPointer, std::is_integral_v<T> ? "an integer" : "a number", aValue);
+        }
+        aOut = aValue.get<T>();
+    }
+};
+
+template <> struct FieldCodec<std::string> {
+    static void Read(const nlohmann::json& aValue, std::string& aOut, SceneReadContext&,
+                     const std::string& aPointer) {
+        if (aValue.is_null()) {
+            aOut.clear();
+            return;
+        }
+        if (!aValue.is_string()) {
+            FailExpected(aPointer, "a string", aValue);
+        }
+        aOut = aValue.get<std::string>();
+    }
+};
+
+template <int N> void ReadFloats(const nlohmann::json& aValue, float* aOut, const std::string& aPointer,
+                                 int aMinimum) {
+    bool ok = aValue.is_array() && static_cast<int>(aValue.size()) >= aMinimum &&
+              static_cast<int>(aValue.size()) <= N;
+    for (std::size_t i = 0; ok && i < aValue.size(); ++i) {
+        ok = aValue[i].is_number();
+    }
+    if (!ok) {
+        FailExpected(aPointer, "an array of " + std::to_string(aMinimum == N ? N : aMinimum) +
+                                   (aMinimum == N ? "" : " to " + std::to_string(N)) + " numbers",
+                     aValue);
+    }
+    for (std::size_t i = 0; i < aValue.size(); ++i) {
+        aOut[i] = aValue[i].get<float>();
+    }
+}
+
+template <int N> struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
+    // A 4-vector of three numbers is an opaque colour.
+    static void Read(const nlohmann::json& aValue, glm::vec<N, float, glm::defaultp>& aOut,
+                     SceneReadContext&, const std::string& aPointer) {
+        glm::vec<N, float, glm::defaultp> value(0.0f);
+        if constexpr (N == 4) {
+            value.w = 1.0f;
+        }
+        ReadFloats<N>(aValue, &value[0], aPointer, N == 4 ? 3 : N);
+        aOut = value;
+    }
+};
+
+template <> struct FieldCodec<glm::quat> {
+    // Given as Euler angles in degrees.
+    static void Read(const nlohmann::json& aValue, glm::quat& aOut, SceneReadContext&,
+                     const std::string& aPointer) {
+        glm::vec3 degrees(0.0f);
+        ReadFloats<3>(aValue, &degrees[0], aPointer, 3);
+        aOut = Transform::EulerToQuat(degrees);
+    }
+};
+
+template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static void Read(const nlohmann::json& aValue, E& aOut, SceneReadContext&,
+                     const std::string& aPointer) {
+        const auto& table = EnumNames<E>::Table();
+        if (aValue.is_number_integer()) {
+            aOut = static_cast<E>(aValue.get<int>());
+            return;
+        }
+        std::vector<std::string> names;
+        for (const auto& [name, value] : table) {
+            names.push_back(name);
+        }
+        if (aValue.is_string()) {
+            auto found = table.find(aValue.get<std::string>());
+            if (found != table.end()) {
+                aOut = found->second;
+                return;
+            }
+            std::string nearest = NearestName(aValue.get<std::string>(), names);
+            throw SceneValueError(aPointer, "unknown value \"" + aValue.get<std::string>() + "\"" +
+                                                (nearest.empty() ? "" : " (did you mean \"" + nearest + "\"?)"));
+        }
+        std::string list;
+        for (const auto& name : names) {
+            list += (list.empty() ? "" : ", ") + name;
+        }
+        FailExpected(aPointer, "one of " + list + " or its number", aValue);
+    }
+};
+
+template <class T> struct FieldCodec<std::vector<T>> {
+    static void Read(const nlohmann::json& aValue, std::vector<T>& aOut, SceneReadContext& aContext,
+                     const std::string& aPointer) {
+        if (!aValue.is_array()) {
+            FailExpected(aPointer, "an array", aValue);
+        }
+        std::vector<T> values(aValue.size());
+        for (std::size_t i = 0; i < aValue.size(); ++i) {
+            FieldCodec<T>::Read(aValue[i], values[i], aContext, aPointer + "/" + std::to_string(i));
+        }
+        aOut = std::move(values);
+    }
+};
+
+// {"ref": "Root/Child"} for an object or its transform, with "component": "Type" for a
+// component; null for none.
+GameObject& ResolveObjectRef(const nlohmann::json& aValue, SceneReadContext& aContext,
+                             const std::string& aPointer);
+
+template <class T> struct FieldCodec<Ref<T>> {
+    static void Read(const nlohmann::json& aValue, Ref<T>& aOut, SceneReadContext& aContext,
+                     const std::string& aPointer) {
+        if (aValue.is_null()) {
+            aOut = nullptr;
+            return;
+        }
+        GameObject& object = ResolveObjectRef(aValue, aContext, aPointer);
+        if constexpr (std::is_same_v<T, GameObject>) {
+            aOut = &object;
+        } else {
+            T* found = nullptr;
+            if (aValue.contains("component")) {
+                Component* named =
+                    aContext.FindComponentByType(object, aValue["component"].get<std::string>());
+                found = dynamic_cast<T*>(named);
+            } else if constexpr (std::is_base_of_v<Transform, T>) {
+                found = dynamic_cast<T*>(&object.GetTransform());
+            } else {
+                found = object.GetComponent<T>();
+            }
+            if (!found) {
+                throw SceneValueError(aPointer, "object \"" + object.Path() +
+                                                    "\" has no component of the expected type");
+            }
+            aOut = found;
+        }
+    }
+};
+
+// Assets: {"texture": "file.png"}, {"sprite": "file.png"}, {"clip": "name"}, {"material": "name"}.
+std::shared_ptr<Texture> ReadTextureAsset(const nlohmann::json&, SceneReadContext&, const std::string&);
+std::shared_ptr<Sprite> ReadSpriteAsset(const nlohmann::json&, SceneReadContext&, const std::string&);
+std::shared_ptr<AudioClip> ReadClipAsset(const nlohmann::json&, SceneReadContext&, const std::string&);
+std::shared_ptr<Material> ReadMaterialAsset(const nlohmann::json&, SceneReadContext&, const std::string&);
+
+template <class A> struct FieldCodec<std::shared_ptr<A>> {
+    static void Read(const nlohmann::json& aValue, std::shared_ptr<A>& aOut,
+                     SceneReadContext& aContext, const std::string& aPointer) {
+        if (aValue.is_null()) {
+            aOut = nullptr;
+        } else if constexpr (std::is_same_v<A, Texture>) {
+            aOut = ReadTextureAsset(aValue, aContext, aPointer);
+        } else if constexpr (std::is_same_v<A, Sprite>) {
+            aOut = ReadSpriteAsset(aValue, aContext, aPointer);
+        } else if constexpr (std::is_same_v<A, AudioClip>) {
+            aOut = ReadClipAsset(aValue, aContext, aPointer);
+        } else {
+            static_assert(std::is_same_v<A, Material>, "no scene asset kind for this type");
+            aOut = ReadMaterialAsset(aValue, aContext, aPointer);
+        }
+    }
+};
+
+void ReadRecordFields(const nlohmann::json& aValue, const std::string& aTypeName,
+                      const std::vector<std::string>& aFieldNames, const std::string& aPointer,
+                      const std::function<void(std::size_t, const nlohmann::json&, const std::string&)>& aRead);
+
+template <class R, class Enable> struct FieldCodec {
+    static void Read(const nlohmann::json& aValue, R& aOut, SceneReadContext& aContext,
+                     const std::string& aPointer) {
+        const auto& bindings = RecordFields<R>::Bindings();
+        std::vector<std::string> names;
+        for (const auto& binding : bindings) {
+            names.push_back(binding.Name);
+        }
+        ReadRecordFields(aValue, RecordFields<R>::TypeName(), names, aPointer,
+                         [&](std::size_t aIndex, const nlohmann::json& aField, const std::string& aFieldPointer) {
+                             bindings[aIndex].Read(aOut, aField, aContext, aFieldPointer);
+                         });
+    }
+};
+
+} // namespace Engine

@@ -1,0 +1,110 @@
+#include "engine/GameObject.h"
+
+#include "engine/ComponentRegistry.h"
+#include "engine/Errors.h"
+#include "engine/RectTransform.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
+
+namespace Engine {
+
+GameObject::GameObject(std::string aName, Scene& aScene, std::unique_ptr<Transform> aTransform)
+    : _name(std::move(aName)), _scene(&aScene), _transform(aTransform.get()) {
+    aTransform->_gameObject = this;
+    _components.push_back(std::move(aTransform));
+}
+
+GameObject::~GameObject() = default;
+
+std::string GameObject::Path() const {
+    const Transform* parent = GetTransform().Parent();
+    return parent ? parent->GetGameObject().Path() + "/" + _name : _name;
+}
+
+bool GameObject::ActiveInHierarchy() const {
+    for (const Transform* t = _transform; t; t = t->Parent()) {
+        if (!t->GetGameObject()._activeSelf) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void GameObject::SetActive(bool aActive) {
+    if (aActive == _activeSelf) {
+        return;
+    }
+    _activeSelf = aActive;
+    OnHierarchyChanged();
+}
+
+void GameObject::OnHierarchyChanged() {
+    if (_scene->IsRunning() && ActiveInHierarchy()) {
+        _scene->AwakenActive(*this);
+    }
+}
+
+Component& GameObject::AttachComponent(std::unique_ptr<Component> aComponent) {
+    Component& attached = *aComponent;
+    attached._gameObject = this;
+    _components.push_back(std::move(aComponent));
+    if (_scene->IsRunning() && ActiveInHierarchy()) {
+        _scene->Awaken(attached);
+    }
+    return attached;
+}
+
+void GameObject::DetachFromScene() {
+    if (!_transform->Parent()) {
+        std::erase(_scene->_roots, this);
+    }
+}
+
+void GameObject::AttachToScene() {
+    if (!_transform->Parent()) {
+        _scene->_roots.push_back(this);
+    }
+}
+
+GameObject& GameObject::Create(std::string aName, Transform* aParent) {
+    return SceneManager::Current().CreateObject(std::move(aName), aParent);
+}
+
+namespace {
+GameObject& CopyObject(const GameObject& aOriginal, Transform* aParent) {
+    bool isRect = dynamic_cast<const RectTransform*>(&aOriginal.GetTransform()) != nullptr;
+    GameObject& copy = aOriginal.GetScene().CreateObject(aOriginal.GetName(), aParent, isRect);
+    copy.Layer = aOriginal.Layer;
+    ComponentRegistry::CopyFields(aOriginal.GetTransform(), copy.GetTransform());
+    copy.GetTransform().LocalPosition = aOriginal.GetTransform().LocalPosition;
+    copy.GetTransform().LocalRotation = aOriginal.GetTransform().LocalRotation;
+    copy.GetTransform().LocalScale = aOriginal.GetTransform().LocalScale;
+    // Children and components are copied switched off so that no creation step runs before
+    // the whole copy exists.
+    copy.SetActive(false);
+    for (const Transform* child : aOriginal.GetTransform().Children()) {
+        GameObject& childCopy = CopyObject(child->GetGameObject(), &copy.GetTransform());
+        childCopy.SetActive(child->GetGameObject().ActiveSelf());
+    }
+    for (std::size_t i = 1; i < aOriginal.Components().size(); ++i) {
+        copy.AttachComponent(ComponentRegistry::Clone(*aOriginal.Components()[i]));
+    }
+    return copy;
+}
+} // namespace
+
+GameObject& GameObject::Instantiate(const GameObject& aOriginal, Transform* aParent) {
+    GameObject& copy = CopyObject(aOriginal, aParent);
+    copy.SetActive(aOriginal.ActiveSelf());
+    return copy;
+}
+
+void GameObject::Destroy(GameObject& aObject) { aObject._scene->RequestDestroy(aObject); }
+
+void GameObject::Destroy(Component& aComponent) {
+    aComponent.GetGameObject()._scene->RequestDestroy(aComponent);
+}
+
+GameObject* GameObject::Find(const std::string& aPath) { return SceneManager::Current().Find(aPath); }
+
+} // namespace Engine

@@ -1,0 +1,98 @@
+#include "engine/Material.h"
+
+#include "engine/Errors.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace Engine {
+
+namespace {
+// Ids stay valid for the whole process, so they are not reset between tests.
+struct PropertyNames {
+    std::unordered_map<std::string, int> ids;
+    std::vector<std::string> names;
+};
+
+PropertyNames& Names() {
+    static PropertyNames names;
+    return names;
+}
+
+const int kColorId = Material::PropertyToID("_Color");
+const int kMainTexId = Material::PropertyToID("_MainTex");
+} // namespace
+
+Material::Material(std::string aName, std::string aShader)
+    : Name(std::move(aName)), Shader(std::move(aShader)) {}
+
+int Material::PropertyToID(const std::string& aName) {
+    PropertyNames& names = Names();
+    auto [it, inserted] = names.ids.emplace(aName, static_cast<int>(names.names.size()));
+    if (inserted) {
+        names.names.push_back(aName);
+    }
+    return it->second;
+}
+
+const std::string& Material::PropertyName(int aId) {
+    const auto& names = Names().names;
+    if (aId < 0 || static_cast<std::size_t>(aId) >= names.size()) {
+        throw ArgumentError("unknown material property id " + std::to_string(aId));
+    }
+    return names[static_cast<std::size_t>(aId)];
+}
+
+Material::Property* Material::FindProperty(int aId) {
+    auto it = std::find_if(_properties.begin(), _properties.end(),
+                           [aId](const Property& p) { return p.Id == aId; });
+    return it == _properties.end() ? nullptr : &*it;
+}
+
+const Material::Property* Material::FindProperty(int aId) const {
+    return const_cast<Material*>(this)->FindProperty(aId);
+}
+
+Material::Property& Material::Ensure(int aId) {
+    if (Property* found = FindProperty(aId)) {
+        return *found;
+    }
+    _properties.push_back({aId});
+    return _properties.back();
+}
+
+bool Material::HasProperty(int aId) const { return FindProperty(aId) != nullptr; }
+
+float Material::GetFloat(int aId) const {
+    const Property* p = FindProperty(aId);
+    return p ? p->Value.x : 0.0f;
+}
+
+void Material::SetFloat(int aId, float aValue) { Ensure(aId).Value = glm::vec4(aValue, 0, 0, 0); }
+
+glm::vec4 Material::GetVector(int aId) const {
+    const Property* p = FindProperty(aId);
+    return p ? p->Value : glm::vec4(0.0f);
+}
+
+void Material::SetVector(int aId, const glm::vec4& aValue) { Ensure(aId).Value = aValue; }
+
+std::shared_ptr<Texture> Material::GetTexture(int aId) const {
+    const Property* p = FindProperty(aId);
+    return p ? p->TextureValue : nullptr;
+}
+
+void Material::SetTexture(int aId, std::shared_ptr<Texture> aTexture) {
+    Ensure(aId).TextureValue = std::move(aTexture);
+}
+
+glm::vec4 Material::Color() const {
+    return HasProperty(kColorId) ? GetVector(kColorId) : glm::vec4(1.0f);
+}
+void Material::SetColor(const glm::vec4& aColor) { SetVector(kColorId, aColor); }
+std::shared_ptr<Texture> Material::MainTexture() const { return GetTexture(kMainTexId); }
+void Material::SetMainTexture(std::shared_ptr<Texture> aTexture) {
+    SetTexture(kMainTexId, std::move(aTexture));
+}
+
+} // namespace Engine

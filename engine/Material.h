@@ -1,0 +1,76 @@
+#pragma once
+
+#include "engine/Texture.h"
+
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+// Named shader parameters (float, 4-vector, colour, texture), reached by name or by an interned
+// id from PropertyToID. Setting a parameter the material does not have adds it; reading one it
+// does not have gives zero (or no texture). A renderer's material is its own copy.
+class Material {
+public:
+    std::string Name;
+    std::string Shader;
+
+    Material() = default;
+    Material(std::string aName, std::string aShader);
+
+    // The same id for the same name for the whole process.
+    static int PropertyToID(const std::string& aName);
+    static const std::string& PropertyName(int aId);
+
+    bool HasProperty(int aId) const;
+    bool HasProperty(const std::string& aName) const { return HasProperty(PropertyToID(aName)); }
+
+    float GetFloat(int aId) const;
+    void SetFloat(int aId, float aValue);
+    glm::vec4 GetVector(int aId) const;
+    void SetVector(int aId, const glm::vec4& aValue);
+    glm::vec4 GetColor(int aId) const { return GetVector(aId); }
+    void SetColor(int aId, const glm::vec4& aValue) { SetVector(aId, aValue); }
+    std::shared_ptr<Texture> GetTexture(int aId) const;
+    void SetTexture(int aId, std::shared_ptr<Texture> aTexture);
+
+    float GetFloat(const std::string& aName) const { return GetFloat(PropertyToID(aName)); }
+    void SetFloat(const std::string& aName, float aValue) { SetFloat(PropertyToID(aName), aValue); }
+    glm::vec4 GetVector(const std::string& aName) const { return GetVector(PropertyToID(aName)); }
+    void SetVector(const std::string& aName, const glm::vec4& aValue) {
+        SetVector(PropertyToID(aName), aValue);
+    }
+    glm::vec4 GetColor(const std::string& aName) const { return GetVector(aName); }
+    void SetColor(const std::string& aName, const glm::vec4& aValue) { SetVector(aName, aValue); }
+    std::shared_ptr<Texture> GetTexture(const std::string& aName) const {
+        return GetTexture(PropertyToID(aName));
+    }
+    void SetTexture(const std::string& aName, std::shared_ptr<Texture> aTexture) {
+        SetTexture(PropertyToID(aName), std::move(aTexture));
+    }
+
+    // The main colour ("_Color") and main texture ("_MainTex").
+    glm::vec4 Color() const;
+    void SetColor(const glm::vec4& aColor);
+    std::shared_ptr<Texture> MainTexture() const;
+    void SetMainTexture(std::shared_ptr<Texture> aTexture);
+
+    struct Property {
+        int Id;
+        glm::vec4 Value{0.0f}; // a float lives in x
+        std::shared_ptr<Texture> TextureValue;
+    };
+    const std::vector<Property>& Properties() const { return _properties; }
+
+private:
+    Property* FindProperty(int aId);
+    const Property* FindProperty(int aId) const;
+    Property& Ensure(int aId);
+
+    std::vector<Property> _properties;
+};
+
+} // namespace Engine

@@ -1,0 +1,18 @@
+#include "engine/Renderer.h"
+
+namespace Engine {
+
+Material& Renderer::GetMaterial() {
+    if (!_ownMaterial) {
+        _ownMaterial = SharedMaterial ? std::make_shared<Material>(*SharedMaterial)
+                                      : std::make_shared<Material>("Default", "default");
+    }
+    return *_ownMaterial;
+}
+
+void Renderer::SetMaterial(std::shared_ptr<Material> aMaterial) {
+    SharedMaterial = aMaterial;
+    _ownMaterial = aMaterial ? std::make_shared<Material>(*aMaterial) : nullptr;
+}
+
+} // namespace Engine

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Material.h"
+
+#include <memory>
+
+namespace Engine {
+
+// Base of the sprite and mesh renderers: a shared material from the scene and the renderer's
+// own copy, made on first access to `GetMaterial`, which is what effects change.
+class Renderer : public Component {
+public:
+    bool Enabled = true;
+    std::shared_ptr<Material> SharedMaterial;
+
+    // The renderer's own material; copied from SharedMaterial (or made empty) on first access.
+    Material& GetMaterial();
+    void SetMaterial(std::shared_ptr<Material> aMaterial); // replaces the renderer's own copy
+    bool HasOwnMaterial() const { return _ownMaterial != nullptr; }
+
+private:
+    std::shared_ptr<Material> _ownMaterial;
+};
+
+} // namespace Engine

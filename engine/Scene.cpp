@@ -1,0 +1,218 @@
+#include "engine/Scene.h"
+
+#include "engine/Log.h"
+#include "engine/RectTransform.h"
+#include "engine/Routine.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace Engine {
+
+Scene::Scene() = default;
+
+Scene::~Scene() { DestroyAll(); }
+
+GameObject& Scene::CreateObject(std::string aName, Transform* aParent, bool aRect) {
+    std::unique_ptr<Transform> transform =
+        aRect ? std::make_unique<RectTransform>() : std::make_unique<Transform>();
+    auto object = std::make_unique<GameObject>(std::move(aName), *this, std::move(transform));
+    GameObject& created = *object;
+    _objects.push_back(std::move(object));
+    _roots.push_back(&created);
+    if (aParent) {
+        created.GetTransform().SetParent(aParent, false);
+    }
+    if (_running && created.ActiveInHierarchy()) {
+        Awaken(created.GetTransform());
+    }
+    return created;
+}
+
+GameObject* Scene::Find(const std::string& aPath) const {
+    std::string rootName = aPath.substr(0, aPath.find('/'));
+    for (GameObject* root : _roots) {
+        if (root->GetName() != rootName) {
+            continue;
+        }
+        if (rootName.size() == aPath.size()) {
+            return root;
+        }
+        if (Transform* found = root->GetTransform().Find(aPath.substr(rootName.size() + 1))) {
+            return &found->GetGameObject();
+        }
+    }
+    return nullptr;
+}
+
+void Scene::RunStep(const Object& aContext, const char* aStepName,
+                    const std::function<void()>& aStep) {
+    try {
+        aStep();
+    } catch (const std::exception& error) {
+        Log::Error(std::string(aStepName) + " of " + aContext.Name() + " failed: " + error.what(),
+                   &aContext);
+    }
+}
+
+void Scene::Awaken(Component& aComponent) {
+    if (aComponent._hasAwoken) {
+        return;
+    }
+    aComponent._hasAwoken = true;
+    if (auto* behaviour = dynamic_cast<Behaviour*>(&aComponent)) {
+        _behaviours.push_back(behaviour);
+        _pendingStarts.push_back(behaviour);
+    }
+    RunStep(aComponent, "creation step", [&] { aComponent.Awake(); });
+}
+
+void Scene::AwakenActive(GameObject& aObject) {
+    // Creation steps may add components or children; walk by index and re-check activity.
+    if (!aObject.ActiveInHierarchy()) {
+        return;
+    }
+    for (std::size_t i = 0; i < aObject._components.size(); ++i) {
+        Awaken(*aObject._components[i]);
+    }
+    auto& children = aObject.GetTransform()._children;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        AwakenActive(children[i]->GetGameObject());
+    }
+}
+
+void Scene::Begin() {
+    _running = true;
+    std::vector<GameObject*> roots = _roots;
+    for (GameObject* root : roots) {
+        AwakenActive(*root);
+    }
+}
+
+void Scene::RunPendingStarts() {
+    std::vector<Behaviour*> pending;
+    pending.swap(_pendingStarts);
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        Behaviour* behaviour = pending[i];
+        if (!behaviour) {
+            continue;
+        }
+        if (!behaviour->IsActiveAndEnabled()) {
+            _pendingStarts.push_back(behaviour);
+            continue;
+        }
+        behaviour->_hasStarted = true;
+        RunStep(*behaviour, "before-first-frame step", [&] { behaviour->Start(); });
+    }
+}
+
+void Scene::RunUpdates() {
+    const std::size_t count = _behaviours.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* behaviour = _behaviours[i];
+        if (behaviour && behaviour->_hasStarted && behaviour->IsActiveAndEnabled()) {
+            RunStep(*behaviour, "per-frame step", [&] { behaviour->Update(); });
+        }
+    }
+}
+
+void Scene::RunLateUpdates() {
+    const std::size_t count = _behaviours.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* behaviour = _behaviours[i];
+        if (behaviour && behaviour->_hasStarted && behaviour->IsActiveAndEnabled()) {
+            RunStep(*behaviour, "after-per-frame step", [&] { behaviour->LateUpdate(); });
+        }
+    }
+}
+
+void Scene::RequestDestroy(GameObject& aObject) { _objectsToDestroy.emplace_back(&aObject); }
+
+void Scene::RequestDestroy(Component& aComponent) {
+    if (&aComponent == &aComponent.GetGameObject().GetTransform()) {
+        Log::Warning("a transform cannot be destroyed on its own; destroy its object instead",
+                     &aComponent);
+        return;
+    }
+    _componentsToDestroy.emplace_back(&aComponent);
+}
+
+bool Scene::IsDestroyRequested(const GameObject& aObject) const {
+    return std::any_of(_objectsToDestroy.begin(), _objectsToDestroy.end(),
+                       [&](const Ref<GameObject>& r) { return r.Get() == &aObject; });
+}
+
+void Scene::Forget(Component& aComponent) {
+    if (auto* behaviour = dynamic_cast<Behaviour*>(&aComponent)) {
+        std::replace(_behaviours.begin(), _behaviours.end(), behaviour, static_cast<Behaviour*>(nullptr));
+        std::replace(_pendingStarts.begin(), _pendingStarts.end(), behaviour,
+                     static_cast<Behaviour*>(nullptr));
+    }
+    Routines::StopAll(aComponent);
+}
+
+void Scene::DestroyNow(Component& aComponent) {
+    if (aComponent._hasAwoken) {
+        RunStep(aComponent, "destruction step", [&] { aComponent.OnDestroy(); });
+    }
+    Forget(aComponent);
+    auto& components = aComponent.GetGameObject()._components;
+    std::erase_if(components, [&](const auto& c) { return c.get() == &aComponent; });
+}
+
+void Scene::DestroyNow(GameObject& aObject) {
+    std::vector<GameObject*> subtree;
+    aObject.VisitHierarchy(true, [&](const GameObject& o) {
+        subtree.push_back(const_cast<GameObject*>(&o));
+        return true;
+    });
+    for (GameObject* object : subtree) {
+        for (std::size_t i = 0; i < object->_components.size(); ++i) {
+            Component& component = *object->_components[i];
+            if (component._hasAwoken) {
+                RunStep(component, "destruction step", [&] { component.OnDestroy(); });
+            }
+        }
+    }
+    aObject.DetachFromScene();
+    aObject.GetTransform().DetachFromParent();
+    std::unordered_set<GameObject*> doomed(subtree.begin(), subtree.end());
+    for (GameObject* object : subtree) {
+        for (auto& component : object->_components) {
+            Forget(*component);
+        }
+    }
+    std::erase_if(_objects, [&](const auto& o) { return doomed.count(o.get()) > 0; });
+}
+
+void Scene::FlushDestroyed() {
+    while (!_objectsToDestroy.empty() || !_componentsToDestroy.empty()) {
+        std::vector<Ref<Component>> components;
+        components.swap(_componentsToDestroy);
+        for (auto& component : components) {
+            if (Component* live = component.Get()) {
+                DestroyNow(*live);
+            }
+        }
+        std::vector<Ref<GameObject>> objects;
+        objects.swap(_objectsToDestroy);
+        for (auto& object : objects) {
+            if (GameObject* live = object.Get()) {
+                DestroyNow(*live);
+            }
+        }
+    }
+    std::erase(_behaviours, nullptr);
+    std::erase(_pendingStarts, nullptr);
+}
+
+void Scene::DestroyAll() {
+    std::vector<GameObject*> roots = _roots;
+    for (GameObject* root : roots) {
+        RequestDestroy(*root);
+    }
+    FlushDestroyed();
+    _running = false;
+}
+
+} // namespace Engine

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "engine/GameObject.h"
+#include "engine/Ref.h"
+
+#include <functional>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+class Behaviour;
+
+// The objects of one loaded scene and the lifecycle that the frame loop drives.
+// Build a scene (objects, components, values) before `Begin`; `Begin` runs the creation step of
+// every component active in the hierarchy, in hierarchy order, before any before-first-frame
+// step can run. Destruction requests are carried out by `FlushDestroyed` at the end of a frame.
+class Scene {
+public:
+    std::string Name;
+    std::filesystem::path File;        // empty for a scene built in code
+    std::filesystem::path AssetFolder; // asset paths of the scene file are relative to it
+
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    GameObject& CreateObject(std::string aName, Transform* aParent = nullptr, bool aRect = false);
+    const std::vector<GameObject*>& Roots() const { return _roots; }
+    GameObject* Find(const std::string& aPath) const;
+    bool IsRunning() const { return _running; }
+
+    // Every component of type T on objects active in the hierarchy (or all), hierarchy order.
+    template <class T> std::vector<T*> FindObjectsOfType(bool aIncludeInactive = false) const {
+        std::vector<T*> found;
+        for (GameObject* root : _roots) {
+            for (T* match : root->GetComponentsInChildren<T>(aIncludeInactive)) {
+                found.push_back(match);
+            }
+        }
+        return found;
+    }
+
+    void Begin();
+    void RunPendingStarts();
+    void RunUpdates();
+    void RunLateUpdates();
+    void RequestDestroy(GameObject& aObject);
+    void RequestDestroy(Component& aComponent);
+    bool IsDestroyRequested(const GameObject& aObject) const;
+    void FlushDestroyed();
+    // Destroys every object (destruction steps in hierarchy order); the scene is empty after.
+    void DestroyAll();
+
+    // Runs aStep, logging what it throws at error level with the object's name.
+    static void RunStep(const Object& aContext, const char* aStepName,
+                        const std::function<void()>& aStep);
+
+private:
+    friend class GameObject;
+    void Awaken(Component& aComponent);
+    void AwakenActive(GameObject& aObject);
+    void DestroyNow(GameObject& aObject);
+    void DestroyNow(Component& aComponent);
+    void Forget(Component& aComponent);
+
+    bool _running = false;
+    std::vector<std::unique_ptr<GameObject>> _objects;
+    std::vector<GameObject*> _roots;
+    std::vector<Behaviour*> _behaviours;
+    std::vector<Behaviour*> _pendingStarts;
+    std::vector<Ref<GameObject>> _objectsToDestroy;
+    std::vector<Ref<Component>> _componentsToDestroy;
+};
+
+} // namespace Engine

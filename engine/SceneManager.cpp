@@ -1,0 +1,94 @@
+#include "engine/SceneManager.h"
+
+#include "engine/Log.h"
+#include "engine/ProcessState.h"
+#include "engine/Time.h"
+
+#include <map>
+
+namespace Engine {
+
+namespace {
+std::unique_ptr<Scene> gCurrent;
+std::map<std::string, std::filesystem::path> gSceneFiles;
+std::string gPendingLoad;
+std::vector<SceneOverride> gOverrides;
+std::function<void(const Scene&)> gLoadObserver;
+
+void Clear() {
+    gCurrent.reset();
+    gSceneFiles.clear();
+    gPendingLoad.clear();
+    gOverrides.clear();
+    gLoadObserver = nullptr;
+}
+
+const bool kReset = ProcessState::OnReset(Clear);
+} // namespace
+
+Scene& SceneManager::Current() {
+    if (!gCurrent) {
+        gCurrent = std::make_unique<Scene>();
+        gCurrent->Begin();
+    }
+    return *gCurrent;
+}
+
+void SceneManager::Install(std::unique_ptr<Scene> aScene) {
+    if (gCurrent) {
+        gCurrent->DestroyAll();
+        gCurrent.reset();
+    }
+    Time::RestartSceneTime();
+    gCurrent = std::move(aScene);
+    if (!gCurrent->File.empty()) {
+        gSceneFiles[gCurrent->Name] = gCurrent->File;
+    }
+    gCurrent->Begin();
+    if (gLoadObserver) {
+        gLoadObserver(*gCurrent);
+    }
+}
+
+bool SceneManager::LoadFile(const std::filesystem::path& aFile, std::string& aError) {
+    SceneReader::Result result = SceneReader::ReadFile(aFile, gOverrides);
+    if (!result.LoadedScene) {
+        aError = result.Error;
+        return false;
+    }
+    Install(std::move(result.LoadedScene));
+    return true;
+}
+
+void SceneManager::LoadScene(const std::string& aName) { gPendingLoad = aName; }
+
+void SceneManager::ReloadActiveScene() { LoadScene(ActiveSceneName()); }
+
+const std::string& SceneManager::ActiveSceneName() { return Current().Name; }
+
+void SceneManager::SetOverrides(std::vector<SceneOverride> aOverrides) {
+    gOverrides = std::move(aOverrides);
+}
+
+void SceneManager::SetLoadObserver(std::function<void(const Scene&)> aObserver) {
+    gLoadObserver = std::move(aObserver);
+}
+
+void SceneManager::ApplyPendingLoad() {
+    if (gPendingLoad.empty()) {
+        return;
+    }
+    std::string name = std::move(gPendingLoad);
+    gPendingLoad.clear();
+    auto file = gSceneFiles.find(name);
+    if (file == gSceneFiles.end()) {
+        Log::Error("cannot load scene \"" + name + "\": no scene of that name was loaded from a file");
+        return;
+    }
+    std::string error;
+    if (!LoadFile(file->second, error)) {
+        Log::Error(error);
+    }
+}
+
+} // namespace Engine

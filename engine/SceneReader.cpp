@@ -1,0 +1,316 @@
+#include "engine/SceneReader.h"
+
+#include "engine/ComponentRegistry.h"
+#include "engine/JsonDocument.h"
+#include "engine/RectTransform.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace Engine {
+
+namespace {
+const std::vector<std::string> kSceneKeys = {"name", "assets", "objects"};
+const std::vector<std::string> kObjectKeys = {"name",   "layer", "active",     "position",
+                                              "rotation", "scale", "components", "children"};
+
+struct PendingValues {
+    Component* Target;
+    const ComponentRegistry::TypeEntry* Type;
+    const nlohmann::json* Values;
+    std::string Pointer;
+};
+
+void CheckKeys(const nlohmann::json& aObject, const std::vector<std::string>& aKnown,
+               const std::string& aPointer, const char* aWhat) {
+    for (const auto& [key, value] : aObject.items()) {
+        if (std::find(aKnown.begin(), aKnown.end(), key) == aKnown.end()) {
+            std::string nearest = NearestName(key, aKnown);
+            throw SceneValueError(aPointer + "/" + JsonPointerSegment(key),
+                                  "unknown member \"" + key + "\" of " + aWhat +
+                                      (nearest.empty() ? "" : " (did you mean \"" + nearest + "\"?)"));
+        }
+    }
+}
+
+const nlohmann::json* Member(const nlohmann::json& aObject, const char* aKey) {
+    auto found = aObject.find(aKey);
+    return found == aObject.end() ? nullptr : &*found;
+}
+
+class Builder {
+public:
+    Builder(Scene& aScene, const std::vector<SceneOverride>& aOverrides)
+        : _scene(aScene), _overrides(aOverrides),
+          _context{aScene, AssetCatalogue::Current(), FindComponentByType} {}
+
+    void Build(const nlohmann::json& aRoot) {
+        if (!aRoot.is_object()) {
+            FailExpected("", "an object with \"name\" and \"objects\"", aRoot);
+        }
+        CheckKeys(aRoot, kSceneKeys, "", "a scene");
+        const nlohmann::json* objects = Member(aRoot, "objects");
+        if (!objects || !objects->is_array()) {
+            FailExpected("/objects", "an array of objects", objects ? *objects : nlohmann::json());
+        }
+        for (std::size_t i = 0; i < objects->size(); ++i) {
+            MakeObject((*objects)[i], nullptr, "/objects/" + std::to_string(i));
+        }
+        for (const PendingValues& pending : _pending) {
+            ApplyValues(pending);
+        }
+        ApplyOverrides();
+    }
+
+private:
+    static Component* FindComponentByType(GameObject& aObject, const std::string& aType) {
+        const ComponentRegistry::TypeEntry* entry = ComponentRegistry::Find(aType);
+        if (!entry) {
+            return nullptr;
+        }
+        for (const auto& component : aObject.Components()) {
+            for (const auto* type = ComponentRegistry::Find(std::type_index(typeid(*component)));
+                 type; type = type->Base ? ComponentRegistry::Find(*type->Base) : nullptr) {
+                if (type == entry) {
+                    return component.get();
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    static bool IsRectTransform(const nlohmann::json& aObject) {
+        const nlohmann::json* components = Member(aObject, "components");
+        if (!components || !components->is_array()) {
+            return false;
+        }
+        return std::any_of(components->begin(), components->end(), [](const nlohmann::json& c) {
+            return c.is_object() && c.value("type", "") == "RectTransform";
+        });
+    }
+
+    void MakeObject(const nlohmann::json& aObject, Transform* aParent, const std::string& aPointer) {
+        if (!aObject.is_object()) {
+            FailExpected(aPointer, "an object with a \"name\"", aObject);
+        }
+        CheckKeys(aObject, kObjectKeys, aPointer, "an object");
+        const nlohmann::json* name = Member(aObject, "name");
+        if (!name || !name->is_string()) {
+            FailExpected(aPointer + "/name", "the object's name as a string",
+                         name ? *name : nlohmann::json());
+        }
+        GameObject& object = _scene.CreateObject(name->get<std::string>(), aParent, IsRectTransform(aObject));
+        ReadObjectValues(aObject, object, aPointer);
+        if (const nlohmann::json* components = Member(aObject, "components")) {
+            if (!components->is_array()) {
+                FailExpected(aPointer + "/components", "an array of components", *components);
+            }
+            for (std::size_t i = 0; i < components->size(); ++i) {
+                MakeComponent((*components)[i], object, aPointer + "/components/" + std::to_string(i));
+            }
+        }
+        if (const nlohmann::json* children = Member(aObject, "children")) {
+            if (!children->is_array()) {
+                FailExpected(aPointer + "/children", "an array of objects", *children);
+            }
+            for (std::size_t i = 0; i < children->size(); ++i) {
+                MakeObject((*children)[i], &object.GetTransform(),
+                           aPointer + "/children/" + std::to_string(i));
+            }
+        }
+    }
+
+    void ReadObjectValues(const nlohmann::json& aObject, GameObject& aTarget, const std::string& aPointer) {
+        Transform& transform = aTarget.GetTransform();
+        if (const nlohmann::json* layer = Member(aObject, "layer")) {
+            FieldCodec<int>::Read(*layer, aTarget.Layer, _context, aPointer + "/layer");
+            if (aTarget.Layer < 0 || aTarget.Layer > 31) {
+                throw SceneValueError(aPointer + "/layer", "expected a layer from 0 to 31");
+            }
+        }
+        if (const nlohmann::json* active = Member(aObject, "active")) {
+            bool isActive = true;
+            FieldCodec<bool>::Read(*active, isActive, _context, aPointer + "/active");
+            aTarget.SetActive(isActive);
+        }
+        if (const nlohmann::json* position = Member(aObject, "position")) {
+            FieldCodec<glm::vec3>::Read(*position, transform.LocalPosition, _context, aPointer + "/position");
+        }
+        if (const nlohmann::json* rotation = Member(aObject, "rotation")) {
+            FieldCodec<glm::quat>::Read(*rotation, transform.LocalRotation, _context, aPointer + "/rotation");
+        }
+        if (const nlohmann::json* scale = Member(aObject, "scale")) {
+            FieldCodec<glm::vec3>::Read(*scale, transform.LocalScale, _context, aPointer + "/scale");
+        }
+    }
+
+    void MakeComponent(const nlohmann::json& aComponent, GameObject& aObject, const std::string& aPointer) {
+        if (!aComponent.is_object()) {
+            FailExpected(aPointer, "a component {\"type\": \"...\", ...}", aComponent);
+        }
+        const nlohmann::json* type = Member(aComponent, "type");
+        if (!type || !type->is_string()) {
+            FailExpected(aPointer + "/type", "the component's type name as a string",
+                         type ? *type : nlohmann::json());
+        }
+        std::string typeName = type->get<std::string>();
+        const ComponentRegistry::TypeEntry* entry = ComponentRegistry::Find(typeName);
+        if (!entry) {
+            std::string nearest = NearestName(typeName, ComponentRegistry::TypeNames());
+            throw SceneValueError(aPointer + "/type", "unknown component type \"" + typeName + "\"" +
+                                                          (nearest.empty() ? "" : " (did you mean \"" + nearest + "\"?)"));
+        }
+        Component* target = nullptr;
+        if (typeName == "RectTransform") {
+            target = &aObject.GetTransform();
+        } else {
+            target = &aObject.AttachComponent(entry->Make());
+        }
+        _pending.push_back({target, entry, &aComponent, aPointer});
+    }
+
+    void ApplyValues(const PendingValues& aPending) {
+        auto fields = ComponentRegistry::FieldsOf(*aPending.Type);
+        for (const auto& [key, value] : aPending.Values->items()) {
+            if (key == "type") {
+                continue;
+            }
+            std::string pointer = aPending.Pointer + "/" + JsonPointerSegment(key);
+            const auto* field = FindField(fields, key);
+            if (!field) {
+                std::vector<std::string> names;
+                for (const auto* f : fields) {
+                    names.push_back(f->Name);
+                }
+                std::string nearest = NearestName(key, names);
+                throw SceneValueError(pointer, "unknown field \"" + key + "\" of " + aPending.Type->Name +
+                                                   (nearest.empty() ? "" : " (did you mean \"" + nearest + "\"?)"));
+            }
+            field->Read(*aPending.Target, value, _context, pointer);
+        }
+    }
+
+    static const ComponentRegistry::FieldBinding* FindField(
+        const std::vector<const ComponentRegistry::FieldBinding*>& aFields, const std::string& aName) {
+        for (const auto* field : aFields) {
+            if (field->Name == aName) {
+                return field;
+            }
+        }
+        return nullptr;
+    }
+
+    void ApplyOverrides() {
+        for (const SceneOverride& override : _overrides) {
+            std::string label = "--set " + (override.ObjectPath.empty() ? "" : override.ObjectPath + ":") +
+                                override.Type + "." + override.Field;
+            const ComponentRegistry::TypeEntry* entry = ComponentRegistry::Find(override.Type);
+            if (!entry) {
+                throw SceneValueError("", label + ": unknown component type \"" + override.Type + "\"");
+            }
+            const auto* field = FindField(ComponentRegistry::FieldsOf(*entry), override.Field);
+            if (!field) {
+                throw SceneValueError("", label + ": " + override.Type + " has no field \"" + override.Field + "\"");
+            }
+            int applied = 0;
+            for (const PendingValues& pending : _pending) {
+                bool sameType = FindComponentByType(pending.Target->GetGameObject(), override.Type) == pending.Target;
+                bool samePath = override.ObjectPath.empty() ||
+                                pending.Target->GetGameObject().Path() == override.ObjectPath;
+                if (sameType && samePath) {
+                    try {
+                        field->Read(*pending.Target, override.Value, _context, pending.Pointer);
+                    } catch (const SceneValueError& error) {
+                        throw SceneValueError("", label + ": " + error.what());
+                    }
+                    ++applied;
+                }
+            }
+            if (applied == 0) {
+                throw SceneValueError("", label + ": no " + override.Type + " component" +
+                                              (override.ObjectPath.empty() ? "" : " on \"" + override.ObjectPath + "\"") +
+                                              " in the scene");
+            }
+        }
+    }
+
+    Scene& _scene;
+    const std::vector<SceneOverride>& _overrides;
+    SceneReadContext _context;
+    std::vector<PendingValues> _pending;
+};
+} // namespace
+
+bool SceneOverride::Parse(const std::string& aText, SceneOverride& aOut, std::string& aError) {
+    std::size_t equals = aText.find('=');
+    std::size_t colon = aText.rfind(':', equals);
+    std::size_t typeStart = colon == std::string::npos ? 0 : colon + 1;
+    std::size_t dot = aText.find('.', typeStart);
+    if (equals == std::string::npos || dot == std::string::npos || dot > equals || dot == typeStart) {
+        aError = "\"" + aText + "\": expected [OBJECTPATH:]Type.Field=JSON";
+        return false;
+    }
+    std::string valueError;
+    auto value = JsonDocument::Parse(aText.substr(equals + 1), valueError);
+    if (!value) {
+        aError = "\"" + aText + "\": the value is not JSON (" + valueError + ")";
+        return false;
+    }
+    aOut.ObjectPath = colon == std::string::npos ? "" : aText.substr(0, colon);
+    aOut.Type = aText.substr(typeStart, dot - typeStart);
+    aOut.Field = aText.substr(dot + 1, equals - dot - 1);
+    aOut.Value = value->Root();
+    return true;
+}
+
+SceneReader::Result SceneReader::ReadFile(const std::filesystem::path& aFile,
+                                          const std::vector<SceneOverride>& aOverrides) {
+    std::ifstream in(aFile);
+    if (!in) {
+        return {nullptr, "scene " + aFile.string() + ": cannot open the file"};
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    Result result = ReadText(text.str(), aFile.string(), aFile.parent_path(), aOverrides);
+    if (result.LoadedScene) {
+        result.LoadedScene->File = aFile;
+    }
+    return result;
+}
+
+SceneReader::Result SceneReader::ReadText(const std::string& aText, const std::string& aLabel,
+                                          const std::filesystem::path& aBaseFolder,
+                                          const std::vector<SceneOverride>& aOverrides) {
+    std::string syntaxError;
+    auto document = JsonDocument::Parse(aText, syntaxError);
+    if (!document) {
+        return {nullptr, "scene " + aLabel + ": " + syntaxError};
+    }
+    const nlohmann::json& root = document->Root();
+    auto scene = std::make_unique<Scene>();
+    try {
+        const nlohmann::json* name = root.is_object() ? Member(root, "name") : nullptr;
+        if (!name || !name->is_string()) {
+            throw SceneValueError("/name", "expected the scene's name as a string");
+        }
+        scene->Name = name->get<std::string>();
+        const nlohmann::json* assets = Member(root, "assets");
+        scene->AssetFolder = aBaseFolder / (assets && assets->is_string() ? assets->get<std::string>() : "");
+        std::string catalogueError;
+        if (!AssetCatalogue::Current().SetFolder(scene->AssetFolder, catalogueError)) {
+            throw SceneValueError("/assets", catalogueError);
+        }
+        Builder(*scene, aOverrides).Build(root);
+    } catch (const SceneValueError& error) {
+        JsonDocument::Position at = document->PositionOf(error.Pointer);
+        std::string where = error.Pointer.empty() && std::string(error.what()).rfind("--set", 0) == 0
+                                ? ""
+                                : ":" + error.Pointer + " (line " + std::to_string(at.Line) +
+                                      ", column " + std::to_string(at.Column) + ")";
+        return {nullptr, "scene " + aLabel + where + ": " + error.what()};
+    }
+    return {std::move(scene), ""};
+}
+
+} // namespace Engine

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/Component.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <vector>
+
+namespace Engine {
+
+// Position, rotation and scale of an object, relative to its parent, and the hierarchy.
+// Axes: left-handed, +x right, +y up, +z forward. Euler angles are degrees, applied z, then x,
+// then y. forward = rotation x (0, 0, 1), up = rotation x (0, 1, 0).
+class Transform : public Component {
+public:
+    glm::vec3 LocalPosition{0.0f};
+    glm::quat LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 LocalScale{1.0f};
+
+    glm::vec3 Position() const;
+    void SetPosition(const glm::vec3& aWorldPosition);
+    glm::quat Rotation() const;
+    void SetRotation(const glm::quat& aWorldRotation);
+    glm::vec3 LocalEulerAngles() const; // degrees, each in [0, 360)
+    void SetLocalEulerAngles(const glm::vec3& aDegrees);
+    glm::vec3 EulerAngles() const;
+    void SetEulerAngles(const glm::vec3& aDegrees);
+    glm::vec3 LossyScale() const;
+
+    glm::vec3 Forward() const;
+    glm::vec3 Up() const;
+    glm::vec3 Right() const;
+    // Turns the object so that its forward axis points at aWorldPoint, keeping world up.
+    void LookAt(const glm::vec3& aWorldPoint);
+
+    glm::mat4 LocalToWorldMatrix() const;
+    glm::vec3 TransformPoint(const glm::vec3& aLocalPoint) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& aWorldPoint) const;
+
+    Transform* Parent() const { return _parent; }
+    const std::vector<Transform*>& Children() const { return _children; }
+    std::size_t ChildCount() const { return _children.size(); }
+    Transform* GetChild(std::size_t aIndex) const { return _children.at(aIndex); }
+    // Re-parents; with aWorldPositionStays the world pose is kept, else the local one.
+    void SetParent(Transform* aParent, bool aWorldPositionStays = true);
+    bool IsChildOf(const Transform& aAncestor) const;
+    // The descendant at a "/"-separated path of child names, or nullptr.
+    Transform* Find(const std::string& aPath) const;
+
+    static glm::quat EulerToQuat(const glm::vec3& aDegrees);
+    static glm::vec3 QuatToEuler(const glm::quat& aRotation);
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    void DetachFromParent();
+
+    Transform* _parent = nullptr;
+    std::vector<Transform*> _children;
+};
+
+} // namespace Engine
