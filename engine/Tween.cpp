@@ -93,8 +93,7 @@ public:
             Complete();
             return;
         }
-        const double legs = (_elapsed + kTimeEpsilon) / Duration;
-        const double leg = std::floor(legs);
+        const double leg = std::floor((_elapsed + kTimeEpsilon) / Duration);
         const auto fraction = static_cast<float>(std::clamp(_elapsed / Duration - leg, 0.0, 1.0));
         const bool backwards = Loop == LoopType::YOYO && std::fmod(leg, 2.0) != 0.0;
         Write(Evaluate(Easing, backwards ? 1.0f - fraction : fraction));

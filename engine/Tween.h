@@ -58,8 +58,9 @@ private:
 
 // The process-wide tween manager, on the scaled frame clock.
 // - A tween reads its start value through the getter when it starts: at its first update at
-//   which its delay has passed. It then writes lerp(start, end, ease(elapsed / duration))
-//   through the setter at every update, and the exact end value when it completes.
+//   which its delay has passed. At every update from then on it writes the value
+//   ease(elapsed / duration) of the way from start to end through the setter, and the exact end
+//   value (the start value after an even number of yoyo legs) when it completes.
 // - Elapsed time counts from the frame the tween is made in, so a 1 s tween made before the
 //   tween update of frame k completes at frame k + 60 at 60 fps, like a timer of 1 s.
 // - A duration of 0 or less writes the end value at the first update after the delay and
