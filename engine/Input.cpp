@@ -12,10 +12,16 @@ std::set<std::string, std::less<>> gKeysDown;
 const bool kReset = ProcessState::OnReset([] { gKeysDown.clear(); });
 } // namespace
 
-bool Input::GetKeyDown(const std::string& aKeyName) { return gKeysDown.contains(aKeyName); }
+bool Input::GetKeyDown(const std::string& aKeyName) {
+    return gKeysDown.contains(aKeyName);
+}
 
-void Input::PressKey(const std::string& aKeyName) { gKeysDown.insert(aKeyName); }
+void Input::PressKey(const std::string& aKeyName) {
+    gKeysDown.insert(aKeyName);
+}
 
-void Input::EndFrame() { gKeysDown.clear(); }
+void Input::EndFrame() {
+    gKeysDown.clear();
+}
 
 } // namespace Engine

@@ -57,16 +57,21 @@ std::string ResolveDataPath() {
     std::filesystem::create_directories(text, error);
     if (error) {
         Log::Warning("persistent data folder \"" + text + "\" cannot be created (" +
-                     error.message() + "); nothing can be stored there. Choose another folder "
-                                       "with --data-dir.");
+                     error.message() +
+                     "); nothing can be stored there. Choose another folder "
+                     "with --data-dir.");
     }
     return text;
 }
 } // namespace
 
-RuntimePlatform Platform::Current() { return gPlatform; }
+RuntimePlatform Platform::Current() {
+    return gPlatform;
+}
 
-void Platform::SetCurrent(RuntimePlatform aPlatform) { gPlatform = aPlatform; }
+void Platform::SetCurrent(RuntimePlatform aPlatform) {
+    gPlatform = aPlatform;
+}
 
 const std::string& Platform::PersistentDataPath() {
     if (!gResolvedDataPath) {
@@ -85,8 +90,12 @@ bool Platform::FileExists(const std::string& aPath) {
     return std::filesystem::is_regular_file(aPath, error);
 }
 
-int Platform::TargetFrameRate() { return gTargetFrameRate; }
+int Platform::TargetFrameRate() {
+    return gTargetFrameRate;
+}
 
-void Platform::SetTargetFrameRate(int aFramesPerSecond) { gTargetFrameRate = aFramesPerSecond; }
+void Platform::SetTargetFrameRate(int aFramesPerSecond) {
+    gTargetFrameRate = aFramesPerSecond;
+}
 
 } // namespace Engine

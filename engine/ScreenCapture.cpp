@@ -39,9 +39,13 @@ std::vector<std::uint8_t> Enlarge(std::span<const std::uint8_t> aRgba, std::size
 }
 } // namespace
 
-void ScreenCapture::SetBackend(Backend aBackend) { gBackend = std::move(aBackend); }
+void ScreenCapture::SetBackend(Backend aBackend) {
+    gBackend = std::move(aBackend);
+}
 
-bool ScreenCapture::HasBackend() { return static_cast<bool>(gBackend); }
+bool ScreenCapture::HasBackend() {
+    return static_cast<bool>(gBackend);
+}
 
 bool ScreenCapture::CaptureScreenshot(const std::string& aPath, int aSuperSize) {
     if (!gBackend) {

@@ -34,7 +34,9 @@ Settings gSettings;
 
 const bool kReset = ProcessState::OnReset([] { gSettings = Settings{}; });
 
-std::string Quoted(const std::string& aText) { return "\"" + aText + "\""; }
+std::string Quoted(const std::string& aText) {
+    return "\"" + aText + "\"";
+}
 
 std::string LocalTimeStamp() {
     std::time_t now = std::time(nullptr);
@@ -67,12 +69,12 @@ std::optional<std::string> ReadValues(const std::string& aPath,
         return std::string("it is not valid JSON: ") + parseError.what();
     }
     if (!document.is_object()) {
-        return std::string("it holds a JSON ") + document.type_name() + ", not an object";
+        return std::string("its top level is of type ") + document.type_name() + ", not object";
     }
     for (auto& [key, value] : document.items()) {
         if (!value.is_string()) {
-            return "the value of " + Quoted(key) + " is a " + value.type_name() +
-                   ", not a string";
+            return "the value of " + Quoted(key) + " is of type " + value.type_name() +
+                   ", not string";
         }
         aValues[key] = value.get<std::string>();
     }
@@ -232,7 +234,9 @@ void StoredSettings::SetString(const std::string& aKey, const std::string& aValu
     Change(settings);
 }
 
-bool StoredSettings::HasKey(const std::string& aKey) { return Loaded().Values.contains(aKey); }
+bool StoredSettings::HasKey(const std::string& aKey) {
+    return Loaded().Values.contains(aKey);
+}
 
 void StoredSettings::DeleteKey(const std::string& aKey) {
     Settings& settings = Loaded();
