@@ -1,0 +1,235 @@
+#include "engine/Easing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine {
+
+namespace {
+constexpr float kPi = 3.14159265358979323846f;
+constexpr float kBackOvershoot = 1.70158f;
+constexpr float kBackInOutOvershoot = kBackOvershoot * 1.525f;
+constexpr float kElasticAmplitude = 1.70158f;
+constexpr float kElasticPeriod = 0.3f;
+constexpr float kElasticInOutPeriod = 0.45f;
+constexpr float kBounceFactor = 7.5625f;
+constexpr float kBounceDivisor = 2.75f;
+
+float Power(float aBase, int aExponent) {
+    float result = aBase;
+    for (int i = 1; i < aExponent; ++i) {
+        result *= aBase;
+    }
+    return result;
+}
+
+float PowerIn(float x, int k) {
+    return Power(x, k);
+}
+float PowerOut(float x, int k) {
+    return 1.0f - Power(1.0f - x, k);
+}
+float PowerInOut(float x, int k) {
+    return x < 0.5f ? Power(2.0f * x, k) / 2.0f : 1.0f - Power(2.0f - 2.0f * x, k) / 2.0f;
+}
+
+float ExpoInOut(float x) {
+    return x < 0.5f ? std::exp2(20.0f * x - 10.0f) / 2.0f
+                    : (2.0f - std::exp2(-20.0f * x + 10.0f)) / 2.0f;
+}
+
+float CircInOut(float x) {
+    const float u = 2.0f * x;
+    return x < 0.5f ? (1.0f - std::sqrt(1.0f - u * u)) / 2.0f
+                    : (std::sqrt(1.0f - (2.0f - u) * (2.0f - u)) + 1.0f) / 2.0f;
+}
+
+float ElasticPhase(float aPeriod) {
+    return aPeriod / (2.0f * kPi) * std::asin(1.0f / kElasticAmplitude);
+}
+
+// The sine wave of the elastic easings at time aT of the period aPeriod.
+float ElasticWave(float aT, float aPeriod) {
+    return std::sin((aT - ElasticPhase(aPeriod)) * 2.0f * kPi / aPeriod);
+}
+
+float ElasticIn(float x) {
+    return -(kElasticAmplitude * std::exp2(10.0f * (x - 1.0f)) *
+             ElasticWave(x - 1.0f, kElasticPeriod));
+}
+
+float ElasticOut(float x) {
+    return kElasticAmplitude * std::exp2(-10.0f * x) * ElasticWave(x, kElasticPeriod) + 1.0f;
+}
+
+float ElasticInOut(float x) {
+    const float u = 2.0f * x - 1.0f;
+    const float wave = kElasticAmplitude * ElasticWave(u, kElasticInOutPeriod);
+    return u < 0.0f ? -0.5f * std::exp2(10.0f * u) * wave
+                    : 0.5f * std::exp2(-10.0f * u) * wave + 1.0f;
+}
+
+float BackIn(float x) {
+    return (kBackOvershoot + 1.0f) * x * x * x - kBackOvershoot * x * x;
+}
+
+float BackOut(float x) {
+    const float u = x - 1.0f;
+    return 1.0f + (kBackOvershoot + 1.0f) * u * u * u + kBackOvershoot * u * u;
+}
+
+float BackInOut(float x) {
+    const float s = kBackInOutOvershoot;
+    const float u = 2.0f * x;
+    const float v = u - 2.0f;
+    return x < 0.5f ? u * u * ((s + 1.0f) * u - s) / 2.0f
+                    : (v * v * ((s + 1.0f) * v + s) + 2.0f) / 2.0f;
+}
+
+float BounceOut(float x) {
+    const float n = kBounceFactor;
+    const float d = kBounceDivisor;
+    if (x < 1.0f / d) {
+        return n * x * x;
+    }
+    if (x < 2.0f / d) {
+        x -= 1.5f / d;
+        return n * x * x + 0.75f;
+    }
+    if (x < 2.5f / d) {
+        x -= 2.25f / d;
+        return n * x * x + 0.9375f;
+    }
+    x -= 2.625f / d;
+    return n * x * x + 0.984375f;
+}
+
+float BounceIn(float x) {
+    return 1.0f - BounceOut(1.0f - x);
+}
+
+float BounceInOut(float x) {
+    return x < 0.5f ? (1.0f - BounceOut(1.0f - 2.0f * x)) / 2.0f
+                    : (1.0f + BounceOut(2.0f * x - 1.0f)) / 2.0f;
+}
+
+// Rises towards the step's end on odd steps and falls back on even ones.
+float Flash(Ease aEase, float x, float aFlashes, float aWeighting) {
+    const float n = aFlashes > 0.0f ? aFlashes : 1.0f;
+    const float step = std::ceil(x * n);
+    const float width = 1.0f / n;
+    const float direction = std::fmod(step, 2.0f) != 0.0f ? 1.0f : -1.0f;
+    float y = x - width * (step - 1.0f);
+    if (direction < 0.0f) {
+        y -= width;
+    }
+    const float f = y * direction / width;
+    float r = f;
+    if (aEase == Ease::IN_FLASH) {
+        r = f * f;
+    } else if (aEase == Ease::OUT_FLASH) {
+        r = -f * (f - 2.0f);
+    } else if (aEase == Ease::IN_OUT_FLASH) {
+        const float t = y * direction / (width / 2.0f);
+        r = t < 1.0f ? 0.5f * t * t : -0.5f * ((t - 1.0f) * (t - 3.0f) - 1.0f);
+    }
+
+    float weight = aWeighting;
+    float g = 0.0f;
+    float e = 0.0f;
+    if (weight > 0.0f) {
+        const float whole = std::floor(n);
+        e = n - whole;
+        if (std::fmod(whole, 2.0f) != 0.0f) {
+            e = 1.0f - e;
+        }
+        e = e * step / n;
+        g = r * (n - step) / n;
+    } else if (weight < 0.0f) {
+        weight = -weight;
+        g = r * step / n;
+    }
+    return std::min(1.0f, r + (g - r) * weight + e);
+}
+} // namespace
+
+float Evaluate(Ease aEase, float aFraction, float aFlashes, float aWeighting) {
+    const float x = std::clamp(aFraction, 0.0f, 1.0f);
+    if (aEase >= Ease::FLASH && aEase <= Ease::IN_OUT_FLASH) {
+        return Flash(aEase, x, aFlashes, aWeighting);
+    }
+    // Exact end points, so that a finished tween lands on its end value.
+    if (x <= 0.0f) {
+        return 0.0f;
+    }
+    if (x >= 1.0f) {
+        return 1.0f;
+    }
+    switch (aEase) {
+    case Ease::LINEAR:
+        return x;
+    case Ease::SINE_IN:
+        return 1.0f - std::cos(x * kPi / 2.0f);
+    case Ease::SINE_OUT:
+        return std::sin(x * kPi / 2.0f);
+    case Ease::SINE_IN_OUT:
+        return -(std::cos(kPi * x) - 1.0f) / 2.0f;
+    case Ease::QUAD_IN:
+        return PowerIn(x, 2);
+    case Ease::QUAD_IN_OUT:
+        return PowerInOut(x, 2);
+    case Ease::CUBIC_IN:
+        return PowerIn(x, 3);
+    case Ease::CUBIC_OUT:
+        return PowerOut(x, 3);
+    case Ease::CUBIC_IN_OUT:
+        return PowerInOut(x, 3);
+    case Ease::QUART_IN:
+        return PowerIn(x, 4);
+    case Ease::QUART_OUT:
+        return PowerOut(x, 4);
+    case Ease::QUART_IN_OUT:
+        return PowerInOut(x, 4);
+    case Ease::QUINT_IN:
+        return PowerIn(x, 5);
+    case Ease::QUINT_OUT:
+        return PowerOut(x, 5);
+    case Ease::QUINT_IN_OUT:
+        return PowerInOut(x, 5);
+    case Ease::EXPO_IN:
+        return std::exp2(10.0f * x - 10.0f);
+    case Ease::EXPO_OUT:
+        return 1.0f - std::exp2(-10.0f * x);
+    case Ease::EXPO_IN_OUT:
+        return ExpoInOut(x);
+    case Ease::CIRC_IN:
+        return 1.0f - std::sqrt(1.0f - x * x);
+    case Ease::CIRC_OUT:
+        return std::sqrt(1.0f - (x - 1.0f) * (x - 1.0f));
+    case Ease::CIRC_IN_OUT:
+        return CircInOut(x);
+    case Ease::ELASTIC_IN:
+        return ElasticIn(x);
+    case Ease::ELASTIC_OUT:
+        return ElasticOut(x);
+    case Ease::ELASTIC_IN_OUT:
+        return ElasticInOut(x);
+    case Ease::BACK_IN:
+        return BackIn(x);
+    case Ease::BACK_OUT:
+        return BackOut(x);
+    case Ease::BACK_IN_OUT:
+        return BackInOut(x);
+    case Ease::BOUNCE_IN:
+        return BounceIn(x);
+    case Ease::BOUNCE_OUT:
+        return BounceOut(x);
+    case Ease::BOUNCE_IN_OUT:
+        return BounceInOut(x);
+    default:
+        // UNSET, QUAD_OUT and any configured number outside 0..35.
+        return PowerOut(x, 2);
+    }
+}
+
+} // namespace Engine

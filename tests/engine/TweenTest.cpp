@@ -1,0 +1,417 @@
+#include "engine/Tween.h"
+
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/ProcessState.h"
+#include "engine/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/ext/quaternion_transform.hpp>
+#include <glm/ext/quaternion_trigonometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Engine::Ease;
+using Engine::LoopType;
+using Engine::TweenHandle;
+using Engine::Tweens;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class Target final : public Engine::Object {
+public:
+    explicit Target(std::string aName) : _name(std::move(aName)) {}
+    const std::string& Name() const override { return _name; }
+
+private:
+    std::string _name;
+};
+
+struct LogLine {
+    Engine::LogLevel level;
+    std::string message;
+    const Engine::Object* context;
+};
+
+class TweenTest : public ::testing::Test {
+protected:
+    void SetUp() override { Restart(); }
+    void TearDown() override { Engine::ProcessState::Reset(); }
+
+    // A fresh process: no tweens, the clock at 0, no completions seen, the log recorded.
+    void Restart() {
+        Engine::ProcessState::Reset();
+        _frame = 0;
+        _completions = 0;
+        _completedAtFrame.reset();
+        _log.clear();
+        Engine::Log::SetEcho(false);
+        Engine::Log::AddSink([this](Engine::LogLevel aLevel, const std::string& aMessage,
+                                    const Engine::Object* aContext) {
+            _log.push_back({aLevel, aMessage, aContext});
+        });
+    }
+
+    // Advances the clock by whole frames at 60 fps, updating the tweens after each.
+    void Step(int aFrames = 1) {
+        for (int i = 0; i < aFrames; ++i) {
+            ++_frame;
+            Engine::Time::Advance(kFrame);
+            Tweens::Update();
+        }
+    }
+
+    // A linear tween of aValue, counting its completions in _completions.
+    TweenHandle Animate(float& aValue, float aEnd, float aDuration) {
+        return Tweens::To([&aValue] { return aValue; }, [&aValue](float aNew) { aValue = aNew; },
+                          aEnd, aDuration)
+            .SetEase(Ease::LINEAR)
+            .OnComplete([this] {
+                ++_completions;
+                _completedAtFrame = _frame;
+            });
+    }
+
+    int _frame = 0;
+    int _completions = 0;
+    std::optional<int> _completedAtFrame;
+    std::vector<LogLine> _log;
+};
+
+TEST_F(TweenTest, OneSecondTweenCompletesExactlyAtFrameSixty) {
+    float value = 0.0f;
+    int updates = 0;
+    TweenHandle tween = Animate(value, 10.0f, 1.0f).OnUpdate([&updates] { ++updates; });
+    EXPECT_TRUE(tween.IsActive());
+
+    Step(30);
+    EXPECT_NEAR(value, 5.0f, 1e-4f);
+    Step(29);
+    EXPECT_LT(value, 10.0f);
+    EXPECT_EQ(_completions, 0);
+    EXPECT_TRUE(tween.IsActive());
+
+    Step();
+    EXPECT_EQ(value, 10.0f);
+    EXPECT_EQ(_completedAtFrame, 60);
+    EXPECT_EQ(updates, 60);
+    EXPECT_FALSE(tween.IsActive());
+
+    Step(10);
+    EXPECT_EQ(_completions, 1);
+    EXPECT_EQ(updates, 60);
+}
+
+TEST_F(TweenTest, DefaultEaseIsQuadOut) {
+    float value = 0.0f;
+    Tweens::To([&value] { return value; }, [&value](float aNew) { value = aNew; }, 10.0f, 1.0f);
+    Step(30);
+    EXPECT_NEAR(value, 7.5f, 1e-4f);
+}
+
+TEST_F(TweenTest, StartValueIsReadWhenTheDelayHasPassed) {
+    float value = 0.0f;
+    Animate(value, 10.0f, 1.0f).SetDelay(1.0f);
+    Step(30);
+    EXPECT_EQ(value, 0.0f);
+    value = 4.0f;
+    Step(30);
+    EXPECT_NEAR(value, 4.0f, 1e-4f);
+    Step(30);
+    EXPECT_NEAR(value, 7.0f, 1e-4f);
+    Step(30);
+    EXPECT_EQ(value, 10.0f);
+    EXPECT_EQ(_completedAtFrame, 120);
+}
+
+struct LoopRow {
+    const char* name;
+    int loops;
+    LoopType type;
+    Ease ease;
+    std::vector<std::pair<int, float>> samples; // frame, value
+    std::optional<int> completedAtFrame;
+};
+
+const LoopRow kLoopRows[] = {
+    {"restart twice", 2, LoopType::RESTART, Ease::LINEAR, {{30, 5}, {90, 5}, {120, 10}}, 120},
+    {"yoyo there and back",
+     2,
+     LoopType::YOYO,
+     Ease::LINEAR,
+     {{30, 5}, {60, 10}, {75, 7.5f}, {90, 5}, {120, 0}},
+     120},
+    {"yoyo three legs", 3, LoopType::YOYO, Ease::LINEAR, {{90, 5}, {150, 5}, {180, 10}}, 180},
+    {"yoyo runs the easing backwards",
+     2,
+     LoopType::YOYO,
+     Ease::QUAD_IN,
+     {{30, 2.5f}, {75, 5.625f}, {120, 0}},
+     120},
+    {"endless restart", -1, LoopType::RESTART, Ease::LINEAR, {{330, 5}, {600, 0}}, std::nullopt},
+    {"endless yoyo", -1, LoopType::YOYO, Ease::LINEAR, {{570, 5}, {600, 0}}, std::nullopt},
+    {"zero loops run once", 0, LoopType::RESTART, Ease::LINEAR, {{60, 10}}, 60},
+};
+
+TEST_F(TweenTest, LoopsRestartOrYoyo) {
+    for (const LoopRow& row : kLoopRows) {
+        SCOPED_TRACE(row.name);
+        Restart();
+        float value = 0.0f;
+        TweenHandle tween = Animate(value, 10.0f, 1.0f).SetLoops(row.loops, row.type);
+        tween.SetEase(row.ease);
+        for (auto [frame, expected] : row.samples) {
+            Step(frame - _frame);
+            EXPECT_NEAR(value, expected, 1e-3f) << "at frame " << frame;
+        }
+        EXPECT_EQ(_completedAtFrame, row.completedAtFrame);
+        EXPECT_EQ(tween.IsActive(), !row.completedAtFrame.has_value());
+    }
+}
+
+TEST_F(TweenTest, KillStopsWhereItIsWithoutCompleting) {
+    float value = 0.0f;
+    TweenHandle tween = Animate(value, 10.0f, 1.0f);
+    TweenHandle copy = tween;
+    Step(30);
+    copy.Kill();
+    EXPECT_FALSE(tween.IsActive());
+    Step(60);
+    EXPECT_NEAR(value, 5.0f, 1e-4f);
+    EXPECT_EQ(_completions, 0);
+
+    tween.Kill();
+    tween.SetDelay(1.0f).OnComplete([] { FAIL() << "a killed tween completed"; });
+    Step(60);
+}
+
+TEST_F(TweenTest, KillDuringTheDelayNeverTouchesTheValue) {
+    float value = 3.0f;
+    TweenHandle tween = Animate(value, 10.0f, 1.0f).SetDelay(0.5f);
+    Step(10);
+    tween.Kill();
+    Step(120);
+    EXPECT_EQ(value, 3.0f);
+    EXPECT_EQ(_completions, 0);
+}
+
+TEST_F(TweenTest, EmptyHandleIsSafe) {
+    TweenHandle none;
+    EXPECT_FALSE(none.IsActive());
+    none.Kill();
+    none.SetDelay(1.0f).SetLoops(2).SetEase(Ease::LINEAR).OnComplete([] {});
+}
+
+TEST_F(TweenTest, KillTargetKillsOnlyThatTargetsTweens) {
+    Target lamp("Lamp");
+    Target door("Door");
+    float a = 0.0f, b = 0.0f, c = 0.0f, d = 0.0f;
+    TweenHandle lampA = Animate(a, 1.0f, 1.0f).SetTarget(lamp);
+    TweenHandle lampB = Animate(b, 1.0f, 1.0f).SetTarget(lamp);
+    TweenHandle doorC = Animate(c, 1.0f, 1.0f).SetTarget(door);
+    TweenHandle freeD = Animate(d, 1.0f, 1.0f);
+    Step(30);
+    Tweens::KillTarget(lamp);
+    EXPECT_FALSE(lampA.IsActive());
+    EXPECT_FALSE(lampB.IsActive());
+    EXPECT_TRUE(doorC.IsActive());
+    Step(30);
+    EXPECT_NEAR(a, 0.5f, 1e-4f);
+    EXPECT_NEAR(b, 0.5f, 1e-4f);
+    EXPECT_EQ(c, 1.0f);
+    EXPECT_EQ(d, 1.0f);
+    EXPECT_EQ(_completions, 2);
+}
+
+TEST_F(TweenTest, DestroyedTargetDropsTheTweenSilently) {
+    auto lamp = std::make_unique<Target>("Lamp");
+    int writes = 0;
+    TweenHandle tween = Tweens::To([] { return 0.0f; }, [&writes](float) { ++writes; }, 1.0f, 1.0f)
+                            .SetTarget(*lamp)
+                            .OnComplete([this] { ++_completions; });
+    Step(10);
+    lamp.reset();
+    EXPECT_FALSE(tween.IsActive());
+    Step(60);
+    EXPECT_EQ(writes, 10);
+    EXPECT_EQ(_completions, 0);
+    EXPECT_TRUE(_log.empty());
+    EXPECT_EQ(Tweens::ActiveCount(), 0u);
+}
+
+TEST_F(TweenTest, DurationZeroOrLessJumpsToTheEndAfterTheDelay) {
+    for (float duration : {0.0f, -1.0f}) {
+        SCOPED_TRACE("duration " + std::to_string(duration));
+        Restart();
+        float value = 0.0f;
+        Animate(value, 10.0f, duration).SetDelay(0.5f);
+        Step(29);
+        EXPECT_EQ(value, 0.0f);
+        Step();
+        EXPECT_EQ(value, 10.0f);
+        EXPECT_EQ(_completedAtFrame, 30);
+
+        float undelayed = 0.0f;
+        Animate(undelayed, 10.0f, duration);
+        Step();
+        EXPECT_EQ(undelayed, 10.0f);
+    }
+}
+
+TEST_F(TweenTest, TweenMadeInACompletionStartsAtTheNextUpdate) {
+    float first = 0.0f;
+    float second = 0.0f;
+    int secondWrites = 0;
+    std::optional<int> secondCompletedAt;
+    Animate(first, 1.0f, 1.0f).OnComplete([&] {
+        Tweens::To([&] { return second; },
+                   [&](float aNew) {
+                       second = aNew;
+                       ++secondWrites;
+                   },
+                   1.0f, 1.0f)
+            .SetEase(Ease::LINEAR)
+            .OnComplete([&] { secondCompletedAt = _frame; });
+    });
+    Step(60);
+    EXPECT_EQ(first, 1.0f);
+    EXPECT_EQ(secondWrites, 0);
+    Step();
+    EXPECT_EQ(secondWrites, 1);
+    EXPECT_NEAR(second, 1.0f / 60.0f, 1e-5f);
+    Step(59);
+    EXPECT_EQ(secondCompletedAt, 120);
+}
+
+TEST_F(TweenTest, TweensAreSteppedInCreationOrder) {
+    std::vector<std::string> order;
+    auto Record = [&order](const char* aName) {
+        return Tweens::To([] { return 0.0f; }, [&order, aName](float) { order.push_back(aName); },
+                          1.0f, 1.0f);
+    };
+    Record("a").OnUpdate([&] {
+        if (order.size() == 1) {
+            Record("d");
+        }
+    });
+    TweenHandle b = Record("b");
+    Record("c");
+    Step();
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
+    b.Kill();
+    order.clear();
+    Step();
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "c", "d"}));
+}
+
+TEST_F(TweenTest, ThrowingSetterIsLoggedAndKillsOnlyItsTween) {
+    Target lamp("Lamp");
+    float other = 0.0f;
+    TweenHandle failing =
+        Tweens::To([] { return 0.0f; }, [](float) { throw std::runtime_error("lamp is broken"); },
+                   1.0f, 1.0f)
+            .SetTarget(lamp)
+            .OnComplete([this] { ++_completions; });
+    Animate(other, 1.0f, 1.0f);
+    Step(60);
+    EXPECT_FALSE(failing.IsActive());
+    EXPECT_EQ(other, 1.0f);
+    EXPECT_EQ(_completions, 1);
+    ASSERT_EQ(_log.size(), 1u);
+    EXPECT_EQ(_log[0].level, Engine::LogLevel::ERROR);
+    EXPECT_NE(_log[0].message.find("lamp is broken"), std::string::npos);
+    EXPECT_EQ(_log[0].context, &lamp);
+}
+
+TEST_F(TweenTest, ThrowingCompletionIsLogged) {
+    float value = 0.0f;
+    Animate(value, 1.0f, 1.0f).OnComplete([] { throw std::runtime_error("no door"); });
+    Step(60);
+    EXPECT_EQ(value, 1.0f);
+    ASSERT_EQ(_log.size(), 1u);
+    EXPECT_NE(_log[0].message.find("no door"), std::string::npos);
+    EXPECT_EQ(_log[0].context, nullptr);
+}
+
+TEST_F(TweenTest, KillAllStopsEveryTweenWithoutCompleting) {
+    float a = 0.0f, b = 0.0f;
+    Animate(a, 1.0f, 1.0f);
+    Animate(b, 1.0f, 1.0f).SetDelay(2.0f);
+    Step(30);
+    Tweens::KillAll();
+    EXPECT_EQ(Tweens::ActiveCount(), 0u);
+    Step(180);
+    EXPECT_NEAR(a, 0.5f, 1e-4f);
+    EXPECT_EQ(b, 0.0f);
+    EXPECT_EQ(_completions, 0);
+}
+
+TEST_F(TweenTest, KillAllInsideAnUpdateStopsTheTweensAfterIt) {
+    float a = 0.0f, b = 0.0f, c = 0.0f;
+    Animate(a, 1.0f, 1.0f).OnUpdate([] { Tweens::KillAll(); });
+    Animate(b, 1.0f, 1.0f);
+    Step();
+    Animate(c, 1.0f, 1.0f);
+    Step(60);
+    EXPECT_NEAR(a, 1.0f / 60.0f, 1e-5f);
+    EXPECT_EQ(b, 0.0f);
+    EXPECT_EQ(c, 1.0f);
+    EXPECT_EQ(_completions, 1);
+}
+
+TEST_F(TweenTest, ProcessResetDropsAllTweens) {
+    float value = 0.0f;
+    TweenHandle tween = Animate(value, 1.0f, 1.0f);
+    Engine::ProcessState::Reset();
+    EXPECT_FALSE(tween.IsActive());
+    Step(60);
+    EXPECT_EQ(value, 0.0f);
+}
+
+TEST_F(TweenTest, VectorsAndColoursInterpolateComponentwise) {
+    glm::vec2 position(0.0f, 10.0f);
+    glm::vec3 scale(1.0f);
+    glm::vec4 colour(1.0f, 1.0f, 1.0f, 0.0f);
+    Tweens::To([&] { return position; }, [&](glm::vec2 aNew) { position = aNew; },
+               glm::vec2(4.0f, 0.0f), 1.0f)
+        .SetEase(Ease::LINEAR);
+    Tweens::To([&] { return scale; }, [&](glm::vec3 aNew) { scale = aNew; },
+               glm::vec3(3.0f, 1.0f, 0.0f), 1.0f)
+        .SetEase(Ease::LINEAR);
+    Tweens::To([&] { return colour; }, [&](glm::vec4 aNew) { colour = aNew; },
+               glm::vec4(0.0f, 0.5f, 1.0f, 1.0f), 1.0f)
+        .SetEase(Ease::LINEAR);
+    Step(30);
+    EXPECT_NEAR(position.x, 2.0f, 1e-4f);
+    EXPECT_NEAR(position.y, 5.0f, 1e-4f);
+    EXPECT_NEAR(scale.x, 2.0f, 1e-4f);
+    EXPECT_NEAR(scale.z, 0.5f, 1e-4f);
+    EXPECT_NEAR(colour.g, 0.75f, 1e-4f);
+    EXPECT_NEAR(colour.a, 0.5f, 1e-4f);
+    Step(30);
+    EXPECT_EQ(colour, glm::vec4(0.0f, 0.5f, 1.0f, 1.0f));
+}
+
+TEST_F(TweenTest, QuaternionTakesTheShortestArc) {
+    glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
+    // 270 degrees about y is -90 degrees the short way.
+    const glm::quat end = glm::angleAxis(glm::radians(270.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    Tweens::To([&] { return rotation; }, [&](glm::quat aNew) { rotation = aNew; }, end, 1.0f)
+        .SetEase(Ease::LINEAR);
+    Step(30);
+    const glm::vec3 forward = rotation * glm::vec3(0.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(forward.x, -std::sqrt(0.5f), 1e-4f);
+    EXPECT_NEAR(forward.z, std::sqrt(0.5f), 1e-4f);
+    EXPECT_NEAR(glm::length(rotation), 1.0f, 1e-5f);
+    Step(30);
+    EXPECT_EQ(rotation, end);
+}
+
+} // namespace
