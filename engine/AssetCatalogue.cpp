@@ -11,6 +11,12 @@ namespace Engine {
 namespace {
 const bool kReset = ProcessState::OnReset([] { AssetCatalogue::Current().Clear(); });
 
+const nlohmann::json& Section(const nlohmann::json& aObject, const char* aKey) {
+    static const nlohmann::json kEmpty = nlohmann::json::object();
+    auto found = aObject.find(aKey);
+    return found == aObject.end() ? kEmpty : *found;
+}
+
 glm::vec4 ReadVector(const nlohmann::json& aValue) {
     glm::vec4 v(0.0f, 0.0f, 0.0f, 1.0f);
     for (std::size_t i = 0; i < 4 && i < aValue.size(); ++i) {
@@ -54,18 +60,18 @@ bool AssetCatalogue::SetFolder(const std::filesystem::path& aFolder, std::string
         return false;
     }
     try {
-        const auto& root = document->Root();
-        for (const auto& [name, definition] : root.value("materials", nlohmann::json::object()).items()) {
+        const nlohmann::json& root = document->Root();
+        for (const auto& [name, definition] : Section(root, "materials").items()) {
             auto material = std::make_shared<Material>(name, definition.value("shader", name));
-            for (const auto& [key, value] : definition.value("floats", nlohmann::json::object()).items()) {
+            for (const auto& [key, value] : Section(definition, "floats").items()) {
                 material->SetFloat(key, value.get<float>());
             }
-            for (const auto& section : {"colors", "vectors"}) {
-                for (const auto& [key, value] : definition.value(section, nlohmann::json::object()).items()) {
+            for (const char* section : {"colors", "vectors"}) {
+                for (const auto& [key, value] : Section(definition, section).items()) {
                     material->SetVector(key, ReadVector(value));
                 }
             }
-            for (const auto& [key, value] : definition.value("textures", nlohmann::json::object()).items()) {
+            for (const auto& [key, value] : Section(definition, "textures").items()) {
                 std::string textureError;
                 auto texture = LoadTexture(value.get<std::string>(), textureError);
                 if (!texture) {
@@ -76,7 +82,7 @@ bool AssetCatalogue::SetFolder(const std::filesystem::path& aFolder, std::string
             }
             _materials[name] = material;
         }
-        for (const auto& [name, definition] : root.value("clips", nlohmann::json::object()).items()) {
+        for (const auto& [name, definition] : Section(root, "clips").items()) {
             auto clip = std::make_shared<AudioClip>();
             clip->Name = name;
             clip->Length = definition.at("length").get<float>();

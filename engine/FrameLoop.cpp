@@ -1,5 +1,6 @@
 #include "engine/FrameLoop.h"
 
+#include "engine/Input.h"
 #include "engine/ProcessState.h"
 #include "engine/Routine.h"
 #include "engine/SceneManager.h"
@@ -32,6 +33,7 @@ void FrameLoop::Step(float aDeltaSeconds) {
     }
     scene.FlushDestroyed();
     SceneManager::ApplyPendingLoad();
+    Input::EndFrame();
 }
 
 } // namespace Engine

@@ -57,7 +57,7 @@ Material::Property& Material::Ensure(int aId) {
     if (Property* found = FindProperty(aId)) {
         return *found;
     }
-    _properties.push_back({aId});
+    _properties.push_back(Property{aId, glm::vec4(0.0f), nullptr});
     return _properties.back();
 }
 

@@ -1,0 +1,77 @@
+#include "engine/ObjectTweens.h"
+
+#include "engine/AudioSource.h"
+#include "engine/CanvasGroup.h"
+#include "engine/GameObject.h"
+#include "engine/SpriteRenderer.h"
+
+namespace Engine {
+
+// The setters hold raw pointers: a tween whose target is destroyed is dropped before it writes.
+
+TweenHandle TweenPosition(Transform& aTransform, const glm::vec3& aEnd, float aDuration) {
+    Transform* t = &aTransform;
+    return Tweens::To(std::function<glm::vec3()>([t] { return t->Position(); }),
+                      std::function<void(glm::vec3)>([t](glm::vec3 v) { t->SetPosition(v); }), aEnd,
+                      aDuration)
+        .SetTarget(aTransform.GetGameObject());
+}
+
+TweenHandle TweenLocalPosition(Transform& aTransform, const glm::vec3& aEnd, float aDuration) {
+    Transform* t = &aTransform;
+    return Tweens::To(std::function<glm::vec3()>([t] { return t->LocalPosition; }),
+                      std::function<void(glm::vec3)>([t](glm::vec3 v) { t->LocalPosition = v; }),
+                      aEnd, aDuration)
+        .SetTarget(aTransform.GetGameObject());
+}
+
+TweenHandle TweenLocalRotation(Transform& aTransform, const glm::vec3& aEndDegrees, float aDuration) {
+    return TweenLocalRotation(aTransform, Transform::EulerToQuat(aEndDegrees), aDuration);
+}
+
+TweenHandle TweenLocalRotation(Transform& aTransform, const glm::quat& aEnd, float aDuration) {
+    Transform* t = &aTransform;
+    return Tweens::To(std::function<glm::quat()>([t] { return t->LocalRotation; }),
+                      std::function<void(glm::quat)>([t](glm::quat q) { t->LocalRotation = q; }),
+                      aEnd, aDuration)
+        .SetTarget(aTransform.GetGameObject());
+}
+
+TweenHandle TweenLocalScale(Transform& aTransform, const glm::vec3& aEnd, float aDuration) {
+    Transform* t = &aTransform;
+    return Tweens::To(std::function<glm::vec3()>([t] { return t->LocalScale; }),
+                      std::function<void(glm::vec3)>([t](glm::vec3 v) { t->LocalScale = v; }), aEnd,
+                      aDuration)
+        .SetTarget(aTransform.GetGameObject());
+}
+
+TweenHandle TweenVolume(AudioSource& aSource, float aEnd, float aDuration) {
+    AudioSource* s = &aSource;
+    return Tweens::To(std::function<float()>([s] { return s->Volume; }),
+                      std::function<void(float)>([s](float v) { s->Volume = v; }), aEnd, aDuration)
+        .SetTarget(aSource);
+}
+
+TweenHandle TweenColor(SpriteRenderer& aRenderer, const glm::vec4& aEnd, float aDuration) {
+    SpriteRenderer* r = &aRenderer;
+    return Tweens::To(std::function<glm::vec4()>([r] { return r->Color; }),
+                      std::function<void(glm::vec4)>([r](glm::vec4 c) { r->Color = c; }), aEnd,
+                      aDuration)
+        .SetTarget(aRenderer);
+}
+
+TweenHandle TweenAlpha(SpriteRenderer& aRenderer, float aEnd, float aDuration) {
+    SpriteRenderer* r = &aRenderer;
+    return Tweens::To(std::function<float()>([r] { return r->Color.a; }),
+                      std::function<void(float)>([r](float a) { r->Color.a = a; }), aEnd, aDuration)
+        .SetTarget(aRenderer);
+}
+
+TweenHandle TweenAlpha(CanvasGroup& aGroup, float aEnd, float aDuration) {
+    CanvasGroup* g = &aGroup;
+    return Tweens::To(std::function<float()>([g] { return g->Alpha; }),
+                      std::function<void(float)>([g](float a) { g->Alpha = a; }), aEnd, aDuration)
+        .SetTarget(aGroup);
+}
+
+} // namespace Engine
