@@ -302,7 +302,6 @@ void DownloadService::WorkerLoop() {
     auto* multi = static_cast<CURLM*>(_multi);
     std::vector<std::unique_ptr<Transfer>> active;
     while (true) {
-        double nextStart = 0;
         bool wifi = true;
         {
             std::lock_guard lock(_mutex);
@@ -310,14 +309,6 @@ void DownloadService::WorkerLoop() {
                 break;
             }
             wifi = _wifiConnected;
-        }
-        if (!wifi) {
-            for (auto& transfer : active) {
-                AbortTransfer(*transfer);
-            }
-            active.clear();
-        } else {
-            nextStart = StartDueTransfers(active);
         }
         int running = 0;
         curl_multi_perform(multi, &running);
@@ -333,6 +324,15 @@ void DownloadService::WorkerLoop() {
             curl_multi_remove_handle(multi, (*done)->Easy);
             FinishTransfer(**done, result);
             active.erase(done);
+        }
+        double nextStart = 0;
+        if (wifi) {
+            nextStart = StartDueTransfers(active);
+        } else {
+            for (auto& transfer : active) {
+                AbortTransfer(*transfer);
+            }
+            active.clear();
         }
         int timeout = IDLE_POLL_MILLISECONDS;
         if (nextStart > 0) {
