@@ -2,7 +2,6 @@
 
 #include "downloads/DownloadRecordStore.h"
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -32,6 +31,7 @@ namespace Korvel::DownloadManagement {
 // starts the doubling again. While Wi-Fi is off, transfers are paused (in-flight ones are
 // aborted, keeping their bytes) and resume when it comes back, as a service configured for
 // Wi-Fi only would. Log lines are written from the main thread only, in the next public call.
+// An unreadable records file is kept aside under a new name and reported at construction.
 class DownloadService {
 public:
     static constexpr int MAX_ACTIVE_TRANSFERS = 4;
@@ -56,16 +56,18 @@ public:
     // Absolute path of "<base>/<aFolderName>", no trailing separator. Transfers are only ever
     // written to FileDirectory(DOWNLOAD_FOLDER).
     std::string FileDirectory(const std::string& aFolderName) const;
-    // Starts fetching aUrl to aDestination and returns its id, 0 or more, never used before.
+    // Starts fetching aUrl (http or https; other schemes fail every attempt) to aDestination
+    // and returns its id, 0 or more, never used before; the record is on disk on return.
     // aDestination is "file://<download folder>/<name>", "<download folder>/<name>" or a bare
     // "<name>"; a name that is empty, contains "/", "\" or "..", or a path outside the download
     // folder is refused with a warning: the id is still fresh but names no transfer, so its
     // progress stays 0.
     std::int64_t StartManagedDownload(const std::string& aUrl, const std::string& aDestination,
                                       const std::string& aDescription);
-    // Fraction done, [0, 1]: exactly 1.0 only when the complete file is at its destination;
-    // 0 for an unknown id (including -1 and refused destinations) and while the length is
-    // unknown; below 1.0 (never rounded up) for a transfer not yet renamed into place.
+    // Fraction of the bytes received, [0, 1]: exactly 1.0 only when the complete file is at
+    // its destination (0 again if that file has been removed since); 0 for an unknown id
+    // (including -1 and refused destinations) and while the server has not sent the length;
+    // below 1.0, never rounded up, for a transfer not yet renamed into place.
     double GetDownloadProgress(std::int64_t aId);
     // The Wi-Fi switch: on by default; the command line and tests set it.
     bool IsConnectedToWifi();
@@ -94,7 +96,7 @@ private:
     Options _options;
     DownloadRecordStore _store;
 
-    std::mutex _mutex; // guards everything below up to _thread
+    std::mutex _mutex; // guards the fields from here to _schedules
     DownloadRecordStore::Records _records;
     std::int64_t _nextId = 0;
     std::vector<std::string> _pendingWarnings;
@@ -110,7 +112,6 @@ private:
     std::map<std::int64_t, Schedule> _schedules;
 
     void* _multi = nullptr; // CURLM*, owned by the worker but woken from any thread
-    std::atomic<bool> _wakeRequested{false};
     std::thread _thread;
 };
 
