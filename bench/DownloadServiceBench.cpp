@@ -1,0 +1,98 @@
+#include "bench/BenchFileServer.h"
+#include "downloads/DownloadService.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+using Korvel::DownloadManagement::DownloadService;
+
+constexpr std::size_t FILE_BYTES = 200u << 20;
+
+// One 200 MiB source file and its server for the whole run, removed at exit.
+struct BenchSource {
+    std::filesystem::path Folder;
+    std::unique_ptr<BenchFileServer> Server;
+
+    BenchSource()
+        : Folder(std::filesystem::temp_directory_path() /
+                 ("ostmere-download-bench-" + std::to_string(getpid()))) {
+        std::filesystem::create_directories(Folder);
+        std::vector<std::uint64_t> block(1 << 17);
+        std::mt19937_64 generator(7);
+        std::ofstream out(Folder / "source.bin", std::ios::binary);
+        for (std::size_t written = 0; written < FILE_BYTES; written += block.size() * 8) {
+            for (auto& word : block) {
+                word = generator();
+            }
+            out.write(reinterpret_cast<const char*>(block.data()), block.size() * 8);
+        }
+        out.close();
+        Server = std::make_unique<BenchFileServer>(Folder / "source.bin");
+    }
+
+    ~BenchSource() {
+        Server.reset();
+        std::filesystem::remove_all(Folder);
+    }
+};
+
+BenchSource& Source() {
+    static BenchSource source;
+    return source;
+}
+
+void CheckSize(const std::filesystem::path& aFile) {
+    if (std::filesystem::file_size(aFile) != FILE_BYTES) {
+        throw std::runtime_error("incomplete download " + aFile.string());
+    }
+}
+
+void BM_DownloadService200MiB(benchmark::State& aState) {
+    auto& source = Source();
+    for (auto _ : aState) {
+        aState.PauseTiming();
+        auto base = source.Folder / "service";
+        std::filesystem::remove_all(base);
+        aState.ResumeTiming();
+        {
+            DownloadService service(base);
+            auto id = service.StartManagedDownload(source.Server->Url(), "copy.bin", "bench");
+            while (service.GetDownloadProgress(id) != 1.0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        CheckSize(base / DownloadService::DOWNLOAD_FOLDER / "copy.bin");
+    }
+    aState.SetBytesProcessed(static_cast<std::int64_t>(aState.iterations() * FILE_BYTES));
+}
+BENCHMARK(BM_DownloadService200MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CurlCommand200MiB(benchmark::State& aState) {
+    auto& source = Source();
+    const auto target = source.Folder / "curl-copy.bin";
+    const std::string command =
+        "curl -sS -o '" + target.string() + "' '" + source.Server->Url() + "'";
+    for (auto _ : aState) {
+        aState.PauseTiming();
+        std::filesystem::remove(target);
+        aState.ResumeTiming();
+        if (std::system(command.c_str()) != 0) {
+            throw std::runtime_error("curl failed: " + command);
+        }
+        CheckSize(target);
+    }
+    aState.SetBytesProcessed(static_cast<std::int64_t>(aState.iterations() * FILE_BYTES));
+}
+BENCHMARK(BM_CurlCommand200MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,247 @@
+#include "tests/support/LoopbackHttpServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <stdexcept>
+
+namespace TestSupport {
+
+namespace {
+
+constexpr std::size_t CHUNK_BYTES = 64 * 1024;
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool SendAll(int aSocket, const char* aData, std::size_t aSize) {
+    while (aSize > 0) {
+        ssize_t sent = send(aSocket, aData, aSize, MSG_NOSIGNAL);
+        if (sent <= 0) {
+            return false;
+        }
+        aData += sent;
+        aSize -= static_cast<std::size_t>(sent);
+    }
+    return true;
+}
+
+std::string Lower(std::string aText) {
+    std::transform(aText.begin(), aText.end(), aText.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return aText;
+}
+
+std::string HeaderValue(const std::string& aHead, const std::string& aName) {
+    const std::string lower = Lower(aHead);
+    auto at = lower.find("\r\n" + aName + ":");
+    if (at == std::string::npos) {
+        return {};
+    }
+    at += aName.size() + 3;
+    auto end = aHead.find("\r\n", at);
+    std::string value = aHead.substr(at, end - at);
+    value.erase(0, value.find_first_not_of(' '));
+    return value;
+}
+
+} // namespace
+
+LoopbackHttpServer::LoopbackHttpServer(std::uint16_t aPort) {
+    _listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int yes = 1;
+    setsockopt(_listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(aPort);
+    if (bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(_listener, 64) != 0) {
+        close(_listener);
+        throw std::runtime_error("loopback server cannot listen on port " + std::to_string(aPort));
+    }
+    socklen_t length = sizeof address;
+    getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length);
+    _port = ntohs(address.sin_port);
+    _acceptor = std::thread([this] { AcceptLoop(); });
+}
+
+LoopbackHttpServer::~LoopbackHttpServer() {
+    Stop();
+}
+
+std::string LoopbackHttpServer::Url(const std::string& aPath) const {
+    return "http://127.0.0.1:" + std::to_string(_port) + aPath;
+}
+
+void LoopbackHttpServer::Serve(const std::string& aPath, Resource aResource) {
+    std::lock_guard lock(_mutex);
+    _resources[aPath] = std::move(aResource);
+}
+
+void LoopbackHttpServer::Release() {
+    std::lock_guard lock(_mutex);
+    for (auto& [path, resource] : _resources) {
+        resource.HoldAt = NONE;
+    }
+    _released.notify_all();
+}
+
+void LoopbackHttpServer::Stop() {
+    std::vector<std::thread> connections;
+    {
+        std::lock_guard lock(_mutex);
+        if (_stopping) {
+            return;
+        }
+        _stopping = true;
+        shutdown(_listener, SHUT_RDWR);
+        for (int socket : _openSockets) {
+            shutdown(socket, SHUT_RDWR);
+        }
+        _released.notify_all();
+    }
+    _acceptor.join();
+    {
+        std::lock_guard lock(_mutex);
+        connections.swap(_connections);
+    }
+    for (auto& connection : connections) {
+        connection.join();
+    }
+    close(_listener);
+}
+
+std::vector<LoopbackHttpServer::Request> LoopbackHttpServer::Requests() const {
+    std::lock_guard lock(_mutex);
+    return _requests;
+}
+
+std::size_t LoopbackHttpServer::HeldReplies() const {
+    std::lock_guard lock(_mutex);
+    return _held;
+}
+
+void LoopbackHttpServer::AcceptLoop() {
+    while (true) {
+        int client = accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        std::lock_guard lock(_mutex);
+        if (_stopping) {
+            if (client >= 0) {
+                close(client);
+            }
+            return;
+        }
+        if (client < 0) {
+            continue;
+        }
+        _openSockets.push_back(client);
+        _connections.emplace_back([this, client] { HandleConnection(client); });
+    }
+}
+
+void LoopbackHttpServer::HandleConnection(int aSocket) {
+    std::string head;
+    char buffer[4096];
+    while (head.find("\r\n\r\n") == std::string::npos) {
+        ssize_t received = recv(aSocket, buffer, sizeof buffer, 0);
+        if (received <= 0) {
+            break;
+        }
+        head.append(buffer, static_cast<std::size_t>(received));
+    }
+    auto firstSpace = head.find(' ');
+    auto secondSpace = head.find(' ', firstSpace + 1);
+    if (firstSpace != std::string::npos && secondSpace != std::string::npos) {
+        std::string path = head.substr(firstSpace + 1, secondSpace - firstSpace - 1);
+        std::string range = HeaderValue(head, "range");
+        {
+            std::lock_guard lock(_mutex);
+            _requests.push_back({path, range, Now()});
+        }
+        SendReply(aSocket, path, range);
+    }
+    std::lock_guard lock(_mutex);
+    _openSockets.erase(std::find(_openSockets.begin(), _openSockets.end(), aSocket));
+    close(aSocket);
+}
+
+void LoopbackHttpServer::SendReply(int aSocket, const std::string& aPath,
+                                   const std::string& aRange) {
+    Resource resource;
+    {
+        std::lock_guard lock(_mutex);
+        auto found = _resources.find(aPath);
+        if (found == _resources.end()) {
+            const std::string reply = "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n"
+                                      "Connection: close\r\n\r\nnot found";
+            SendAll(aSocket, reply.data(), reply.size());
+            return;
+        }
+        resource = found->second;
+    }
+    const std::size_t size = resource.Body.size();
+    const bool partial = resource.HonourRange && aRange.starts_with("bytes=");
+    const std::size_t start = partial ? std::stoull(aRange.substr(6)) : 0;
+    std::string reply;
+    if (partial && start >= size) {
+        reply = "HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */" +
+                std::to_string(size) + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        SendAll(aSocket, reply.data(), reply.size());
+        return;
+    }
+    if (!partial) {
+        reply = "HTTP/1.1 200 OK\r\n";
+    } else {
+        reply = "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(start) +
+                "-" + std::to_string(size - 1) + "/" + std::to_string(size) + "\r\n";
+    }
+    if (resource.SendLength) {
+        reply += "Content-Length: " + std::to_string(size - start) + "\r\n";
+    }
+    reply += "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
+    if (!SendAll(aSocket, reply.data(), reply.size())) {
+        return;
+    }
+    std::size_t position = start;
+    while (position < size) {
+        if (position == resource.CloseAt) {
+            return;
+        }
+        if (position == resource.HoldAt && !WaitAtHold(aSocket, aPath)) {
+            return;
+        }
+        std::size_t end = std::min(size, position + CHUNK_BYTES);
+        for (std::size_t boundary : {resource.HoldAt, resource.CloseAt}) {
+            if (boundary > position && boundary < end) {
+                end = boundary;
+            }
+        }
+        if (!SendAll(aSocket, resource.Body.data() + position, end - position)) {
+            return;
+        }
+        position = end;
+    }
+}
+
+bool LoopbackHttpServer::WaitAtHold(int aSocket, const std::string& aPath) {
+    std::unique_lock lock(_mutex);
+    ++_held;
+    bool hungUp = false;
+    while (!_stopping && _resources[aPath].HoldAt != NONE && !hungUp) {
+        _released.wait_for(lock, std::chrono::milliseconds(10));
+        char probe;
+        hungUp = recv(aSocket, &probe, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+    }
+    --_held;
+    return !_stopping && !hungUp;
+}
+
+} // namespace TestSupport

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace TestSupport {
+
+// A small HTTP/1.1 server on 127.0.0.1 for download tests: GET of in-memory bodies, "Range:
+// bytes=N-" answered with 206 (416 past the end), 404 for unknown paths, one thread per
+// connection, "Connection: close" on every reply. Bodies can be held or cut at a byte offset,
+// and every request is recorded with its Range header.
+class LoopbackHttpServer {
+public:
+    static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+
+    struct Resource {
+        std::string Body;
+        std::size_t HoldAt = NONE;  // file offset at which replies wait for Release()
+        std::size_t CloseAt = NONE; // file offset at which every reply drops the connection
+        bool SendLength = true;     // false: no Content-Length, the body ends at the close
+        bool HonourRange = true;    // false: Range is ignored, the reply is a full 200
+    };
+
+    struct Request {
+        std::string Path;
+        std::string Range; // value of the Range header, empty when absent
+        double Time = 0;   // seconds on the steady clock
+    };
+
+    // Listens on aPort, or on a free port for 0; throws std::runtime_error if it cannot.
+    explicit LoopbackHttpServer(std::uint16_t aPort = 0);
+    ~LoopbackHttpServer();
+    LoopbackHttpServer(const LoopbackHttpServer&) = delete;
+    LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
+
+    std::uint16_t Port() const { return _port; }
+    std::string Url(const std::string& aPath) const; // "http://127.0.0.1:<port><aPath>"
+    void Serve(const std::string& aPath, Resource aResource);
+    // Lets held replies go on; later replies of these resources are no longer held.
+    void Release();
+    // Closes the listener and every open connection at once; idempotent.
+    void Stop();
+
+    std::vector<Request> Requests() const;
+    // Replies waiting at their hold right now; one whose client hangs up stops waiting.
+    std::size_t HeldReplies() const;
+
+private:
+    void AcceptLoop();
+    void HandleConnection(int aSocket);
+    void SendReply(int aSocket, const std::string& aPath, const std::string& aRange);
+    bool WaitAtHold(int aSocket, const std::string& aPath);
+
+    std::uint16_t _port = 0;
+    int _listener = -1;
+    mutable std::mutex _mutex;
+    std::condition_variable _released;
+    std::map<std::string, Resource> _resources;
+    std::vector<Request> _requests;
+    std::vector<int> _openSockets;
+    std::vector<std::thread> _connections;
+    std::size_t _held = 0;
+    bool _stopping = false;
+    std::thread _acceptor;
+};
+
+} // namespace TestSupport
