@@ -34,11 +34,15 @@ Scene& SceneManager::Current() {
     return *gCurrent;
 }
 
-void SceneManager::Install(std::unique_ptr<Scene> aScene) {
+void SceneManager::Unload() {
     if (gCurrent) {
         gCurrent->DestroyAll();
         gCurrent.reset();
     }
+}
+
+void SceneManager::Install(std::unique_ptr<Scene> aScene) {
+    Unload();
     Time::RestartSceneTime();
     gCurrent = std::move(aScene);
     if (!gCurrent->File.empty()) {

@@ -22,6 +22,8 @@ public:
     static bool LoadFile(const std::filesystem::path& aFile, std::string& aError);
     // Makes a scene built in code current, now.
     static void Install(std::unique_ptr<Scene> aScene);
+    // Destroys the current scene (every destruction step runs); the next Current() is empty.
+    static void Unload();
     // Reloads the scene of that name (a scene loaded before from a file) at the end of the frame.
     static void LoadScene(const std::string& aName);
     static void ReloadActiveScene();

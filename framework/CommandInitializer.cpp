@@ -1,0 +1,21 @@
+#include "framework/CommandInitializer.h"
+
+#include "engine/ComponentRegistry.h"
+#include "framework/CommandCenter.h"
+#include "framework/SetStateCommand.h"
+#include "framework/StateEvents.h"
+
+namespace Korvel::Initialization {
+
+namespace {
+const bool kRegistered =
+    Engine::ComponentRegistry::Register<CommandInitializer>("CommandInitializer");
+}
+
+void CommandInitializer::Initialize() {
+    Events::Commands::CommandCenter::Ins().RegisterCommand(
+        Events::StateEvents::SET_STATE,
+        Events::Commands::CommandClass::Of<SetStateCommand>("SetStateCommand"));
+}
+
+} // namespace Korvel::Initialization

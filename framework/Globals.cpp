@@ -1,0 +1,31 @@
+#include "framework/Globals.h"
+
+#include "engine/ComponentRegistry.h"
+#include "engine/ProcessState.h"
+#include "framework/EventDispatcher.h"
+#include "framework/Payload.h"
+#include "framework/StateEvents.h"
+
+using Korvel::Events::EventDispatcher;
+using Korvel::Events::StateEvents;
+
+std::optional<std::string> Globals::AppState = "";
+
+namespace {
+const bool kReset = Engine::ProcessState::OnReset([] { Globals::AppState = ""; });
+const bool kRegistered = Engine::ComponentRegistry::Register<Globals>("Globals");
+} // namespace
+
+void Globals::Awake() {
+    EventDispatcher::Ins().AddEventListener(StateEvents::STATE_CHANGE, {this, &Globals::HandleEvents});
+}
+
+void Globals::OnDestroy() {
+    EventDispatcher::Ins().RemoveEventListener(StateEvents::STATE_CHANGE, {this, &Globals::HandleEvents});
+}
+
+void Globals::HandleEvents(const std::string& aEventType, const std::any& aData) {
+    if (aEventType == StateEvents::STATE_CHANGE) {
+        AppState = Korvel::Events::PayloadAs<std::string>(aData);
+    }
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/Component.h"
+
+#include <any>
+#include <optional>
+#include <string>
+
+// Remembers the latest state name process-wide, across scene reloads.
+class Globals : public Engine::Behaviour {
+public:
+    // The latest STATE_CHANGE payload; "" at process start, none after a change without one.
+    static std::optional<std::string> AppState;
+
+    void Awake() override;
+    void OnDestroy() override;
+    void HandleEvents(const std::string& aEventType, const std::any& aData);
+};

@@ -1,0 +1,10 @@
+#include "story/SellAction.h"
+
+#include "engine/FieldCodec.h"
+
+namespace {
+const bool kRegistered = Engine::Record<SellAction>("SellAction")
+                             .Field("ItemToSell", &SellAction::ItemToSell)
+                             .Field("UnlockDelay", &SellAction::UnlockDelay)
+                             .Field("DisappearDuration", &SellAction::DisappearDuration);
+}

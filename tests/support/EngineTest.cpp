@@ -1,0 +1,93 @@
+#include "tests/support/EngineTest.h"
+
+#include "engine/Platform.h"
+#include "engine/ProcessState.h"
+#include "engine/SceneReader.h"
+#include "engine/Time.h"
+#include "framework/EventDispatcher.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace Testing {
+
+std::string Delivery::Text() const {
+    const std::string* text = std::any_cast<std::string>(&Payload);
+    return text ? *text : "";
+}
+
+void EngineTest::SetUp() {
+    Engine::SceneManager::Unload();
+    Engine::ProcessState::Reset();
+    Engine::Log::SetEcho(false);
+    std::string pattern = (std::filesystem::temp_directory_path() / "ostmere-test-XXXXXX").string();
+    _dataFolder = mkdtemp(pattern.data());
+    Engine::Platform::SetPersistentDataPath(_dataFolder.string());
+    Korvel::Events::EventDispatcher::SetDeliveryObserver(
+        [this](const std::string& aType, const std::any& aData) {
+            _deliveries.push_back({aType, aData, Engine::Time::Now(), Engine::Time::FrameCount()});
+        });
+    Engine::Log::AddSink([this](Engine::LogLevel aLevel, const std::string& aMessage,
+                                const Engine::Object*) { _logs.push_back({aLevel, aMessage}); });
+    Engine::SceneManager::Current();
+}
+
+void EngineTest::TearDown() {
+    Engine::SceneManager::Unload();
+    Engine::ProcessState::Reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(_dataFolder, ignored);
+}
+
+void EngineTest::Step(double aSeconds) {
+    StepFrames(static_cast<int>(std::lround(aSeconds * 60.0)));
+}
+
+void EngineTest::StepFrames(int aFrames) {
+    for (int i = 0; i < aFrames; ++i) {
+        Engine::FrameLoop::Step(Engine::FrameLoop::kHeadlessDelta);
+    }
+}
+
+double EngineTest::Now() const { return Engine::Time::Now(); }
+
+Engine::GameObject& EngineTest::CreateObject(const std::string& aName, Engine::Transform* aParent) {
+    return CurrentScene().CreateObject(aName, aParent);
+}
+
+void EngineTest::LoadSceneText(const std::string& aJson, const std::filesystem::path& aAssetFolder) {
+    auto result = Engine::SceneReader::ReadText(aJson, "test scene", aAssetFolder);
+    ASSERT_TRUE(result.LoadedScene) << result.Error;
+    Engine::SceneManager::Install(std::move(result.LoadedScene));
+}
+
+std::vector<Delivery> EngineTest::Deliveries(const std::string& aType) const {
+    std::vector<Delivery> found;
+    for (const auto& delivery : _deliveries) {
+        if (aType.empty() || delivery.Type == aType) {
+            found.push_back(delivery);
+        }
+    }
+    return found;
+}
+
+std::vector<LogLine> EngineTest::Logs(Engine::LogLevel aLevel) const {
+    std::vector<LogLine> found;
+    for (const auto& line : _logs) {
+        if (line.Level == aLevel) {
+            found.push_back(line);
+        }
+    }
+    return found;
+}
+
+bool EngineTest::HasLogContaining(const std::string& aText) const {
+    for (const auto& line : _logs) {
+        if (line.Message.find(aText) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace Testing
