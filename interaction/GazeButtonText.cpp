@@ -1,0 +1,122 @@
+#include "interaction/GazeButtonText.h"
+
+#include "engine/AudioSource.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/GameObject.h"
+#include "engine/Text.h"
+#include "framework/EventDispatcher.h"
+#include "framework/UIEvent.h"
+
+namespace Korvel::VRVideo::View::Interaction {
+
+namespace {
+const bool kRegistered = Engine::ComponentRegistry::Register<GazeButtonText>("GazeButtonText")
+                             .Field("Enabled", &GazeButtonText::Enabled)
+                             .Field("LookConfirmDuration", &GazeButtonText::LookConfirmDuration)
+                             .Field("Id", &GazeButtonText::Id)
+                             .Field("LockedColor", &GazeButtonText::LockedColor)
+                             .Field("UnlockedColor", &GazeButtonText::UnlockedColor)
+                             .Field("SelectedColor", &GazeButtonText::SelectedColor);
+} // namespace
+
+IViewInteractable* GazeButtonText::BelongsToInteractable() const {
+    return dynamic_cast<IViewInteractable*>(_belongsToInteractable.Get());
+}
+
+void GazeButtonText::SetBelongsToInteractable(IViewInteractable* aOwner) {
+    _belongsToInteractable = dynamic_cast<Engine::Component*>(aOwner);
+}
+
+void GazeButtonText::Awake() {
+    _audio = GetComponent<Engine::AudioSource>();
+    if (!_text) {
+        Init();
+    }
+}
+
+void GazeButtonText::OnDestroy() {
+    KillSelectionTween();
+    OnOnDestroy();
+}
+
+void GazeButtonText::Init() {
+    _text = GetComponent<Engine::Text>();
+    _lookConfirmedEvent = InteractableEvent();
+    _state = ButtonStatesEnum::UNLOCKED;
+    UpdateVisual();
+    OnAwake();
+}
+
+void GazeButtonText::SetState(ButtonStatesEnum aState) {
+    _state = aState;
+    UpdateVisual();
+}
+
+void GazeButtonText::EnableInteraction() { GetGameObject().Layer = InteractiveLayer; }
+
+void GazeButtonText::DisableInteraction() { GetGameObject().Layer = NonInteractiveLayer; }
+
+void GazeButtonText::StartTakingInterest() {
+    if (Engine::AudioSource* audio = _audio.Get()) {
+        audio->Play();
+    }
+    if (_state != ButtonStatesEnum::UNLOCKED) {
+        return;
+    }
+    _state = ButtonStatesEnum::SELECTED;
+    UpdateVisual();
+    KillSelectionTween();
+    _selectionProgress = 0.0f;
+    _selectionProgressTween =
+        Engine::Tweens::To(std::function<float()>([this] { return _selectionProgress; }),
+                           std::function<void(float)>([this](float aValue) { _selectionProgress = aValue; }),
+                           1.0f, LookConfirmDuration)
+            .SetEase(Engine::Ease::SINE_IN)
+            .SetTarget(*this)
+            .OnComplete([this] { InterestConfirmed(); });
+}
+
+void GazeButtonText::InterestConfirmed() {
+    _selected = true;
+    _lookConfirmedEvent.Invoke(*this);
+    Korvel::Events::EventDispatcher::Ins().DispatchEvent(Korvel::UserInterface::UIEvent::ACTION, Id);
+    KillSelectionTween();
+    DisableInteraction();
+}
+
+void GazeButtonText::InterestLost() {
+    if (_state == ButtonStatesEnum::SELECTED) {
+        _state = ButtonStatesEnum::UNLOCKED;
+        UpdateVisual();
+    }
+    if (Engine::AudioSource* audio = _audio.Get()) {
+        audio->Pause();
+    }
+    KillSelectionTween();
+    _selected = false;
+}
+
+void GazeButtonText::KillSelectionTween() {
+    _selectionProgressTween.Kill();
+    _selectionProgressTween = {};
+}
+
+void GazeButtonText::UpdateVisual() {
+    Engine::Text* text = _text.Get();
+    if (!text) {
+        return;
+    }
+    switch (_state) {
+    case ButtonStatesEnum::SELECTED:
+        text->Color = SelectedColor;
+        break;
+    case ButtonStatesEnum::LOCKED:
+        text->Color = LockedColor;
+        break;
+    case ButtonStatesEnum::UNLOCKED:
+        text->Color = UnlockedColor;
+        break;
+    }
+}
+
+} // namespace Korvel::VRVideo::View::Interaction
