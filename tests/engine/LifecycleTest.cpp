@@ -1,0 +1,151 @@
+#include "tests/support/EngineTest.h"
+
+#include "engine/ComponentRegistry.h"
+#include "engine/Ref.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> gCalls;
+
+// Records its lifecycle steps as "<object>.<step>".
+class Recorder : public Engine::Behaviour {
+public:
+    void Awake() override { gCalls.push_back(Name() + ".Awake"); }
+    void Start() override { gCalls.push_back(Name() + ".Start"); }
+    void Update() override { gCalls.push_back(Name() + ".Update"); }
+    void OnDestroy() override { gCalls.push_back(Name() + ".OnDestroy"); }
+};
+
+const bool kRegistered = Engine::ComponentRegistry::Register<Recorder>("LifecycleRecorder");
+
+class LifecycleTest : public Testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        gCalls.clear();
+    }
+
+    std::vector<std::string> Calls(const std::string& aStep) const {
+        std::vector<std::string> found;
+        for (const auto& call : gCalls) {
+            if (call.ends_with("." + aStep)) {
+                found.push_back(call);
+            }
+        }
+        return found;
+    }
+};
+
+const char* kScene = R"({"name": "lifecycle", "objects": [
+  {"name": "A", "components": [{"type": "LifecycleRecorder"}],
+   "children": [{"name": "A1", "components": [{"type": "LifecycleRecorder"}]},
+                {"name": "A2", "active": false, "components": [{"type": "LifecycleRecorder"}]}]},
+  {"name": "B", "components": [{"type": "LifecycleRecorder"}]}
+]})";
+
+TEST_F(LifecycleTest, LoadRunsEveryCreationStepInHierarchyOrderBeforeAnyStart) {
+    LoadSceneText(kScene);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"A.Awake", "A1.Awake", "B.Awake"}));
+    StepFrames(1);
+    EXPECT_EQ(Calls("Start"), (std::vector<std::string>{"A.Start", "A1.Start", "B.Start"}));
+    EXPECT_EQ(Calls("Update"), (std::vector<std::string>{"A.Update", "A1.Update", "B.Update"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectIsCreatedWhenFirstSwitchedOnAndStartsOnTheNextFrame) {
+    LoadSceneText(kScene);
+    StepFrames(1);
+    gCalls.clear();
+    CurrentScene().Find("A/A2")->SetActive(true);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"A2.Awake"}));
+    StepFrames(1);
+    EXPECT_EQ(Calls("Start"), (std::vector<std::string>{"A2.Start"}));
+    CurrentScene().Find("A/A2")->SetActive(false);
+    CurrentScene().Find("A/A2")->SetActive(true);
+    EXPECT_EQ(Calls("Awake").size(), 1u);
+}
+
+TEST_F(LifecycleTest, DisabledBehaviourStartsOnlyOnceEnabled) {
+    auto& object = CreateObject("Late");
+    auto& recorder = object.AddComponent<Recorder>();
+    recorder.Enabled = false;
+    StepFrames(2);
+    EXPECT_TRUE(Calls("Start").empty());
+    recorder.Enabled = true;
+    StepFrames(1);
+    EXPECT_EQ(Calls("Start"), (std::vector<std::string>{"Late.Start"}));
+}
+
+TEST_F(LifecycleTest, DestructionIsDeferredToTheEndOfTheFrameAndClearsReferences) {
+    LoadSceneText(kScene);
+    StepFrames(1);
+    Engine::GameObject* a = CurrentScene().Find("A");
+    Engine::Ref<Engine::GameObject> object = a;
+    Engine::Ref<Recorder> child = CurrentScene().Find("A/A1")->GetComponent<Recorder>();
+    Engine::GameObject::Destroy(*a);
+    EXPECT_TRUE(object);
+    EXPECT_TRUE(Calls("OnDestroy").empty());
+    gCalls.clear();
+    StepFrames(1);
+    EXPECT_FALSE(object);
+    EXPECT_FALSE(child);
+    EXPECT_THROW(child.Require(), Engine::MissingObjectError);
+    // A2 never ran its creation step, so it has no destruction step either; A still updated
+    // during the frame in which it was destroyed.
+    EXPECT_EQ(Calls("OnDestroy"), (std::vector<std::string>{"A.OnDestroy", "A1.OnDestroy"}));
+    EXPECT_EQ(Calls("Update").front(), "A.Update");
+    EXPECT_EQ(CurrentScene().Find("A"), nullptr);
+}
+
+TEST_F(LifecycleTest, ReloadDestroysTheOldSceneBeforeCreatingTheNewOneAndRestartsSceneTime) {
+    auto file = DataFolder() / "lifecycle.scene.json";
+    {
+        std::ofstream out(file);
+        out << kScene;
+    }
+    std::string error;
+    ASSERT_TRUE(Engine::SceneManager::LoadFile(file, error)) << error;
+    Step(2.0);
+    gCalls.clear();
+    Engine::SceneManager::ReloadActiveScene();
+    StepFrames(1);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"A.Update", "A1.Update", "B.Update", "A.OnDestroy",
+                                                "A1.OnDestroy", "B.OnDestroy", "A.Awake", "A1.Awake",
+                                                "B.Awake"}));
+    EXPECT_DOUBLE_EQ(Now(), 0.0);
+    StepFrames(1);
+    EXPECT_EQ(Calls("Start").size(), 3u);
+}
+
+class Thrower : public Engine::Behaviour {
+public:
+    void Update() override { throw std::runtime_error("boom"); }
+};
+
+TEST_F(LifecycleTest, AStepThatThrowsIsLoggedWithTheObjectAndTheFrameGoesOn) {
+    CreateObject("Bad").AddComponent<Thrower>();
+    CreateObject("Good").AddComponent<Recorder>();
+    StepFrames(2);
+    EXPECT_EQ(Calls("Update").size(), 2u);
+    auto errors = Logs(Engine::LogLevel::ERROR);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].Message.find("Bad"), std::string::npos);
+    EXPECT_NE(errors[0].Message.find("boom"), std::string::npos);
+}
+
+TEST_F(LifecycleTest, InstantiateCopiesRegisteredFieldsAndChildren) {
+    auto& original = CreateObject("Original");
+    original.GetTransform().LocalPosition = {1, 2, 3};
+    CreateObject("Child", &original.GetTransform()).AddComponent<Recorder>();
+    gCalls.clear();
+    Engine::GameObject& copy = Engine::GameObject::Instantiate(original);
+    EXPECT_EQ(copy.GetTransform().LocalPosition, glm::vec3(1, 2, 3));
+    ASSERT_EQ(copy.GetTransform().ChildCount(), 1u);
+    EXPECT_NE(copy.GetTransform().GetChild(0)->GetGameObject().GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"Child.Awake"}));
+}
+
+} // namespace

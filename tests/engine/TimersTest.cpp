@@ -1,0 +1,102 @@
+#include "tests/support/EngineTest.h"
+
+#include "engine/Routine.h"
+#include "engine/Time.h"
+#include "engine/Timers.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class TimersTest : public Testing::EngineTest {
+protected:
+    std::vector<std::string> _fired;
+    Engine::TimerHandle After(float aDelay, const std::string& aName) {
+        return Engine::Timers::After(aDelay, [this, aName] { _fired.push_back(aName); });
+    }
+};
+
+TEST_F(TimersTest, TimersDueInOneUpdateFireInRegistrationOrder) {
+    After(1.0f, "one second");
+    After(0.9f, "nine tenths");
+    After(0.9f, "nine tenths again");
+    // A long frame makes all three due in the same update.
+    Engine::FrameLoop::Step(0.3f);
+    Engine::FrameLoop::Step(0.3f);
+    Engine::FrameLoop::Step(0.25f);
+    EXPECT_TRUE(_fired.empty());
+    Engine::FrameLoop::Step(0.3f);
+    EXPECT_EQ(_fired, (std::vector<std::string>{"one second", "nine tenths", "nine tenths again"}));
+}
+
+TEST_F(TimersTest, DelayIsFrameExactAtSixtyFramesPerSecond) {
+    After(1.0f, "due");
+    StepFrames(59);
+    EXPECT_TRUE(_fired.empty());
+    StepFrames(1);
+    EXPECT_EQ(_fired.size(), 1u);
+}
+
+TEST_F(TimersTest, ZeroDelayNeverFiresInsideTheRegisteringCall) {
+    After(0.0f, "zero");
+    EXPECT_TRUE(_fired.empty());
+    StepFrames(1);
+    EXPECT_EQ(_fired, (std::vector<std::string>{"zero"}));
+}
+
+TEST_F(TimersTest, TimerRegisteredDuringAnUpdateFiresAtTheNextUpdate) {
+    Engine::Timers::After(0.0f, [this] { After(0.0f, "inner"); });
+    StepFrames(1);
+    EXPECT_TRUE(_fired.empty());
+    StepFrames(1);
+    EXPECT_EQ(_fired, (std::vector<std::string>{"inner"}));
+}
+
+TEST_F(TimersTest, CancelAndCancelAllWithdrawPendingTimers) {
+    auto first = After(0.5f, "cancelled");
+    After(0.5f, "kept");
+    first.Cancel();
+    EXPECT_FALSE(first.IsPending());
+    Step(0.5);
+    EXPECT_EQ(_fired, (std::vector<std::string>{"kept"}));
+    After(0.1f, "a");
+    After(5.0f, "b");
+    Engine::Timers::CancelAll();
+    Step(6.0);
+    EXPECT_EQ(_fired.size(), 1u);
+}
+
+TEST_F(TimersTest, AThrowingCallbackIsLoggedOnceAndTheOthersStillFire) {
+    Engine::Timers::After(0.0f, [] { throw std::runtime_error("listener failed"); });
+    After(0.0f, "after");
+    StepFrames(3);
+    EXPECT_EQ(_fired, (std::vector<std::string>{"after"}));
+    EXPECT_EQ(Logs(Engine::LogLevel::ERROR).size(), 1u);
+}
+
+class Counter : public Engine::Behaviour {
+public:
+    std::vector<double> Passes;
+    Engine::Routine Count() {
+        while (true) {
+            Passes.push_back(Engine::Time::Now());
+            co_await Engine::Routines::Wait(1.0f);
+        }
+    }
+};
+
+TEST_F(TimersTest, RoutineRunsItsFirstPassAtOnceWaitsOnTheClockAndEndsWithItsOwner) {
+    auto& counter = CreateObject("Counter").AddComponent<Counter>();
+    Engine::Routines::Start(counter, counter.Count());
+    ASSERT_EQ(counter.Passes.size(), 1u);
+    Step(2.0);
+    ASSERT_EQ(counter.Passes.size(), 3u);
+    EXPECT_NEAR(counter.Passes[1], 1.0, 1e-6);
+    EXPECT_NEAR(counter.Passes[2], 2.0, 1e-6);
+    Engine::GameObject::Destroy(counter.GetGameObject());
+    Step(3.0);
+    SUCCEED();
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+#include "tests/support/EngineTest.h"
+
+#include "engine/Errors.h"
+#include "engine/Timers.h"
+#include "framework/EventDispatcher.h"
+#include "framework/Payload.h"
+
+#include <string>
+#include <vector>
+
+using Korvel::Events::EventDispatcher;
+
+namespace {
+
+std::vector<std::string> gCalls;
+
+class Listener {
+public:
+    explicit Listener(std::string aName) : _name(std::move(aName)) {}
+    void Handle(const std::string& aType, const std::any& aData) {
+        gCalls.push_back(_name + ":" + aType + ":" + Korvel::Events::PayloadAs<std::string>(aData).value_or("-"));
+    }
+    void Throw(const std::string&, const std::any&) { throw Engine::InvalidCastError("bad payload"); }
+
+private:
+    std::string _name;
+};
+
+class EventDispatcherTest : public Testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        gCalls.clear();
+    }
+    EventDispatcher& Bus() { return EventDispatcher::Ins(); }
+};
+
+TEST_F(EventDispatcherTest, EqualListenerIsRegisteredOnceAndOneRemovalRemovesIt) {
+    Listener a("A");
+    Bus().AddEventListener("X", {&a, &Listener::Handle});
+    Bus().AddEventListener("X", {&a, &Listener::Handle});
+    Bus().DispatchEvent("X", std::string("p"));
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"A:X:p"}));
+    Bus().RemoveEventListener("X", {&a, &Listener::Handle});
+    Bus().DispatchEvent("X");
+    EXPECT_EQ(gCalls.size(), 1u);
+}
+
+TEST_F(EventDispatcherTest, ListenersAreCalledInRegistrationOrderAndNamesAreCaseSensitive) {
+    Listener a("A"), b("B"), c("C");
+    for (Listener* l : {&a, &b, &c}) {
+        Bus().AddEventListener("action", {l, &Listener::Handle});
+    }
+    Bus().DispatchEvent("ACTION", std::string("x"));
+    Bus().DispatchEvent("Y");
+    EXPECT_TRUE(gCalls.empty());
+    Bus().DispatchEvent("action", std::string("x"));
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"A:action:x", "B:action:x", "C:action:x"}));
+}
+
+TEST_F(EventDispatcherTest, ThrowingListenerEndsTheDeliveryAndTheNextDispatchStartsAgain) {
+    Listener a("A"), b("B");
+    Bus().AddEventListener("X", {&a, &Listener::Handle});
+    Bus().AddEventListener("X", {&a, &Listener::Throw});
+    Bus().AddEventListener("X", {&b, &Listener::Handle});
+    EXPECT_THROW(Bus().DispatchEvent("X"), Engine::InvalidCastError);
+    EXPECT_THROW(Bus().DispatchEvent("X"), Engine::InvalidCastError);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"A:X:-", "A:X:-"}));
+}
+
+TEST_F(EventDispatcherTest, DelayedEventsArriveAtATimerUpdateInRequestOrder) {
+    Listener a("A");
+    Bus().AddEventListener("X", {&a, &Listener::Handle});
+    Bus().DispatchDelayedEvent("X", std::string("zero"), 0.0f);
+    EXPECT_TRUE(gCalls.empty());
+    StepFrames(1);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"A:X:zero"}));
+    gCalls.clear();
+    Bus().DispatchDelayedEvent("X", std::string("late"), 1.0f);
+    Bus().DispatchDelayedEvent("X", std::string("early"), 0.9f);
+    Engine::FrameLoop::Step(0.3f);
+    Engine::FrameLoop::Step(0.3f);
+    Engine::FrameLoop::Step(0.25f);
+    EXPECT_TRUE(gCalls.empty());
+    Engine::FrameLoop::Step(0.3f);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"A:X:late", "A:X:early"}));
+}
+
+TEST_F(EventDispatcherTest, CancelAllWithdrawsDelayedEventsAndAFailedOneIsNotRetried) {
+    Listener a("A");
+    Bus().AddEventListener("X", {&a, &Listener::Handle});
+    Bus().AddEventListener("Bad", {&a, &Listener::Throw});
+    Bus().DispatchDelayedEvent("X", std::string("p"), 0.5f);
+    Engine::Timers::CancelAll();
+    Bus().DispatchDelayedEvent("Bad", {}, 0.0f);
+    Step(1.0);
+    EXPECT_TRUE(gCalls.empty());
+    EXPECT_EQ(Logs(Engine::LogLevel::ERROR).size(), 1u);
+}
+
+// Removes itself and a later listener, and adds a new one, while "X" is being delivered.
+class Rewirer {
+public:
+    Listener* Later = nullptr;
+    Listener* Added = nullptr;
+    void Handle(const std::string&, const std::any&) {
+        gCalls.push_back("rewire");
+        EventDispatcher::Ins().RemoveEventListener("X", {this, &Rewirer::Handle});
+        EventDispatcher::Ins().RemoveEventListener("X", {Later, &Listener::Handle});
+        EventDispatcher::Ins().AddEventListener("X", {Added, &Listener::Handle});
+    }
+};
+
+TEST_F(EventDispatcherTest, ChangesDuringADeliveryApplyFromTheNextDelivery) {
+    Listener first("first"), later("later"), added("added");
+    Rewirer rewirer{&later, &added};
+    Bus().AddEventListener("X", {&first, &Listener::Handle});
+    Bus().AddEventListener("X", {&rewirer, &Rewirer::Handle});
+    Bus().AddEventListener("X", {&later, &Listener::Handle});
+    Bus().DispatchEvent("X");
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"first:X:-", "rewire"}));
+    gCalls.clear();
+    Bus().DispatchEvent("X");
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"first:X:-", "added:X:-"}));
+}
+
+TEST_F(EventDispatcherTest, DestroyForgetsEveryListener) {
+    Listener a("A");
+    Bus().AddEventListener("X", {&a, &Listener::Handle});
+    EventDispatcher::Destroy();
+    EventDispatcher::Ins().DispatchEvent("X");
+    EXPECT_TRUE(gCalls.empty());
+}
+
+TEST(PayloadTest, ConvertsNoneValuesAndRejectsOtherTypes) {
+    EXPECT_FALSE(Korvel::Events::PayloadAs<std::string>(std::any()).has_value());
+    EXPECT_EQ(Korvel::Events::PayloadAs<float>(std::any(1.5f)), 1.5f);
+    EXPECT_THROW(Korvel::Events::PayloadAs<std::string>(std::any(true)), Engine::InvalidCastError);
+}
+
+} // namespace
