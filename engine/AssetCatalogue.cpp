@@ -118,7 +118,8 @@ std::shared_ptr<AudioClip> AssetCatalogue::LoadClip(const std::string& aName) co
     return found == _clips.end() ? nullptr : found->second;
 }
 
-std::shared_ptr<Texture> AssetCatalogue::LoadTexture(const std::string& aPath, std::string& aError) {
+std::shared_ptr<Texture> AssetCatalogue::LoadTexture(const std::string& aPath,
+                                                     std::string& aError) {
     auto found = _textures.find(aPath);
     if (found != _textures.end()) {
         return found->second;

@@ -22,7 +22,9 @@ const bool kRegistered = ComponentRegistry::Register<AudioSource>("AudioSource")
                              .Field("Enabled", &AudioSource::Enabled);
 } // namespace
 
-void AudioSource::SetObserver(Observer aObserver) { gObserver = std::move(aObserver); }
+void AudioSource::SetObserver(Observer aObserver) {
+    gObserver = std::move(aObserver);
+}
 
 void AudioSource::Report(const char* aAction) const {
     if (gObserver) {
@@ -30,7 +32,9 @@ void AudioSource::Report(const char* aAction) const {
     }
 }
 
-bool AudioSource::IsLooping() const { return Loop || (Clip && Clip->Loop); }
+bool AudioSource::IsLooping() const {
+    return Loop || (Clip && Clip->Loop);
+}
 
 void AudioSource::Awake() {
     if (PlayOnAwake) {

@@ -20,10 +20,15 @@ const bool kSphere = ComponentRegistry::Register<SphereCollider>("SphereCollider
                          .Field("Radius", &SphereCollider::Radius);
 } // namespace
 
-void Collider::Awake() { Physics::Register(*this); }
-void Collider::OnDestroy() { Physics::Unregister(*this); }
+void Collider::Awake() {
+    Physics::Register(*this);
+}
+void Collider::OnDestroy() {
+    Physics::Unregister(*this);
+}
 
-std::optional<float> BoxCollider::Intersect(const glm::vec3& aOrigin, const glm::vec3& aDirection) const {
+std::optional<float> BoxCollider::Intersect(const glm::vec3& aOrigin,
+                                            const glm::vec3& aDirection) const {
     // Slab test in the object's local space; distances are mapped back to world units.
     glm::mat4 toLocal = glm::inverse(GetTransform().LocalToWorldMatrix());
     glm::vec3 origin = glm::vec3(toLocal * glm::vec4(aOrigin, 1.0f)) - Center;
@@ -52,7 +57,8 @@ std::optional<float> BoxCollider::Intersect(const glm::vec3& aOrigin, const glm:
     return glm::length(worldHit - aOrigin);
 }
 
-std::optional<float> SphereCollider::Intersect(const glm::vec3& aOrigin, const glm::vec3& aDirection) const {
+std::optional<float> SphereCollider::Intersect(const glm::vec3& aOrigin,
+                                               const glm::vec3& aDirection) const {
     glm::vec3 scale = glm::abs(GetTransform().LossyScale());
     float radius = Radius * std::max({scale.x, scale.y, scale.z});
     glm::vec3 toCenter = GetTransform().TransformPoint(Center) - aOrigin;

@@ -19,20 +19,23 @@ public:
     void OnDestroy() override;
 
     // Distance along the ray (origin, unit direction) to the first hit, if any.
-    virtual std::optional<float> Intersect(const glm::vec3& aOrigin, const glm::vec3& aDirection) const = 0;
+    virtual std::optional<float> Intersect(const glm::vec3& aOrigin,
+                                           const glm::vec3& aDirection) const = 0;
 };
 
 class BoxCollider : public Collider {
 public:
     glm::vec3 Size{1.0f};
-    std::optional<float> Intersect(const glm::vec3& aOrigin, const glm::vec3& aDirection) const override;
+    std::optional<float> Intersect(const glm::vec3& aOrigin,
+                                   const glm::vec3& aDirection) const override;
 };
 
 // The radius scales with the largest axis of the object's scale.
 class SphereCollider : public Collider {
 public:
     float Radius = 0.5f;
-    std::optional<float> Intersect(const glm::vec3& aOrigin, const glm::vec3& aDirection) const override;
+    std::optional<float> Intersect(const glm::vec3& aOrigin,
+                                   const glm::vec3& aDirection) const override;
 };
 
 } // namespace Engine

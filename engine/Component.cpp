@@ -7,11 +7,17 @@ namespace Engine {
 
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return _gameObject->GetTransform();
+}
 
-const std::string& Component::Name() const { return _gameObject->GetName(); }
+const std::string& Component::Name() const {
+    return _gameObject->GetName();
+}
 
-std::string Component::TypeName() const { return ComponentRegistry::TypeNameOf(*this); }
+std::string Component::TypeName() const {
+    return ComponentRegistry::TypeNameOf(*this);
+}
 
 bool Behaviour::IsActiveAndEnabled() const {
     return Enabled && GetGameObject().ActiveInHierarchy();

@@ -61,7 +61,8 @@ std::vector<std::string> ComponentRegistry::TypeNames() {
     return names;
 }
 
-std::vector<const ComponentRegistry::FieldBinding*> ComponentRegistry::FieldsOf(const TypeEntry& aEntry) {
+std::vector<const ComponentRegistry::FieldBinding*>
+ComponentRegistry::FieldsOf(const TypeEntry& aEntry) {
     std::vector<const FieldBinding*> fields;
     for (const TypeEntry* entry = &aEntry; entry;
          entry = entry->Base ? Find(*entry->Base) : nullptr) {

@@ -43,19 +43,16 @@ public:
     public:
         explicit Builder(TypeEntry& aEntry) : _entry(&aEntry) {}
         template <class B, class F>
-            requires std::is_base_of_v<B, C>
-        Builder& Field(const char* aName, F B::*aMember) {
+        requires std::is_base_of_v<B, C> Builder& Field(const char* aName, F B::*aMember) {
             return Add(aName, aMember, false);
         }
         // A reference that must be set for the component to work; the scene checker lists it.
         template <class B, class F>
-            requires std::is_base_of_v<B, C>
-        Builder& RequiredField(const char* aName, F B::*aMember) {
+        requires std::is_base_of_v<B, C> Builder& RequiredField(const char* aName, F B::*aMember) {
             return Add(aName, aMember, true);
         }
         template <class B>
-            requires std::is_base_of_v<B, C>
-        Builder& Inherits() {
+        requires std::is_base_of_v<B, C> Builder& Inherits() {
             _entry->Base = std::type_index(typeid(B));
             return *this;
         }
@@ -80,7 +77,8 @@ public:
     };
 
     template <class C> static Builder<C> Register(const char* aName) {
-        TypeEntry& entry = Add({aName, std::type_index(typeid(C)),
+        TypeEntry& entry = Add({aName,
+                                std::type_index(typeid(C)),
                                 [] { return std::unique_ptr<Component>(std::make_unique<C>()); },
                                 std::nullopt,
                                 {}});

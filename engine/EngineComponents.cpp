@@ -16,8 +16,8 @@ const bool kMeshShapes = RegisterEnum<MeshShape>(
     {{"QUAD", MeshShape::QUAD}, {"SPHERE", MeshShape::SPHERE}, {"BOX", MeshShape::BOX}});
 
 const bool kTransform = ComponentRegistry::Register<Transform>("Transform");
-const bool kRectTransform =
-    ComponentRegistry::Register<RectTransform>("RectTransform").Field("SizeDelta", &RectTransform::SizeDelta);
+const bool kRectTransform = ComponentRegistry::Register<RectTransform>("RectTransform")
+                                .Field("SizeDelta", &RectTransform::SizeDelta);
 const bool kSpriteRenderer = ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer")
                                  .Field("Enabled", &SpriteRenderer::Enabled)
                                  .Field("Material", &SpriteRenderer::SharedMaterial)
@@ -33,7 +33,8 @@ const bool kCamera = ComponentRegistry::Register<Camera>("Camera")
                          .Field("FieldOfView", &Camera::FieldOfView)
                          .Field("NearClip", &Camera::NearClip)
                          .Field("FarClip", &Camera::FarClip);
-const bool kCanvas = ComponentRegistry::Register<Canvas>("Canvas").Field("Enabled", &Canvas::Enabled);
+const bool kCanvas =
+    ComponentRegistry::Register<Canvas>("Canvas").Field("Enabled", &Canvas::Enabled);
 const bool kCanvasGroup = ComponentRegistry::Register<CanvasGroup>("CanvasGroup")
                               .Field("Alpha", &CanvasGroup::Alpha)
                               .Field("Interactable", &CanvasGroup::Interactable)

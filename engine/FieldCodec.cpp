@@ -74,9 +74,9 @@ GameObject& ResolveObjectRef(const nlohmann::json& aValue, SceneReadContext& aCo
     }
     for (const auto& [key, member] : aValue.items()) {
         if (key != "ref" && key != "component") {
-            throw SceneValueError(aPointer + "/" + key,
-                                  "unknown member \"" + key + "\" of a reference (it takes \"ref\" "
-                                  "and optionally \"component\")");
+            throw SceneValueError(aPointer + "/" + key, "unknown member \"" + key +
+                                                            "\" of a reference (it takes \"ref\" "
+                                                            "and optionally \"component\")");
         }
     }
     std::string path = aValue["ref"].get<std::string>();
@@ -90,8 +90,8 @@ GameObject& ResolveObjectRef(const nlohmann::json& aValue, SceneReadContext& aCo
 std::shared_ptr<Texture> ReadTextureAsset(const nlohmann::json& aValue, SceneReadContext& aContext,
                                           const std::string& aPointer) {
     std::string error;
-    auto texture =
-        aContext.Assets.LoadTexture(AssetName(aValue, "texture", aPointer).get<std::string>(), error);
+    auto texture = aContext.Assets.LoadTexture(
+        AssetName(aValue, "texture", aPointer).get<std::string>(), error);
     if (!texture) {
         throw SceneValueError(aPointer + "/texture", error);
     }
@@ -114,12 +114,14 @@ std::shared_ptr<AudioClip> ReadClipAsset(const nlohmann::json& aValue, SceneRead
     std::string name = AssetName(aValue, "clip", aPointer).get<std::string>();
     auto clip = aContext.Assets.LoadClip(name);
     if (!clip) {
-        throw SceneValueError(aPointer + "/clip", "the asset catalogue has no clip \"" + name + "\"");
+        throw SceneValueError(aPointer + "/clip",
+                              "the asset catalogue has no clip \"" + name + "\"");
     }
     return clip;
 }
 
-std::shared_ptr<Material> ReadMaterialAsset(const nlohmann::json& aValue, SceneReadContext& aContext,
+std::shared_ptr<Material> ReadMaterialAsset(const nlohmann::json& aValue,
+                                            SceneReadContext& aContext,
                                             const std::string& aPointer) {
     std::string name = AssetName(aValue, "material", aPointer).get<std::string>();
     auto material = aContext.Assets.LoadMaterial(name);
@@ -145,8 +147,9 @@ void ReadRecordFields(
         std::string pointer = aPointer + "/" + key;
         if (found == aFieldNames.end()) {
             std::string nearest = NearestName(key, aFieldNames);
-            throw SceneValueError(pointer, "unknown field \"" + key + "\" of " + aTypeName +
-                                               (nearest.empty() ? "" : " (did you mean \"" + nearest + "\"?)"));
+            throw SceneValueError(
+                pointer, "unknown field \"" + key + "\" of " + aTypeName +
+                             (nearest.empty() ? "" : " (did you mean \"" + nearest + "\"?)"));
         }
         aRead(static_cast<std::size_t>(found - aFieldNames.begin()), member, pointer);
     }

@@ -44,8 +44,8 @@ template <class T, class Enable = void> struct FieldCodec;
 // A record (a plain struct inside a component's field) and its named fields.
 template <class R> class RecordFields {
 public:
-    using Reader = std::function<void(R&, const nlohmann::json&, SceneReadContext&,
-                                      const std::string&)>;
+    using Reader =
+        std::function<void(R&, const nlohmann::json&, SceneReadContext&, const std::string&)>;
     struct Binding {
         std::string Name;
         Reader Read;
@@ -134,16 +134,18 @@ template <> struct FieldCodec<std::string> {
     }
 };
 
-template <int N> void ReadFloats(const nlohmann::json& aValue, float* aOut, const std::string& aPointer,
-                                 int aMinimum) {
+template <int N>
+void ReadFloats(const nlohmann::json& aValue, float* aOut, const std::string& aPointer,
+                int aMinimum) {
     bool ok = aValue.is_array() && static_cast<int>(aValue.size()) >= aMinimum &&
               static_cast<int>(aValue.size()) <= N;
     for (std::size_t i = 0; ok && i < aValue.size(); ++i) {
         ok = aValue[i].is_number();
     }
     if (!ok) {
-        FailExpected(aPointer, "an array of " + std::to_string(aMinimum == N ? N : aMinimum) +
-                                   (aMinimum == N ? "" : " to " + std::to_string(N)) + " numbers",
+        FailExpected(aPointer,
+                     "an array of " + std::to_string(aMinimum == N ? N : aMinimum) +
+                         (aMinimum == N ? "" : " to " + std::to_string(N)) + " numbers",
                      aValue);
     }
     for (std::size_t i = 0; i < aValue.size(); ++i) {
@@ -193,8 +195,9 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
                 return;
             }
             std::string nearest = NearestName(aValue.get<std::string>(), names);
-            throw SceneValueError(aPointer, "unknown value \"" + aValue.get<std::string>() + "\"" +
-                                                (nearest.empty() ? "" : " (did you mean \"" + nearest + "\"?)"));
+            throw SceneValueError(
+                aPointer, "unknown value \"" + aValue.get<std::string>() + "\"" +
+                              (nearest.empty() ? "" : " (did you mean \"" + nearest + "\"?)"));
         }
         std::string list;
         for (const auto& name : names) {
@@ -254,10 +257,14 @@ template <class T> struct FieldCodec<Ref<T>> {
 };
 
 // Assets: {"texture": "file.png"}, {"sprite": "file.png"}, {"clip": "name"}, {"material": "name"}.
-std::shared_ptr<Texture> ReadTextureAsset(const nlohmann::json&, SceneReadContext&, const std::string&);
-std::shared_ptr<Sprite> ReadSpriteAsset(const nlohmann::json&, SceneReadContext&, const std::string&);
-std::shared_ptr<AudioClip> ReadClipAsset(const nlohmann::json&, SceneReadContext&, const std::string&);
-std::shared_ptr<Material> ReadMaterialAsset(const nlohmann::json&, SceneReadContext&, const std::string&);
+std::shared_ptr<Texture> ReadTextureAsset(const nlohmann::json&, SceneReadContext&,
+                                          const std::string&);
+std::shared_ptr<Sprite> ReadSpriteAsset(const nlohmann::json&, SceneReadContext&,
+                                        const std::string&);
+std::shared_ptr<AudioClip> ReadClipAsset(const nlohmann::json&, SceneReadContext&,
+                                         const std::string&);
+std::shared_ptr<Material> ReadMaterialAsset(const nlohmann::json&, SceneReadContext&,
+                                            const std::string&);
 
 template <class A> struct FieldCodec<std::shared_ptr<A>> {
     static void Read(const nlohmann::json& aValue, std::shared_ptr<A>& aOut,
@@ -277,9 +284,10 @@ template <class A> struct FieldCodec<std::shared_ptr<A>> {
     }
 };
 
-void ReadRecordFields(const nlohmann::json& aValue, const std::string& aTypeName,
-                      const std::vector<std::string>& aFieldNames, const std::string& aPointer,
-                      const std::function<void(std::size_t, const nlohmann::json&, const std::string&)>& aRead);
+void ReadRecordFields(
+    const nlohmann::json& aValue, const std::string& aTypeName,
+    const std::vector<std::string>& aFieldNames, const std::string& aPointer,
+    const std::function<void(std::size_t, const nlohmann::json&, const std::string&)>& aRead);
 
 template <class R, class Enable> struct FieldCodec {
     static void Read(const nlohmann::json& aValue, R& aOut, SceneReadContext& aContext,
@@ -290,7 +298,8 @@ template <class R, class Enable> struct FieldCodec {
             names.push_back(binding.Name);
         }
         ReadRecordFields(aValue, RecordFields<R>::TypeName(), names, aPointer,
-                         [&](std::size_t aIndex, const nlohmann::json& aField, const std::string& aFieldPointer) {
+                         [&](std::size_t aIndex, const nlohmann::json& aField,
+                             const std::string& aFieldPointer) {
                              bindings[aIndex].Read(aOut, aField, aContext, aFieldPointer);
                          });
     }

@@ -17,7 +17,9 @@ std::function<void()> gRender;
 const bool kReset = ProcessState::OnReset([] { gRender = nullptr; });
 } // namespace
 
-void FrameLoop::SetRenderHook(std::function<void()> aRender) { gRender = std::move(aRender); }
+void FrameLoop::SetRenderHook(std::function<void()> aRender) {
+    gRender = std::move(aRender);
+}
 
 void FrameLoop::Step(float aDeltaSeconds) {
     Time::Advance(std::min(aDeltaSeconds, kMaxDelta));

@@ -99,12 +99,16 @@ GameObject& GameObject::Instantiate(const GameObject& aOriginal, Transform* aPar
     return copy;
 }
 
-void GameObject::Destroy(GameObject& aObject) { aObject._scene->RequestDestroy(aObject); }
+void GameObject::Destroy(GameObject& aObject) {
+    aObject._scene->RequestDestroy(aObject);
+}
 
 void GameObject::Destroy(Component& aComponent) {
     aComponent.GetGameObject()._scene->RequestDestroy(aComponent);
 }
 
-GameObject* GameObject::Find(const std::string& aPath) { return SceneManager::Current().Find(aPath); }
+GameObject* GameObject::Find(const std::string& aPath) {
+    return SceneManager::Current().Find(aPath);
+}
 
 } // namespace Engine

@@ -73,7 +73,8 @@ public:
         });
         return found;
     }
-    template <class T> std::vector<T*> GetComponentsInChildren(bool aIncludeInactive = false) const {
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool aIncludeInactive = false) const {
         std::vector<T*> found;
         VisitHierarchy(aIncludeInactive, [&](const GameObject& aObject) {
             for (T* match : aObject.GetComponents<T>()) {

@@ -108,8 +108,9 @@ private:
                 for (std::size_t i = 0; word[i]; ++i) {
                     Advance();
                 }
-                return word[0] == 't' ? nlohmann::json(true)
-                                      : word[0] == 'f' ? nlohmann::json(false) : nlohmann::json();
+                return word[0] == 't'   ? nlohmann::json(true)
+                       : word[0] == 'f' ? nlohmann::json(false)
+                                        : nlohmann::json();
             }
         }
         Fail("a value (object, array, string, number, true, false or null)");
@@ -219,14 +220,30 @@ private:
             char escape = Peek();
             Advance();
             switch (escape) {
-            case '"': value += '"'; break;
-            case '\\': value += '\\'; break;
-            case '/': value += '/'; break;
-            case 'b': value += '\b'; break;
-            case 'f': value += '\f'; break;
-            case 'n': value += '\n'; break;
-            case 'r': value += '\r'; break;
-            case 't': value += '\t'; break;
+            case '"':
+                value += '"';
+                break;
+            case '\\':
+                value += '\\';
+                break;
+            case '/':
+                value += '/';
+                break;
+            case 'b':
+                value += '\b';
+                break;
+            case 'f':
+                value += '\f';
+                break;
+            case 'n':
+                value += '\n';
+                break;
+            case 'r':
+                value += '\r';
+                break;
+            case 't':
+                value += '\t';
+                break;
             case 'u': {
                 unsigned code = ParseHex4();
                 if (code >= 0xD800 && code < 0xDC00 && Peek() == '\\') {

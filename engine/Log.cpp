@@ -63,8 +63,12 @@ int Log::AddSink(Sink aSink) {
     return gNextSinkId++;
 }
 
-void Log::RemoveSink(int aId) { gSinks.erase(aId); }
+void Log::RemoveSink(int aId) {
+    gSinks.erase(aId);
+}
 
-void Log::SetEcho(bool aEcho) { gEcho = aEcho; }
+void Log::SetEcho(bool aEcho) {
+    gEcho = aEcho;
+}
 
 } // namespace Engine

@@ -61,21 +61,27 @@ Material::Property& Material::Ensure(int aId) {
     return _properties.back();
 }
 
-bool Material::HasProperty(int aId) const { return FindProperty(aId) != nullptr; }
+bool Material::HasProperty(int aId) const {
+    return FindProperty(aId) != nullptr;
+}
 
 float Material::GetFloat(int aId) const {
     const Property* p = FindProperty(aId);
     return p ? p->Value.x : 0.0f;
 }
 
-void Material::SetFloat(int aId, float aValue) { Ensure(aId).Value = glm::vec4(aValue, 0, 0, 0); }
+void Material::SetFloat(int aId, float aValue) {
+    Ensure(aId).Value = glm::vec4(aValue, 0, 0, 0);
+}
 
 glm::vec4 Material::GetVector(int aId) const {
     const Property* p = FindProperty(aId);
     return p ? p->Value : glm::vec4(0.0f);
 }
 
-void Material::SetVector(int aId, const glm::vec4& aValue) { Ensure(aId).Value = aValue; }
+void Material::SetVector(int aId, const glm::vec4& aValue) {
+    Ensure(aId).Value = aValue;
+}
 
 std::shared_ptr<Texture> Material::GetTexture(int aId) const {
     const Property* p = FindProperty(aId);
@@ -89,8 +95,12 @@ void Material::SetTexture(int aId, std::shared_ptr<Texture> aTexture) {
 glm::vec4 Material::Color() const {
     return HasProperty(kColorId) ? GetVector(kColorId) : glm::vec4(1.0f);
 }
-void Material::SetColor(const glm::vec4& aColor) { SetVector(kColorId, aColor); }
-std::shared_ptr<Texture> Material::MainTexture() const { return GetTexture(kMainTexId); }
+void Material::SetColor(const glm::vec4& aColor) {
+    SetVector(kColorId, aColor);
+}
+std::shared_ptr<Texture> Material::MainTexture() const {
+    return GetTexture(kMainTexId);
+}
 void Material::SetMainTexture(std::shared_ptr<Texture> aTexture) {
     SetTexture(kMainTexId, std::move(aTexture));
 }

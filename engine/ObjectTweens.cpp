@@ -25,7 +25,8 @@ TweenHandle TweenLocalPosition(Transform& aTransform, const glm::vec3& aEnd, flo
         .SetTarget(aTransform.GetGameObject());
 }
 
-TweenHandle TweenLocalRotation(Transform& aTransform, const glm::vec3& aEndDegrees, float aDuration) {
+TweenHandle TweenLocalRotation(Transform& aTransform, const glm::vec3& aEndDegrees,
+                               float aDuration) {
     return TweenLocalRotation(aTransform, Transform::EulerToQuat(aEndDegrees), aDuration);
 }
 

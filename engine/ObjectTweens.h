@@ -18,7 +18,8 @@ class Transform;
 TweenHandle TweenPosition(Transform& aTransform, const glm::vec3& aEnd, float aDuration);
 TweenHandle TweenLocalPosition(Transform& aTransform, const glm::vec3& aEnd, float aDuration);
 // To Euler angles in degrees, the shortest way round.
-TweenHandle TweenLocalRotation(Transform& aTransform, const glm::vec3& aEndDegrees, float aDuration);
+TweenHandle TweenLocalRotation(Transform& aTransform, const glm::vec3& aEndDegrees,
+                               float aDuration);
 TweenHandle TweenLocalRotation(Transform& aTransform, const glm::quat& aEnd, float aDuration);
 TweenHandle TweenLocalScale(Transform& aTransform, const glm::vec3& aEnd, float aDuration);
 TweenHandle TweenVolume(AudioSource& aSource, float aEnd, float aDuration);

@@ -13,9 +13,13 @@ std::vector<Collider*> gColliders;
 const bool kReset = ProcessState::OnReset([] { gColliders.clear(); });
 } // namespace
 
-void Physics::Register(Collider& aCollider) { gColliders.push_back(&aCollider); }
+void Physics::Register(Collider& aCollider) {
+    gColliders.push_back(&aCollider);
+}
 
-void Physics::Unregister(Collider& aCollider) { std::erase(gColliders, &aCollider); }
+void Physics::Unregister(Collider& aCollider) {
+    std::erase(gColliders, &aCollider);
+}
 
 bool Physics::Raycast(const glm::vec3& aOrigin, const glm::vec3& aDirection, RaycastHit& aHit,
                       float aMaxDistance, int aLayerMask) {
@@ -26,7 +30,8 @@ bool Physics::Raycast(const glm::vec3& aOrigin, const glm::vec3& aDirection, Ray
     bool found = false;
     for (Collider* collider : gColliders) {
         const GameObject& object = collider->GetGameObject();
-        if (!collider->Enabled || !(aLayerMask & (1 << object.Layer)) || !object.ActiveInHierarchy()) {
+        if (!collider->Enabled || !(aLayerMask & (1 << object.Layer)) ||
+            !object.ActiveInHierarchy()) {
             continue;
         }
         std::optional<float> distance = collider->Intersect(aOrigin, direction);

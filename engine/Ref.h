@@ -19,8 +19,7 @@ public:
         }
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& aOther) : Ref(aOther.Get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& aOther) : Ref(aOther.Get()) {}
 
     // The object, or nullptr when unset or destroyed.
     T* Get() const { return _alive.expired() ? nullptr : _object; }

@@ -54,7 +54,8 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
-void Routines::WaitAwaiter::await_suspend(std::coroutine_handle<Routine::promise_type> aHandle) const {
+void Routines::WaitAwaiter::await_suspend(
+    std::coroutine_handle<Routine::promise_type> aHandle) const {
     aHandle.promise().ResumeAt = Time::Now() + Seconds;
     aHandle.promise().SuspendedInFrame = Time::FrameCount();
 }
@@ -71,7 +72,9 @@ RoutineHandle Routines::Start(const Component& aOwner, Routine aRoutine) {
     return RoutineHandle(id);
 }
 
-void RoutineHandle::Stop() { Finish(_id); }
+void RoutineHandle::Stop() {
+    Finish(_id);
+}
 
 bool RoutineHandle::IsRunning() const {
     return std::any_of(gRoutines.begin(), gRoutines.end(),

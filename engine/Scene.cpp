@@ -11,7 +11,9 @@ namespace Engine {
 
 Scene::Scene() = default;
 
-Scene::~Scene() { DestroyAll(); }
+Scene::~Scene() {
+    DestroyAll();
+}
 
 GameObject& Scene::CreateObject(std::string aName, Transform* aParent, bool aRect) {
     std::unique_ptr<Transform> transform =
@@ -126,7 +128,9 @@ void Scene::RunLateUpdates() {
     }
 }
 
-void Scene::RequestDestroy(GameObject& aObject) { _objectsToDestroy.emplace_back(&aObject); }
+void Scene::RequestDestroy(GameObject& aObject) {
+    _objectsToDestroy.emplace_back(&aObject);
+}
 
 void Scene::RequestDestroy(Component& aComponent) {
     if (&aComponent == &aComponent.GetGameObject().GetTransform()) {
@@ -144,7 +148,8 @@ bool Scene::IsDestroyRequested(const GameObject& aObject) const {
 
 void Scene::Forget(Component& aComponent) {
     if (auto* behaviour = dynamic_cast<Behaviour*>(&aComponent)) {
-        std::replace(_behaviours.begin(), _behaviours.end(), behaviour, static_cast<Behaviour*>(nullptr));
+        std::replace(_behaviours.begin(), _behaviours.end(), behaviour,
+                     static_cast<Behaviour*>(nullptr));
         std::replace(_pendingStarts.begin(), _pendingStarts.end(), behaviour,
                      static_cast<Behaviour*>(nullptr));
     }

@@ -64,11 +64,17 @@ bool SceneManager::LoadFile(const std::filesystem::path& aFile, std::string& aEr
     return true;
 }
 
-void SceneManager::LoadScene(const std::string& aName) { gPendingLoad = aName; }
+void SceneManager::LoadScene(const std::string& aName) {
+    gPendingLoad = aName;
+}
 
-void SceneManager::ReloadActiveScene() { LoadScene(ActiveSceneName()); }
+void SceneManager::ReloadActiveScene() {
+    LoadScene(ActiveSceneName());
+}
 
-const std::string& SceneManager::ActiveSceneName() { return Current().Name; }
+const std::string& SceneManager::ActiveSceneName() {
+    return Current().Name;
+}
 
 void SceneManager::SetOverrides(std::vector<SceneOverride> aOverrides) {
     gOverrides = std::move(aOverrides);
@@ -86,7 +92,8 @@ void SceneManager::ApplyPendingLoad() {
     gPendingLoad.clear();
     auto file = gSceneFiles.find(name);
     if (file == gSceneFiles.end()) {
-        Log::Error("cannot load scene \"" + name + "\": no scene of that name was loaded from a file");
+        Log::Error("cannot load scene \"" + name +
+                   "\": no scene of that name was loaded from a file");
         return;
     }
     std::string error;

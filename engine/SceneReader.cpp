@@ -12,7 +12,7 @@ namespace Engine {
 
 namespace {
 const std::vector<std::string> kSceneKeys = {"name", "assets", "objects"};
-const std::vector<std::string> kObjectKeys = {"name",   "layer", "active",     "position",
+const std::vector<std::string> kObjectKeys = {"name",     "layer", "active",     "position",
                                               "rotation", "scale", "components", "children"};
 
 struct PendingValues {
@@ -27,9 +27,10 @@ void CheckKeys(const nlohmann::json& aObject, const std::vector<std::string>& aK
     for (const auto& [key, value] : aObject.items()) {
         if (std::find(aKnown.begin(), aKnown.end(), key) == aKnown.end()) {
             std::string nearest = NearestName(key, aKnown);
-            throw SceneValueError(aPointer + "/" + JsonPointerSegment(key),
-                                  "unknown member \"" + key + "\" of " + aWhat +
-                                      (nearest.empty() ? "" : " (did you mean \"" + nearest + "\"?)"));
+            throw SceneValueError(
+                aPointer + "/" + JsonPointerSegment(key),
+                "unknown member \"" + key + "\" of " + aWhat +
+                    (nearest.empty() ? "" : " (did you mean \"" + nearest + "\"?)"));
         }
     }
 }
@@ -42,8 +43,9 @@ const nlohmann::json* Member(const nlohmann::json& aObject, const char* aKey) {
 class Builder {
 public:
     Builder(Scene& aScene, const std::vector<SceneOverride>& aOverrides)
-        : _scene(aScene), _overrides(aOverrides),
-          _context{aScene, AssetCatalogue::Current(), FindComponentByType} {}
+        : _scene(aScene),
+          _overrides(aOverrides), _context{aScene, AssetCatalogue::Current(), FindComponentByType} {
+    }
 
     void Build(const nlohmann::json& aRoot) {
         if (!aRoot.is_object()) {
@@ -90,7 +92,8 @@ private:
         });
     }
 
-    void MakeObject(const nlohmann::json& aObject, Transform* aParent, const std::string& aPointer) {
+    void MakeObject(const nlohmann::json& aObject, Transform* aParent,
+                    const std::string& aPointer) {
         if (!aObject.is_object()) {
             FailExpected(aPointer, "an object with a \"name\"", aObject);
         }
@@ -100,14 +103,16 @@ private:
             FailExpected(aPointer + "/name", "the object's name as a string",
                          name ? *name : nlohmann::json());
         }
-        GameObject& object = _scene.CreateObject(name->get<std::string>(), aParent, IsRectTransform(aObject));
+        GameObject& object =
+            _scene.CreateObject(name->get<std::string>(), aParent, IsRectTransform(aObject));
         ReadObjectValues(aObject, object, aPointer);
         if (const nlohmann::json* components = Member(aObject, "components")) {
             if (!components->is_array()) {
                 FailExpected(aPointer + "/components", "an array of components", *components);
             }
             for (std::size_t i = 0; i < components->size(); ++i) {
-                MakeComponent((*components)[i], object, aPointer + "/components/" + std::to_string(i));
+                MakeComponent((*components)[i], object,
+                              aPointer + "/components/" + std::to_string(i));
             }
         }
         if (const nlohmann::json* children = Member(aObject, "children")) {
@@ -121,7 +126,8 @@ private:
         }
     }
 
-    void ReadObjectValues(const nlohmann::json& aObject, GameObject& aTarget, const std::string& aPointer) {
+    void ReadObjectValues(const nlohmann::json& aObject, GameObject& aTarget,
+                          const std::string& aPointer) {
         Transform& transform = aTarget.GetTransform();
         if (const nlohmann::json* layer = Member(aObject, "layer")) {
             FieldCodec<int>::Read(*layer, aTarget.Layer, _context, aPointer + "/layer");
@@ -135,17 +141,21 @@ private:
             aTarget.SetActive(isActive);
         }
         if (const nlohmann::json* position = Member(aObject, "position")) {
-            FieldCodec<glm::vec3>::Read(*position, transform.LocalPosition, _context, aPointer + "/position");
+            FieldCodec<glm::vec3>::Read(*position, transform.LocalPosition, _context,
+                                        aPointer + "/position");
         }
         if (const nlohmann::json* rotation = Member(aObject, "rotation")) {
-            FieldCodec<glm::quat>::Read(*rotation, transform.LocalRotation, _context, aPointer + "/rotation");
+            FieldCodec<glm::quat>::Read(*rotation, transform.LocalRotation, _context,
+                                        aPointer + "/rotation");
         }
         if (const nlohmann::json* scale = Member(aObject, "scale")) {
-            FieldCodec<glm::vec3>::Read(*scale, transform.LocalScale, _context, aPointer + "/scale");
+            FieldCodec<glm::vec3>::Read(*scale, transform.LocalScale, _context,
+                                        aPointer + "/scale");
         }
     }
 
-    void MakeComponent(const nlohmann::json& aComponent, GameObject& aObject, const std::string& aPointer) {
+    void MakeComponent(const nlohmann::json& aComponent, GameObject& aObject,
+                       const std::string& aPointer) {
         if (!aComponent.is_object()) {
             FailExpected(aPointer, "a component {\"type\": \"...\", ...}", aComponent);
         }
@@ -158,8 +168,10 @@ private:
         const ComponentRegistry::TypeEntry* entry = ComponentRegistry::Find(typeName);
         if (!entry) {
             std::string nearest = NearestName(typeName, ComponentRegistry::TypeNames());
-            throw SceneValueError(aPointer + "/type", "unknown component type \"" + typeName + "\"" +
-                                                          (nearest.empty() ? "" : " (did you mean \"" + nearest + "\"?)"));
+            throw SceneValueError(
+                aPointer + "/type",
+                "unknown component type \"" + typeName + "\"" +
+                    (nearest.empty() ? "" : " (did you mean \"" + nearest + "\"?)"));
         }
         Component* target = nullptr;
         if (typeName == "RectTransform") {
@@ -184,15 +196,17 @@ private:
                     names.push_back(f->Name);
                 }
                 std::string nearest = NearestName(key, names);
-                throw SceneValueError(pointer, "unknown field \"" + key + "\" of " + aPending.Type->Name +
-                                                   (nearest.empty() ? "" : " (did you mean \"" + nearest + "\"?)"));
+                throw SceneValueError(
+                    pointer, "unknown field \"" + key + "\" of " + aPending.Type->Name +
+                                 (nearest.empty() ? "" : " (did you mean \"" + nearest + "\"?)"));
             }
             field->Read(*aPending.Target, value, _context, pointer);
         }
     }
 
-    static const ComponentRegistry::FieldBinding* FindField(
-        const std::vector<const ComponentRegistry::FieldBinding*>& aFields, const std::string& aName) {
+    static const ComponentRegistry::FieldBinding*
+    FindField(const std::vector<const ComponentRegistry::FieldBinding*>& aFields,
+              const std::string& aName) {
         for (const auto* field : aFields) {
             if (field->Name == aName) {
                 return field;
@@ -203,19 +217,23 @@ private:
 
     void ApplyOverrides() {
         for (const SceneOverride& override : _overrides) {
-            std::string label = "--set " + (override.ObjectPath.empty() ? "" : override.ObjectPath + ":") +
+            std::string label = "--set " +
+                                (override.ObjectPath.empty() ? "" : override.ObjectPath + ":") +
                                 override.Type + "." + override.Field;
             const ComponentRegistry::TypeEntry* entry = ComponentRegistry::Find(override.Type);
             if (!entry) {
-                throw SceneValueError("", label + ": unknown component type \"" + override.Type + "\"");
+                throw SceneValueError("",
+                                      label + ": unknown component type \"" + override.Type + "\"");
             }
             const auto* field = FindField(ComponentRegistry::FieldsOf(*entry), override.Field);
             if (!field) {
-                throw SceneValueError("", label + ": " + override.Type + " has no field \"" + override.Field + "\"");
+                throw SceneValueError("", label + ": " + override.Type + " has no field \"" +
+                                              override.Field + "\"");
             }
             int applied = 0;
             for (const PendingValues& pending : _pending) {
-                bool sameType = FindComponentByType(pending.Target->GetGameObject(), override.Type) == pending.Target;
+                bool sameType = FindComponentByType(pending.Target->GetGameObject(),
+                                                    override.Type) == pending.Target;
                 bool samePath = override.ObjectPath.empty() ||
                                 pending.Target->GetGameObject().Path() == override.ObjectPath;
                 if (sameType && samePath) {
@@ -228,9 +246,11 @@ private:
                 }
             }
             if (applied == 0) {
-                throw SceneValueError("", label + ": no " + override.Type + " component" +
-                                              (override.ObjectPath.empty() ? "" : " on \"" + override.ObjectPath + "\"") +
-                                              " in the scene");
+                throw SceneValueError(
+                    "",
+                    label + ": no " + override.Type + " component" +
+                        (override.ObjectPath.empty() ? "" : " on \"" + override.ObjectPath + "\"") +
+                        " in the scene");
             }
         }
     }
@@ -247,7 +267,8 @@ bool SceneOverride::Parse(const std::string& aText, SceneOverride& aOut, std::st
     std::size_t colon = aText.rfind(':', equals);
     std::size_t typeStart = colon == std::string::npos ? 0 : colon + 1;
     std::size_t dot = aText.find('.', typeStart);
-    if (equals == std::string::npos || dot == std::string::npos || dot > equals || dot == typeStart) {
+    if (equals == std::string::npos || dot == std::string::npos || dot > equals ||
+        dot == typeStart) {
         aError = "\"" + aText + "\": expected [OBJECTPATH:]Type.Field=JSON";
         return false;
     }
@@ -296,7 +317,8 @@ SceneReader::Result SceneReader::ReadText(const std::string& aText, const std::s
         }
         scene->Name = name->get<std::string>();
         const nlohmann::json* assets = Member(root, "assets");
-        scene->AssetFolder = aBaseFolder / (assets && assets->is_string() ? assets->get<std::string>() : "");
+        scene->AssetFolder =
+            aBaseFolder / (assets && assets->is_string() ? assets->get<std::string>() : "");
         std::string catalogueError;
         if (!AssetCatalogue::Current().SetFolder(scene->AssetFolder, catalogueError)) {
             throw SceneValueError("/assets", catalogueError);
@@ -304,10 +326,11 @@ SceneReader::Result SceneReader::ReadText(const std::string& aText, const std::s
         Builder(*scene, aOverrides).Build(root);
     } catch (const SceneValueError& error) {
         JsonDocument::Position at = document->PositionOf(error.Pointer);
-        std::string where = error.Pointer.empty() && std::string(error.what()).rfind("--set", 0) == 0
-                                ? ""
-                                : ":" + error.Pointer + " (line " + std::to_string(at.Line) +
-                                      ", column " + std::to_string(at.Column) + ")";
+        std::string where =
+            error.Pointer.empty() && std::string(error.what()).rfind("--set", 0) == 0
+                ? ""
+                : ":" + error.Pointer + " (line " + std::to_string(at.Line) + ", column " +
+                      std::to_string(at.Column) + ")";
         return {nullptr, "scene " + aLabel + where + ": " + error.what()};
     }
     return {std::move(scene), ""};

@@ -25,7 +25,8 @@ public:
     void SetPixel(int aX, int aY, const glm::vec4& aColor);
 
     // Reads a PNG file; on failure returns nullptr and sets aError.
-    static std::shared_ptr<Texture> LoadPng(const std::filesystem::path& aFile, std::string& aError);
+    static std::shared_ptr<Texture> LoadPng(const std::filesystem::path& aFile,
+                                            std::string& aError);
     static std::shared_ptr<Texture> Solid(std::string aName, int aWidth, int aHeight,
                                           const glm::vec4& aColor);
 };

@@ -19,11 +19,21 @@ const bool kReset = ProcessState::OnReset([] {
 });
 } // namespace
 
-double Time::Now() { return gNow; }
-float Time::DeltaTime() { return gDelta; }
-float Time::TimeScale() { return gScale; }
-void Time::SetTimeScale(float aScale) { gScale = aScale; }
-long Time::FrameCount() { return gFrames; }
+double Time::Now() {
+    return gNow;
+}
+float Time::DeltaTime() {
+    return gDelta;
+}
+float Time::TimeScale() {
+    return gScale;
+}
+void Time::SetTimeScale(float aScale) {
+    gScale = aScale;
+}
+long Time::FrameCount() {
+    return gFrames;
+}
 
 void Time::Advance(float aUnscaledSeconds) {
     gDelta = aUnscaledSeconds * gScale;
@@ -31,6 +41,8 @@ void Time::Advance(float aUnscaledSeconds) {
     ++gFrames;
 }
 
-void Time::RestartSceneTime() { gNow = 0.0; }
+void Time::RestartSceneTime() {
+    gNow = 0.0;
+}
 
 } // namespace Engine

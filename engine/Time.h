@@ -6,11 +6,11 @@ namespace Engine {
 // every scene load; the frame loop advances it once per frame, before any step runs.
 class Time {
 public:
-    static double Now();       // seconds of scene time, scaled
-    static float DeltaTime();  // seconds the current frame advanced, scaled
-    static float TimeScale();  // 1 unless changed; nothing in the story changes it
+    static double Now();      // seconds of scene time, scaled
+    static float DeltaTime(); // seconds the current frame advanced, scaled
+    static float TimeScale(); // 1 unless changed; nothing in the story changes it
     static void SetTimeScale(float aScale);
-    static long FrameCount();  // frames since process start
+    static long FrameCount(); // frames since process start
 
     // Frame loop only.
     static void Advance(float aUnscaledSeconds);

@@ -35,7 +35,9 @@ void TimerHandle::Cancel() {
     }
 }
 
-bool TimerHandle::IsPending() const { return FindTimer(_id) != gTimers.end(); }
+bool TimerHandle::IsPending() const {
+    return FindTimer(_id) != gTimers.end();
+}
 
 TimerHandle Timers::After(float aDelay, std::function<void()> aOnComplete) {
     std::uint64_t id = gNextTimerId++;
@@ -43,9 +45,13 @@ TimerHandle Timers::After(float aDelay, std::function<void()> aOnComplete) {
     return TimerHandle(id);
 }
 
-void Timers::CancelAll() { gTimers.clear(); }
+void Timers::CancelAll() {
+    gTimers.clear();
+}
 
-std::size_t Timers::PendingCount() { return gTimers.size(); }
+std::size_t Timers::PendingCount() {
+    return gTimers.size();
+}
 
 void Timers::Update() {
     // Only timers registered before this update may fire in it.

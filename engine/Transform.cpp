@@ -38,8 +38,8 @@ glm::vec3 Transform::QuatToEuler(const glm::quat& aRotation) {
 }
 
 glm::mat4 Transform::LocalToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), LocalPosition) * glm::mat4_cast(LocalRotation) *
-                      glm::scale(glm::mat4(1.0f), LocalScale);
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), LocalPosition) *
+                      glm::mat4_cast(LocalRotation) * glm::scale(glm::mat4(1.0f), LocalScale);
     return _parent ? _parent->LocalToWorldMatrix() * local : local;
 }
 
@@ -56,24 +56,36 @@ glm::quat Transform::Rotation() const {
 }
 
 void Transform::SetRotation(const glm::quat& aWorldRotation) {
-    LocalRotation =
-        _parent ? glm::normalize(glm::inverse(_parent->Rotation()) * aWorldRotation) : aWorldRotation;
+    LocalRotation = _parent ? glm::normalize(glm::inverse(_parent->Rotation()) * aWorldRotation)
+                            : aWorldRotation;
 }
 
-glm::vec3 Transform::LocalEulerAngles() const { return QuatToEuler(LocalRotation); }
+glm::vec3 Transform::LocalEulerAngles() const {
+    return QuatToEuler(LocalRotation);
+}
 void Transform::SetLocalEulerAngles(const glm::vec3& aDegrees) {
     LocalRotation = EulerToQuat(aDegrees);
 }
-glm::vec3 Transform::EulerAngles() const { return QuatToEuler(Rotation()); }
-void Transform::SetEulerAngles(const glm::vec3& aDegrees) { SetRotation(EulerToQuat(aDegrees)); }
+glm::vec3 Transform::EulerAngles() const {
+    return QuatToEuler(Rotation());
+}
+void Transform::SetEulerAngles(const glm::vec3& aDegrees) {
+    SetRotation(EulerToQuat(aDegrees));
+}
 
 glm::vec3 Transform::LossyScale() const {
     return _parent ? _parent->LossyScale() * LocalScale : LocalScale;
 }
 
-glm::vec3 Transform::Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
-glm::vec3 Transform::Up() const { return Rotation() * glm::vec3(0, 1, 0); }
-glm::vec3 Transform::Right() const { return Rotation() * glm::vec3(1, 0, 0); }
+glm::vec3 Transform::Forward() const {
+    return Rotation() * glm::vec3(0, 0, 1);
+}
+glm::vec3 Transform::Up() const {
+    return Rotation() * glm::vec3(0, 1, 0);
+}
+glm::vec3 Transform::Right() const {
+    return Rotation() * glm::vec3(1, 0, 0);
+}
 
 void Transform::LookAt(const glm::vec3& aWorldPoint) {
     glm::vec3 direction = aWorldPoint - Position();

@@ -24,7 +24,9 @@ EventDispatcher& EventDispatcher::Ins() {
     return *gInstance;
 }
 
-void EventDispatcher::Destroy() { gInstance.reset(); }
+void EventDispatcher::Destroy() {
+    gInstance.reset();
+}
 
 void EventDispatcher::AddEventListener(const std::string& aEventType,
                                        const GameEventDelegate& aGameEventHandler) {

@@ -24,7 +24,8 @@ public:
     static void Destroy();
 
     // Registers the listener once; an equal listener already registered is kept as it is.
-    void AddEventListener(const std::string& aEventType, const GameEventDelegate& aGameEventHandler);
+    void AddEventListener(const std::string& aEventType,
+                          const GameEventDelegate& aGameEventHandler);
     void RemoveEventListener(const std::string& aEventType,
                              const GameEventDelegate& aGameEventHandler);
     void DispatchEvent(const std::string& aEventType, const std::any& aData = {});

@@ -17,11 +17,13 @@ const bool kRegistered = Engine::ComponentRegistry::Register<Globals>("Globals")
 } // namespace
 
 void Globals::Awake() {
-    EventDispatcher::Ins().AddEventListener(StateEvents::STATE_CHANGE, {this, &Globals::HandleEvents});
+    EventDispatcher::Ins().AddEventListener(StateEvents::STATE_CHANGE,
+                                            {this, &Globals::HandleEvents});
 }
 
 void Globals::OnDestroy() {
-    EventDispatcher::Ins().RemoveEventListener(StateEvents::STATE_CHANGE, {this, &Globals::HandleEvents});
+    EventDispatcher::Ins().RemoveEventListener(StateEvents::STATE_CHANGE,
+                                               {this, &Globals::HandleEvents});
 }
 
 void Globals::HandleEvents(const std::string& aEventType, const std::any& aData) {

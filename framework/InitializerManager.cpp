@@ -12,11 +12,14 @@ namespace {
 bool gIsInitialized = false;
 const bool kReset = Engine::ProcessState::OnReset([] { gIsInitialized = false; });
 
-const bool kRegistered = Engine::ComponentRegistry::Register<InitializerManager>("InitializerManager")
-                             .RequiredField("Initializers", &InitializerManager::Initializers);
+const bool kRegistered =
+    Engine::ComponentRegistry::Register<InitializerManager>("InitializerManager")
+        .RequiredField("Initializers", &InitializerManager::Initializers);
 } // namespace
 
-bool InitializerManager::IsInitialized() { return gIsInitialized; }
+bool InitializerManager::IsInitialized() {
+    return gIsInitialized;
+}
 
 void InitializerManager::Start() {
     if (!gIsInitialized) {
@@ -36,6 +39,8 @@ void InitializerManager::Initialize() {
     Destroy();
 }
 
-void InitializerManager::Destroy() { Engine::GameObject::Destroy(GetGameObject()); }
+void InitializerManager::Destroy() {
+    Engine::GameObject::Destroy(GetGameObject());
+}
 
 } // namespace Korvel::Startup

@@ -45,8 +45,7 @@ protected:
 
 private:
     static inline Engine::Ref<T> _instance;
-    static inline const bool kReset =
-        Engine::ProcessState::OnReset([] { _instance = nullptr; });
+    static inline const bool kReset = Engine::ProcessState::OnReset([] { _instance = nullptr; });
 };
 
 } // namespace Korvel::Util

@@ -7,5 +7,6 @@ struct StateChange {
     std::string State;
     bool Animated = false;
 
-    StateChange(std::string aState, bool aAnimated) : State(std::move(aState)), Animated(aAnimated) {}
+    StateChange(std::string aState, bool aAnimated)
+        : State(std::move(aState)), Animated(aAnimated) {}
 };

@@ -113,8 +113,8 @@ TEST_F(LifecycleTest, ReloadDestroysTheOldSceneBeforeCreatingTheNewOneAndRestart
     Engine::SceneManager::ReloadActiveScene();
     StepFrames(1);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"A.Update", "A1.Update", "B.Update", "A.OnDestroy",
-                                                "A1.OnDestroy", "B.OnDestroy", "A.Awake", "A1.Awake",
-                                                "B.Awake"}));
+                                                "A1.OnDestroy", "B.OnDestroy", "A.Awake",
+                                                "A1.Awake", "B.Awake"}));
     EXPECT_DOUBLE_EQ(Now(), 0.0);
     StepFrames(1);
     EXPECT_EQ(Calls("Start").size(), 3u);

@@ -18,9 +18,12 @@ class Listener {
 public:
     explicit Listener(std::string aName) : _name(std::move(aName)) {}
     void Handle(const std::string& aType, const std::any& aData) {
-        gCalls.push_back(_name + ":" + aType + ":" + Korvel::Events::PayloadAs<std::string>(aData).value_or("-"));
+        gCalls.push_back(_name + ":" + aType + ":" +
+                         Korvel::Events::PayloadAs<std::string>(aData).value_or("-"));
     }
-    void Throw(const std::string&, const std::any&) { throw Engine::InvalidCastError("bad payload"); }
+    void Throw(const std::string&, const std::any&) {
+        throw Engine::InvalidCastError("bad payload");
+    }
 
 private:
     std::string _name;

@@ -68,17 +68,19 @@ TEST_F(StartupTest, ReloadAnnouncesAgainWithoutRegisteringTwice) {
 
 TEST_F(StartupTest, SetStateWithoutPayloadChangesToNoneAndRejectsOtherTypes) {
     Korvel::Events::Commands::CommandCenter::Ins().RegisterCommand(
-        StateEvents::SET_STATE, Korvel::Events::Commands::CommandClass::Of<SetStateCommand>("SetStateCommand"));
+        StateEvents::SET_STATE,
+        Korvel::Events::Commands::CommandClass::Of<SetStateCommand>("SetStateCommand"));
     EventDispatcher::Ins().DispatchEvent(StateEvents::SET_STATE);
     ASSERT_EQ(Deliveries(StateEvents::STATE_CHANGE).size(), 1u);
     EXPECT_FALSE(Deliveries(StateEvents::STATE_CHANGE)[0].Payload.has_value());
     EXPECT_THROW(EventDispatcher::Ins().DispatchEvent(StateEvents::SET_STATE, 3.0f),
                  Engine::InvalidCastError);
     EXPECT_EQ(Deliveries(StateEvents::STATE_CHANGE).size(), 1u);
-    EXPECT_THROW(Korvel::Events::Commands::CommandCenter::Ins().RegisterCommand(
-                     StateEvents::SET_STATE,
-                     Korvel::Events::Commands::CommandClass::Of<SetStateCommand>("SetStateCommand")),
-                 Engine::ArgumentError);
+    EXPECT_THROW(
+        Korvel::Events::Commands::CommandCenter::Ins().RegisterCommand(
+            StateEvents::SET_STATE,
+            Korvel::Events::Commands::CommandClass::Of<SetStateCommand>("SetStateCommand")),
+        Engine::ArgumentError);
 }
 
 } // namespace

@@ -27,8 +27,10 @@ void EngineTest::SetUp() {
         [this](const std::string& aType, const std::any& aData) {
             _deliveries.push_back({aType, aData, Engine::Time::Now(), Engine::Time::FrameCount()});
         });
-    Engine::Log::AddSink([this](Engine::LogLevel aLevel, const std::string& aMessage,
-                                const Engine::Object*) { _logs.push_back({aLevel, aMessage}); });
+    Engine::Log::AddSink(
+        [this](Engine::LogLevel aLevel, const std::string& aMessage, const Engine::Object*) {
+            _logs.push_back({aLevel, aMessage});
+        });
     Engine::SceneManager::Current();
 }
 
@@ -49,13 +51,16 @@ void EngineTest::StepFrames(int aFrames) {
     }
 }
 
-double EngineTest::Now() const { return Engine::Time::Now(); }
+double EngineTest::Now() const {
+    return Engine::Time::Now();
+}
 
 Engine::GameObject& EngineTest::CreateObject(const std::string& aName, Engine::Transform* aParent) {
     return CurrentScene().CreateObject(aName, aParent);
 }
 
-void EngineTest::LoadSceneText(const std::string& aJson, const std::filesystem::path& aAssetFolder) {
+void EngineTest::LoadSceneText(const std::string& aJson,
+                               const std::filesystem::path& aAssetFolder) {
     auto result = Engine::SceneReader::ReadText(aJson, "test scene", aAssetFolder);
     ASSERT_TRUE(result.LoadedScene) << result.Error;
     Engine::SceneManager::Install(std::move(result.LoadedScene));

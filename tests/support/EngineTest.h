@@ -46,7 +46,8 @@ protected:
     double Now() const;
 
     Engine::Scene& CurrentScene() const { return Engine::SceneManager::Current(); }
-    Engine::GameObject& CreateObject(const std::string& aName, Engine::Transform* aParent = nullptr);
+    Engine::GameObject& CreateObject(const std::string& aName,
+                                     Engine::Transform* aParent = nullptr);
     // Loads a scene from JSON text (asset folder: aAssetFolder); fails the test on error.
     void LoadSceneText(const std::string& aJson, const std::filesystem::path& aAssetFolder = {});
 

@@ -1,0 +1,179 @@
+#include "tests/support/EngineTest.h"
+
+#include "engine/AssetCatalogue.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/SceneReader.h"
+#include "engine/SpriteRenderer.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class Mood { CALM, ANGRY };
+
+struct Step {
+    std::string Say;
+    float After = 0.0f;
+};
+
+class Probe : public Engine::Behaviour {
+public:
+    float Speed = 1.5f;
+    std::string Label = "default";
+    std::vector<std::string> ShowStates;
+    Mood Feeling = Mood::CALM;
+    glm::vec4 Tint{1.0f};
+    Engine::Ref<Engine::GameObject> Target;
+    Engine::Ref<Engine::SpriteRenderer> Renderer;
+    std::vector<Step> Steps;
+    std::shared_ptr<Engine::Material> Look;
+    bool AwokenWithValues = false;
+
+    void Awake() override { AwokenWithValues = Speed != 1.5f; }
+};
+
+const bool kMood = Engine::RegisterEnum<Mood>({{"CALM", Mood::CALM}, {"ANGRY", Mood::ANGRY}});
+const bool kStep =
+    Engine::Record<Step>("Step").Field("Say", &Step::Say).Field("After", &Step::After);
+const bool kProbe = Engine::ComponentRegistry::Register<Probe>("Probe")
+                        .Field("Speed", &Probe::Speed)
+                        .Field("Label", &Probe::Label)
+                        .Field("ShowStates", &Probe::ShowStates)
+                        .Field("Feeling", &Probe::Feeling)
+                        .Field("Tint", &Probe::Tint)
+                        .Field("Target", &Probe::Target)
+                        .Field("Renderer", &Probe::Renderer)
+                        .Field("Steps", &Probe::Steps)
+                        .Field("Look", &Probe::Look);
+
+class SceneReaderTest : public Testing::EngineTest {
+protected:
+    Engine::SceneReader::Result Read(const std::string& aText,
+                                     const std::vector<Engine::SceneOverride>& aOverrides = {}) {
+        return Engine::SceneReader::ReadText(aText, "broken.scene.json", DataFolder(), aOverrides);
+    }
+};
+
+TEST_F(SceneReaderTest, AppliesEveryKindOfValueBeforeTheCreationStep) {
+    auto material = std::make_shared<Engine::Material>("Glow", "glow");
+    Engine::AssetCatalogue::Current().AddMaterial(material);
+    LoadSceneText(R"({
+      // comments and trailing commas are allowed
+      "name": "values",
+      "objects": [
+        {"name": "Room", "position": [1, 2, 3], "rotation": [0, 90, 0], "layer": 8,
+         "children": [{"name": "Lamp", "components": [{"type": "SpriteRenderer", "SortingOrder": 4}]}]},
+        {"name": "Probe", "components": [{"type": "Probe", "Speed": 3, "Label": "x",
+          "ShowStates": ["START", "STORY_END"], "Feeling": "ANGRY", "Tint": [0.5, 0.5, 0.5],
+          "Target": {"ref": "Room/Lamp"}, "Renderer": {"ref": "Room/Lamp"},
+          "Steps": [{"Say": "hello", "After": 2}], "Look": {"material": "Glow"},}]}
+      ]})",
+                  DataFolder());
+    Engine::GameObject* room = CurrentScene().Find("Room");
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->Layer, 8);
+    EXPECT_NEAR(room->GetTransform().Forward().x, 1.0f, 1e-5f);
+    auto* probe = CurrentScene().Find("Probe")->GetComponent<Probe>();
+    EXPECT_TRUE(probe->AwokenWithValues);
+    EXPECT_EQ(probe->Label, "x");
+    EXPECT_EQ(probe->ShowStates, (std::vector<std::string>{"START", "STORY_END"}));
+    EXPECT_EQ(probe->Feeling, Mood::ANGRY);
+    EXPECT_EQ(probe->Tint, glm::vec4(0.5f, 0.5f, 0.5f, 1.0f));
+    EXPECT_EQ(probe->Target.Get(), CurrentScene().Find("Room/Lamp"));
+    EXPECT_EQ(probe->Renderer->SortingOrder, 4);
+    ASSERT_EQ(probe->Steps.size(), 1u);
+    EXPECT_EQ(probe->Steps[0].Say, "hello");
+    EXPECT_EQ(probe->Look, material);
+}
+
+struct BrokenCase {
+    const char* Name;
+    const char* Text;
+    std::vector<std::string> MessageParts;
+};
+
+const BrokenCase kBrokenCases[] = {
+    {"syntax",
+     "{\"name\": \"s\",\n \"objects\": [}",
+     {"broken.scene.json", "line 2, column 14", "expected"}},
+    {"no name", R"({"objects": []})", {":/name", "scene's name"}},
+    {"unknown type",
+     R"({"name": "s", "objects": [{"name": "A", "components": [{"type": "Prob"}]}]})",
+     {":/objects/0/components/0/type", "line 1, column 65", "unknown component type \"Prob\"",
+      "did you mean \"Probe\""}},
+    {"unknown field",
+     R"({"name": "s", "objects": [{"name": "A", "components": [{"type": "Probe", "Sped": 2}]}]})",
+     {":/objects/0/components/0/Sped", "unknown field \"Sped\"", "did you mean \"Speed\""}},
+    {"wrong type",
+     R"({"name": "s", "objects": [{"name": "A", "components": [{"type": "Probe", "Speed": "fast"}]}]})",
+     {":/objects/0/components/0/Speed", "expected a number", "found the string \"fast\""}},
+    {"missing ref",
+     R"({"name": "s", "objects": [{"name": "A", "components": [{"type": "Probe", "Target": {"ref": "Nowhere"}}]}]})",
+     {":/objects/0/components/0/Target/ref", "no object at path \"Nowhere\""}},
+    {"ref without component",
+     R"({"name": "s", "objects": [{"name": "A", "components": [{"type": "Probe", "Renderer": {"ref": "A"}}]}]})",
+     {":/objects/0/components/0/Renderer", "has no component of the expected type"}},
+    {"unknown enum",
+     R"({"name": "s", "objects": [{"name": "A", "components": [{"type": "Probe", "Feeling": "ANGY"}]}]})",
+     {"unknown value \"ANGY\"", "did you mean \"ANGRY\""}},
+    {"record field",
+     R"({"name": "s", "objects": [{"name": "A", "components": [{"type": "Probe", "Steps": [{"Sya": "x"}]}]}]})",
+     {":/objects/0/components/0/Steps/0/Sya", "unknown field \"Sya\" of Step",
+      "did you mean \"Say\""}},
+    {"unknown material",
+     R"({"name": "s", "objects": [{"name": "A", "components": [{"type": "Probe", "Look": {"material": "Nope"}}]}]})",
+     {":/objects/0/components/0/Look/material", "no material \"Nope\""}},
+    {"object member",
+     R"({"name": "s", "objects": [{"name": "A", "positon": [0, 0, 0]}]})",
+     {":/objects/0/positon", "did you mean \"position\""}},
+    {"layer range",
+     R"({"name": "s", "objects": [{"name": "A", "layer": 40}]})",
+     {":/objects/0/layer", "0 to 31"}},
+};
+
+TEST_F(SceneReaderTest, BrokenFilesAreRejectedWithFilePointerPositionAndWhatWasExpected) {
+    for (const BrokenCase& broken : kBrokenCases) {
+        SCOPED_TRACE(broken.Name);
+        auto result = Read(broken.Text);
+        EXPECT_FALSE(result.LoadedScene);
+        for (const auto& part : broken.MessageParts) {
+            EXPECT_NE(result.Error.find(part), std::string::npos) << result.Error;
+        }
+    }
+}
+
+TEST_F(SceneReaderTest, AFailedLoadNeverRunsACreationStepAndKeepsTheCurrentScene) {
+    LoadSceneText(R"({"name": "good", "objects": [{"name": "Keep"}]})");
+    auto file = DataFolder() / "bad.scene.json";
+    std::ofstream(file)
+        << R"({"name": "bad", "objects": [{"name": "A", "components": [{"type": "Probe", "Speed": 9}, {"type": "Probe", "Speed": "x"}]}]})";
+    std::string error;
+    EXPECT_FALSE(Engine::SceneManager::LoadFile(file, error));
+    EXPECT_NE(error.find("bad.scene.json:/objects/0/components/1/Speed"), std::string::npos)
+        << error;
+    EXPECT_NE(CurrentScene().Find("Keep"), nullptr);
+}
+
+TEST_F(SceneReaderTest, OverridesReplaceValuesOnAllOrOnOneObject) {
+    const char* scene = R"({"name": "s", "objects": [
+      {"name": "A", "components": [{"type": "Probe", "Speed": 2}]},
+      {"name": "B", "components": [{"type": "Probe"}]}]})";
+    Engine::SceneOverride all, one;
+    std::string error;
+    ASSERT_TRUE(Engine::SceneOverride::Parse("Probe.Speed=7", all, error)) << error;
+    ASSERT_TRUE(Engine::SceneOverride::Parse("B:Probe.Label=\"only b\"", one, error)) << error;
+    auto result = Read(scene, {all, one});
+    ASSERT_TRUE(result.LoadedScene) << result.Error;
+    EXPECT_EQ(result.LoadedScene->Find("A")->GetComponent<Probe>()->Speed, 7.0f);
+    EXPECT_EQ(result.LoadedScene->Find("A")->GetComponent<Probe>()->Label, "default");
+    EXPECT_EQ(result.LoadedScene->Find("B")->GetComponent<Probe>()->Label, "only b");
+
+    Engine::SceneOverride unknown;
+    ASSERT_TRUE(Engine::SceneOverride::Parse("Probe.Sped=1", unknown, error));
+    EXPECT_NE(Read(scene, {unknown}).Error.find("Probe has no field \"Sped\""), std::string::npos);
+    EXPECT_FALSE(Engine::SceneOverride::Parse("Probe=1", unknown, error));
+}
+
+} // namespace
