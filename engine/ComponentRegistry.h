@@ -12,6 +12,29 @@
 
 namespace Engine {
 
+// Whether a field holds a value: a live reference, an asset, a non-empty text or list whose
+// entries are all set. Other values always count as set.
+template <class T> bool IsValueSet(const T&) {
+    return true;
+}
+template <class T> bool IsValueSet(const Ref<T>& aRef) {
+    return aRef.Get() != nullptr;
+}
+template <class T> bool IsValueSet(const std::shared_ptr<T>& aAsset) {
+    return aAsset != nullptr;
+}
+inline bool IsValueSet(const std::string& aText) {
+    return !aText.empty();
+}
+template <class T> bool IsValueSet(const std::vector<T>& aList) {
+    for (const T& entry : aList) {
+        if (!IsValueSet(entry)) {
+            return false;
+        }
+    }
+    return !aList.empty();
+}
+
 // Every component type that a scene file may place registers once, next to the component:
 //
 //   static const bool kRegistered = ComponentRegistry::Register<Clock>("Clock")
@@ -30,6 +53,7 @@ public:
         Reader Read;
         Copier Copy;
         bool Required = false; // a reference the component cannot work without
+        std::function<bool(const Component&)> IsSet; // for required fields: is a value given?
     };
     struct TypeEntry {
         std::string Name;
@@ -70,7 +94,10 @@ public:
                  [aMember](const Component& aFrom, Component& aTo) {
                      static_cast<C&>(aTo).*aMember = static_cast<const C&>(aFrom).*aMember;
                  },
-                 aRequired});
+                 aRequired,
+                 [aMember](const Component& aComponent) {
+                     return IsValueSet(static_cast<const C&>(aComponent).*aMember);
+                 }});
             return *this;
         }
         TypeEntry* _entry;

@@ -35,6 +35,25 @@ const nlohmann::json& AssetName(const nlohmann::json& aValue, const char* aKind,
 }
 } // namespace
 
+namespace {
+std::map<std::type_index, RecordDescriber>& Describers() {
+    static std::map<std::type_index, RecordDescriber> describers;
+    return describers;
+}
+} // namespace
+
+void AddRecordDescriber(std::type_index aPointerType, RecordDescriber aDescriber) {
+    Describers()[aPointerType] = std::move(aDescriber);
+}
+
+std::optional<nlohmann::json> DescribeRecord(const std::any& aPayload) {
+    auto found = Describers().find(std::type_index(aPayload.type()));
+    if (found == Describers().end()) {
+        return std::nullopt;
+    }
+    return found->second(aPayload);
+}
+
 std::string NearestName(const std::string& aName, const std::vector<std::string>& aCandidates) {
     std::string nearest;
     std::size_t best = std::max<std::size_t>(3, aName.size() / 3) + 1;

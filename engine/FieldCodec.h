@@ -8,7 +8,9 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include <any>
 #include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -49,6 +51,7 @@ public:
     struct Binding {
         std::string Name;
         Reader Read;
+        std::function<nlohmann::json(const R&)> Write;
     };
     static std::string& TypeName() {
         static std::string name;
@@ -76,16 +79,46 @@ template <class E> bool RegisterEnum(std::initializer_list<std::pair<const char*
     return true;
 }
 
+// A field's value as JSON where it has a plain form (numbers, texts, booleans, enums as their
+// number, lists of those); null otherwise.
+template <class F> nlohmann::json PlainJson(const F& aValue) {
+    if constexpr (std::is_enum_v<F>) {
+        return static_cast<int>(aValue);
+    } else if constexpr (std::is_constructible_v<nlohmann::json, const F&>) {
+        return nlohmann::json(aValue);
+    } else {
+        return nullptr;
+    }
+}
+
+// Payloads that are records travel as `R*`; this describes one as an object of its fields.
+using RecordDescriber = std::function<nlohmann::json(const std::any&)>;
+void AddRecordDescriber(std::type_index aPointerType, RecordDescriber aDescriber);
+// The record's fields by name, or none when the payload is not a registered record pointer.
+std::optional<nlohmann::json> DescribeRecord(const std::any& aPayload);
+
 // Registers the fields of a record type: `Record<SellAction>("SellAction").Field(...)`.
 template <class R> class Record {
 public:
-    explicit Record(const char* aTypeName) { RecordFields<R>::TypeName() = aTypeName; }
+    explicit Record(const char* aTypeName) {
+        RecordFields<R>::TypeName() = aTypeName;
+        AddRecordDescriber(std::type_index(typeid(R*)), [](const std::any& aPayload) {
+            const R* record = std::any_cast<R*>(aPayload);
+            nlohmann::json object = nlohmann::json::object();
+            for (const auto& binding : RecordFields<R>::Bindings()) {
+                object[binding.Name] = record ? binding.Write(*record) : nlohmann::json();
+            }
+            return object;
+        });
+    }
     template <class F> Record& Field(const char* aName, F R::*aMember) {
         RecordFields<R>::Bindings().push_back(
-            {aName, [aMember](R& aRecord, const nlohmann::json& aValue, SceneReadContext& aContext,
-                              const std::string& aPointer) {
+            {aName,
+             [aMember](R& aRecord, const nlohmann::json& aValue, SceneReadContext& aContext,
+                       const std::string& aPointer) {
                  FieldCodec<F>::Read(aValue, aRecord.*aMember, aContext, aPointer);
-             }});
+             },
+             [aMember](const R& aRecord) { return PlainJson(aRecord.*aMember); }});
         return *this;
     }
     operator bool() const { return true; }

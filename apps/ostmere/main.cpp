@@ -1,15 +1,46 @@
+#include "apps/ostmere/PlayCommand.h"
+
 #include <CLI/CLI.hpp>
 
-#include <iostream>
+#include <string>
+
+#ifndef OSTMERE_ASSETS_DIR
+#define OSTMERE_ASSETS_DIR "assets"
+#endif
+
+namespace {
+const std::string kBundledScene = std::string(OSTMERE_ASSETS_DIR) + "/ostmere.scene.json";
+}
 
 int main(int argc, char** argv) {
     CLI::App app{"ostmere: a gaze-driven, narrated 360-degree story"};
     app.require_subcommand(1);
-    auto* play = app.add_subcommand("play", "play the story headless and print its timeline");
-    CLI11_PARSE(app, argc, argv);
-    if (play->parsed()) {
-        std::cerr << "ostmere: the story is not built yet\n";
-        return 2;
+
+    PlayOptions play;
+    play.Scene = kBundledScene;
+    auto* playCommand =
+        app.add_subcommand("play", "play the story headless and print its timeline");
+    playCommand->add_option("--scene", play.Scene, "scene file")->capture_default_str();
+    playCommand->add_option("--viewer", play.ViewerKind, "auto, none or a viewer file of steps")
+        ->capture_default_str();
+    playCommand->add_option("--until", play.Until, "end, end:N (N reloads) or a state name")
+        ->capture_default_str();
+    playCommand->add_option("--max-seconds", play.MaxSeconds, "simulated seconds at most")
+        ->capture_default_str();
+    playCommand->add_option("--set", play.Sets, "[OBJECTPATH:]Type.Field=JSON, before load");
+    playCommand->add_option("--data-dir", play.DataDir, "persistent data folder");
+    playCommand->add_option("--trace", play.TraceFile, "JSON lines trace file, - for stdout");
+    playCommand->add_flag("--quiet", play.Quiet, "no timeline and no log on stderr");
+    playCommand->add_flag("--bench", play.Bench, "print wall time, frames and speed");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // Help exits 0; every usage error exits 2.
+        return app.exit(error) == 0 ? 0 : 2;
+    }
+    if (playCommand->parsed()) {
+        return RunPlay(play);
     }
     return 0;
 }

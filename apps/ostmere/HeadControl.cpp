@@ -1,0 +1,47 @@
+#include "apps/ostmere/HeadControl.h"
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+float WrapDegrees(float aDegrees) {
+    float wrapped = std::fmod(aDegrees + 180.0f, 360.0f);
+    return (wrapped < 0.0f ? wrapped + 360.0f : wrapped) - 180.0f;
+}
+} // namespace
+
+void HeadControl::TurnTowards(float aYaw, float aPitch, float aSeconds) {
+    float yawDelta = WrapDegrees(aYaw - _yaw);
+    float pitchDelta = aPitch - _pitch;
+    float distance = std::sqrt(yawDelta * yawDelta + pitchDelta * pitchDelta);
+    float step = kMaxTurnSpeed * aSeconds;
+    float fraction = distance <= step || distance < 1e-6f ? 1.0f : step / distance;
+    _yaw = WrapDegrees(_yaw + yawDelta * fraction);
+    _pitch = std::clamp(_pitch + pitchDelta * fraction, -89.0f, 89.0f);
+}
+
+glm::vec2 HeadControl::AnglesTowards(const Engine::Transform& aCamera,
+                                     const glm::vec3& aWorldPoint) {
+    glm::vec3 direction = aWorldPoint - aCamera.Position();
+    if (glm::length(direction) < 1e-6f) {
+        return {0.0f, 0.0f};
+    }
+    direction = glm::normalize(direction);
+    float yaw = glm::degrees(std::atan2(direction.x, direction.z));
+    float pitch = glm::degrees(-std::asin(std::clamp(direction.y, -1.0f, 1.0f)));
+    return {yaw, pitch};
+}
+
+Engine::Transform* HeadControl::Apply() const {
+    Engine::Camera* camera = Engine::Camera::Main();
+    if (!camera) {
+        return nullptr;
+    }
+    Engine::Transform& head = camera->GetTransform();
+    head.SetRotation(Engine::Transform::EulerToQuat({_pitch, _yaw, 0.0f}));
+    return &head;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+namespace Engine {
+class Transform;
+}
+
+// The viewer's head in the headless player: yaw and pitch in degrees, turned towards a goal
+// at a human pace and written to the main camera's world rotation.
+class HeadControl {
+public:
+    static constexpr float kMaxTurnSpeed = 180.0f; // degrees per second
+
+    // Turns towards (aYaw, aPitch) by at most kMaxTurnSpeed * aSeconds along the shortest arc.
+    void TurnTowards(float aYaw, float aPitch, float aSeconds);
+    // Goal angles that face aWorldPoint from the camera.
+    static glm::vec2 AnglesTowards(const Engine::Transform& aCamera, const glm::vec3& aWorldPoint);
+    // Writes the current angles to the main camera, if there is one; returns its transform.
+    Engine::Transform* Apply() const;
+    glm::vec2 Angles() const { return {_yaw, _pitch}; } // degrees
+
+private:
+    float _yaw = 0.0f;
+    float _pitch = 0.0f;
+};

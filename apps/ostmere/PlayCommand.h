@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// `ostmere play`: the story headless at exactly 60 frames per second of simulated time, as fast
+// as the machine runs. Exit 0 when --until was reached, 1 when --max-seconds ran out first,
+// 2 for a usage or scene error.
+struct PlayOptions {
+    std::string Scene;               // scene file
+    std::string ViewerKind = "auto"; // auto, none or a viewer file
+    // "end": the story reloaded the scene and the new scene entered its start state;
+    // "end:N": the same after N reloads; otherwise a state name.
+    std::string Until = "end";
+    double MaxSeconds = 3600.0;    // of simulated time
+    std::vector<std::string> Sets; // [OBJECTPATH:]Type.Field=JSON
+    std::string DataDir;
+    std::string TraceFile; // "-" for stdout
+    bool Quiet = false;
+    bool Bench = false;
+};
+
+int RunPlay(const PlayOptions& aOptions);

@@ -1,0 +1,131 @@
+#include "apps/ostmere/ScriptedViewer.h"
+
+#include "engine/Camera.h"
+#include "engine/Collider.h"
+#include "engine/Input.h"
+#include "engine/JsonDocument.h"
+#include "engine/SceneManager.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+bool ReadStep(const nlohmann::json& aValue, ScriptedViewer::Step& aStep, std::string& aProblem) {
+    if (!aValue.is_object() || !aValue.contains("at") || !aValue["at"].is_number()) {
+        aProblem = "expected an object with \"at\" (seconds)";
+        return false;
+    }
+    aStep.At = aValue["at"].get<double>();
+    if (aValue.contains("key") && aValue["key"].is_string()) {
+        aStep.Key = aValue["key"].get<std::string>();
+        return true;
+    }
+    if (!aValue.contains("look")) {
+        aProblem = "expected \"look\" or \"key\"";
+        return false;
+    }
+    const auto& look = aValue["look"];
+    if (look.is_string()) {
+        aStep.LookAt = look.get<std::string>();
+        return true;
+    }
+    if (look.is_object() && look.contains("yaw") && look.contains("pitch") &&
+        look["yaw"].is_number() && look["pitch"].is_number()) {
+        aStep.HasAngles = true;
+        aStep.Yaw = look["yaw"].get<float>();
+        aStep.Pitch = look["pitch"].get<float>();
+        return true;
+    }
+    aProblem = "\"look\" must be an object name or {\"yaw\": degrees, \"pitch\": degrees}";
+    return false;
+}
+
+// The first object of that name in hierarchy order, active or not.
+Engine::GameObject* FindByName(const std::string& aName) {
+    Engine::GameObject* found = nullptr;
+    for (Engine::GameObject* root : Engine::SceneManager::Current().Roots()) {
+        root->VisitHierarchy(true, [&](const Engine::GameObject& aObject) {
+            if (aObject.GetName() == aName) {
+                found = const_cast<Engine::GameObject*>(&aObject);
+            }
+            return found == nullptr;
+        });
+        if (found) {
+            break;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+std::unique_ptr<ScriptedViewer> ScriptedViewer::Read(const std::string& aFile,
+                                                     std::string& aError) {
+    std::ifstream in(aFile);
+    if (!in) {
+        aError =
+            "viewer file " + aFile + ": cannot open it (use auto, none or a JSON file of steps)";
+        return nullptr;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string syntaxError;
+    auto document = Engine::JsonDocument::Parse(text.str(), syntaxError);
+    if (!document) {
+        aError = "viewer file " + aFile + ": " + syntaxError;
+        return nullptr;
+    }
+    if (!document->Root().is_array()) {
+        aError = "viewer file " + aFile + ": expected a JSON list of steps";
+        return nullptr;
+    }
+    auto viewer = std::make_unique<ScriptedViewer>();
+    for (std::size_t i = 0; i < document->Root().size(); ++i) {
+        Step step;
+        std::string problem;
+        if (!ReadStep(document->Root()[i], step, problem)) {
+            auto at = document->PositionOf("/" + std::to_string(i));
+            aError = "viewer file " + aFile + ":/" + std::to_string(i) + " (line " +
+                     std::to_string(at.Line) + ", column " + std::to_string(at.Column) +
+                     "): " + problem;
+            return nullptr;
+        }
+        viewer->_steps.push_back(step);
+    }
+    std::stable_sort(viewer->_steps.begin(), viewer->_steps.end(),
+                     [](const Step& a, const Step& b) { return a.At < b.At; });
+    return viewer;
+}
+
+void ScriptedViewer::Update(double aPlayerTime, float aSeconds) {
+    while (_next < _steps.size() && _steps[_next].At <= aPlayerTime + 1e-9) {
+        const Step& step = _steps[_next++];
+        if (!step.Key.empty()) {
+            Engine::Input::PressKey(step.Key);
+        } else {
+            _lookAt = step.LookAt;
+            _hasAngles = step.HasAngles;
+            _yaw = step.Yaw;
+            _pitch = step.Pitch;
+        }
+    }
+    Engine::Camera* camera = Engine::Camera::Main();
+    if (!camera) {
+        return;
+    }
+    if (!_lookAt.empty()) {
+        if (Engine::GameObject* target = FindByName(_lookAt)) {
+            glm::vec3 point = target->GetTransform().Position();
+            if (auto* collider = target->GetComponent<Engine::Collider>()) {
+                point = target->GetTransform().TransformPoint(collider->Center);
+            }
+            glm::vec2 goal = HeadControl::AnglesTowards(camera->GetTransform(), point);
+            _head.TurnTowards(goal.x, goal.y, aSeconds);
+        }
+    } else if (_hasAngles) {
+        _head.TurnTowards(_yaw, _pitch, aSeconds);
+    }
+    _head.Apply();
+}

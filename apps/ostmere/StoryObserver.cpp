@@ -1,0 +1,151 @@
+#include "apps/ostmere/StoryObserver.h"
+
+#include "engine/AudioSource.h"
+#include "engine/FieldCodec.h"
+#include "engine/Log.h"
+#include "engine/SceneManager.h"
+#include "framework/EventDispatcher.h"
+#include "framework/StateEvents.h"
+#include "framework/UIEvent.h"
+
+#include <map>
+
+namespace {
+
+nlohmann::json PayloadJson(const std::any& aData) {
+    if (!aData.has_value()) {
+        return nullptr;
+    }
+    if (const auto* text = std::any_cast<std::string>(&aData)) {
+        return *text;
+    }
+    if (const auto* flag = std::any_cast<bool>(&aData)) {
+        return *flag;
+    }
+    if (const auto* number = std::any_cast<float>(&aData)) {
+        return *number;
+    }
+    if (const auto* number = std::any_cast<double>(&aData)) {
+        return *number;
+    }
+    if (const auto* number = std::any_cast<int>(&aData)) {
+        return *number;
+    }
+    if (auto record = Engine::DescribeRecord(aData)) {
+        return *record;
+    }
+    return std::string("<") + aData.type().name() + ">";
+}
+
+// Timeline labels of the story's cues; other events are not printed.
+const std::map<std::string, std::string> kTimelineEvents = {
+    {"STATE_CHANGE", "state"},
+    {"action", "select"},
+    {"unlock", "unlock"},
+    {"SET_LIGHT_STATE", "light"},
+    {"START_VOID", "void"},
+    {"END_VOID", "void end"},
+    {"START_DISTORTION_VOID", "distortion"},
+    {"STOP_DISTORTION_VOID", "distortion end"},
+    {"SHOW_ELEMENT", "show"},
+    {"HIDE_ELEMENT", "hide"},
+    {"SHOW_PAINT", "paint"},
+    {"HIDE_PAINT", "unpaint"},
+    {"HIDE_WALLS", "walls hidden"},
+    {"SHOW_WALLS", "walls shown"},
+    {"SELL", "sell"},
+    {"ALL_ITEMS_SOLD", "all sold"},
+    {"START_NEWS_BROADCAST", "news"},
+    {"SHOW_BOAT_PAGE", "boat page"},
+    {"LAY_PHONE_ON_TABLE", "phone down"},
+    {"OPEN_CELL_DOOR", "door opens"},
+    {"CLOSE_CELL_DOOR", "door closes"},
+    {"SHOW_RETICLE", "reticle shown"},
+    {"HIDE_RETICLE", "reticle hidden"},
+    {"SHOW_DEBUG_MENU", "debug menu"},
+};
+
+std::string TimelineDetail(const std::string& aType, const nlohmann::json& aPayload) {
+    if (aType == "SET_LIGHT_STATE" && aPayload.is_boolean()) {
+        return aPayload.get<bool>() ? "on" : "off";
+    }
+    if (aPayload.is_string()) {
+        return aPayload.get<std::string>();
+    }
+    if (aPayload.is_object()) {
+        for (const char* key : {"VoidId", "ItemToSell", "Id", "id"}) {
+            if (aPayload.contains(key) && aPayload[key].is_string()) {
+                return aPayload[key].get<std::string>();
+            }
+        }
+    }
+    return "";
+}
+
+} // namespace
+
+StoryObserver::StoryObserver(std::FILE* aTrace, bool aTimeline)
+    : _trace(aTrace), _timeline(aTimeline) {
+    Korvel::Events::EventDispatcher::SetDeliveryObserver(
+        [this](const std::string& aType, const std::any& aData) { OnDelivery(aType, aData); });
+    Engine::AudioSource::SetObserver(
+        [this](const Engine::AudioSource& aSource, const char* aAction) {
+            Write("audio", {{"id", aSource.Name()}, {"action", aAction}});
+            if (std::string(aAction) == "play") {
+                Print("audio", aSource.Name());
+            }
+        });
+    _logSink = Engine::Log::AddSink(
+        [this](Engine::LogLevel aLevel, const std::string& aMessage, const Engine::Object*) {
+            Write("log", {{"level", Engine::LogLevelName(aLevel)}, {"message", aMessage}});
+        });
+    Engine::SceneManager::SetLoadObserver([this](const Engine::Scene& aScene) {
+        Write("scene", {{"action", "load"}, {"name", aScene.Name}});
+        Print("scene", "load " + aScene.Name);
+        if (OnSceneLoad) {
+            OnSceneLoad(aScene.Name);
+        }
+    });
+}
+
+StoryObserver::~StoryObserver() {
+    Korvel::Events::EventDispatcher::SetDeliveryObserver(nullptr);
+    Engine::AudioSource::SetObserver(nullptr);
+    Engine::Log::RemoveSink(_logSink);
+    Engine::SceneManager::SetLoadObserver(nullptr);
+}
+
+void StoryObserver::SetClock(double aTime, long aFrame) {
+    _time = aTime;
+    _frame = aFrame;
+}
+
+void StoryObserver::OnDelivery(const std::string& aType, const std::any& aData) {
+    nlohmann::json payload = PayloadJson(aData);
+    auto label = kTimelineEvents.find(aType);
+    if (label != kTimelineEvents.end()) {
+        Print(label->second, TimelineDetail(aType, payload));
+    }
+    Write("event", {{"name", aType}, {"payload", payload}});
+    if (aType == Korvel::Events::StateEvents::STATE_CHANGE && payload.is_string() &&
+        OnStateChange) {
+        OnStateChange(payload.get<std::string>());
+    }
+}
+
+void StoryObserver::Write(const char* aKind, nlohmann::json aFields) {
+    if (!_trace) {
+        return;
+    }
+    nlohmann::json line = {{"t", _time}, {"frame", _frame}, {"kind", aKind}};
+    line.update(aFields);
+    std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    text += '\n';
+    std::fwrite(text.data(), 1, text.size(), _trace);
+}
+
+void StoryObserver::Print(const std::string& aWhat, const std::string& aDetail) const {
+    if (_timeline) {
+        std::printf("%9.2f  %-14s %s\n", _time, aWhat.c_str(), aDetail.c_str());
+    }
+}
