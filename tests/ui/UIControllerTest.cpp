@@ -129,6 +129,7 @@ TEST_F(UIControllerTest, ListedStateShowsThePanelAfterItsDelayAndAnotherHidesIt)
     EXPECT_FALSE(ActiveSelf("UI/Menu"));
     EXPECT_FALSE(ActiveSelf("UI/Menu/Title"));
     EXPECT_FLOAT_EQ(Group("UI/Menu").Alpha, 0.0f);
+    EXPECT_TRUE(Logs(Engine::LogLevel::ERROR).empty());
 }
 
 TEST_F(UIControllerTest, OnlyTheLatestOfTwoQuickStateChangesTakesEffect) {
