@@ -1,0 +1,64 @@
+#include "ui/UIController.h"
+
+#include "engine/ComponentRegistry.h"
+#include "engine/GameObject.h"
+#include "framework/EventDispatcher.h"
+#include "framework/Payload.h"
+#include "framework/StateEvents.h"
+#include "framework/UIEvent.h"
+
+namespace Korvel::UserInterface {
+
+using Korvel::Events::EventDispatcher;
+using Korvel::Events::StateEvents;
+
+namespace {
+const bool kRegistered = Engine::ComponentRegistry::Register<UIController>("UIController")
+                             .Field("Panels", &UIController::Panels);
+} // namespace
+
+void UIController::SetState(const std::string& aUIState) {
+    // A panel may be destroyed by what an earlier panel's check sets off.
+    const std::vector<Engine::Ref<UIPanel>> panels = Panels;
+    for (const auto& panel : panels) {
+        if (UIPanel* live = panel.Get()) {
+            live->CheckState(aUIState);
+        }
+    }
+}
+
+void UIController::HandleGameStateChange(const std::string&, const std::any& aData) {
+    SetState(Korvel::Events::PayloadAs<std::string>(aData).value_or(""));
+}
+
+void UIController::DoAction(const std::string& aAction) {
+    EventDispatcher::Ins().DispatchEvent(UIEvent::ACTION, aAction);
+}
+
+void UIController::Awake() {
+    Panels.clear();
+    for (UIPanel* panel : GetGameObject().GetComponentsInChildren<UIPanel>(true)) {
+        Panels.emplace_back(panel);
+    }
+    for (const auto& panel : Panels) {
+        panel->Init();
+        panel->Hide(false);
+    }
+    InitializeEventListeners();
+}
+
+void UIController::OnDestroy() {
+    RemoveEventListeners();
+}
+
+void UIController::InitializeEventListeners() {
+    EventDispatcher::Ins().AddEventListener(StateEvents::STATE_CHANGE,
+                                            {this, &UIController::HandleGameStateChange});
+}
+
+void UIController::RemoveEventListeners() {
+    EventDispatcher::Ins().RemoveEventListener(StateEvents::STATE_CHANGE,
+                                               {this, &UIController::HandleGameStateChange});
+}
+
+} // namespace Korvel::UserInterface

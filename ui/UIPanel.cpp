@@ -1,0 +1,95 @@
+#include "ui/UIPanel.h"
+
+#include "engine/ComponentRegistry.h"
+#include "engine/GameObject.h"
+#include "framework/EventDispatcher.h"
+#include "framework/StateEvents.h"
+
+#include <algorithm>
+
+namespace Korvel::UserInterface {
+
+namespace {
+const bool kRegistered = Engine::ComponentRegistry::Register<UIPanel>("UIPanel")
+                             .Field("ShowStates", &UIPanel::ShowStates)
+                             .Field("ShowDelay", &UIPanel::ShowDelay)
+                             .Field("HideDelay", &UIPanel::HideDelay);
+} // namespace
+
+bool UIPanel::CheckState(const std::string& aState) {
+    _appearTimer.Cancel();
+    _appearTimer = {};
+    const bool show = std::find(ShowStates.begin(), ShowStates.end(), aState) != ShowStates.end();
+    // The panel may be destroyed before its timer fires.
+    Engine::Ref<UIPanel> self(this);
+    _appearTimer = Engine::Timers::After(show ? ShowDelay : HideDelay, [self, show] {
+        if (UIPanel* panel = self.Get()) {
+            if (show) {
+                panel->Show(true);
+            } else {
+                panel->Hide(true);
+            }
+        }
+    });
+    return true;
+}
+
+void UIPanel::Init() {
+    _elements.clear();
+    for (UIPanelElement* element : GetGameObject().GetComponentsInChildren<UIPanelElement>(true)) {
+        _elements.emplace_back(element);
+    }
+}
+
+void UIPanel::Show(bool aAnimated) {
+    if (_visible) {
+        return;
+    }
+    _visible = true;
+    OnShow();
+    if (!_animation) {
+        _animation = GetComponent<Vantle::UserInterface::Animators::IPanelAnimator>();
+    }
+    if (!_animation) {
+        GetGameObject().SetActive(true);
+    } else if (aAnimated) {
+        _animation->ShowAnimated();
+    } else {
+        _animation->ShowImmediate();
+    }
+    for (const auto& element : _elements) {
+        if (UIPanelElement* live = element.Get()) {
+            live->Show(aAnimated);
+        }
+    }
+}
+
+void UIPanel::Hide(bool aAnimated) {
+    if (!_visible) {
+        return;
+    }
+    _visible = false;
+    OnHide();
+    for (const auto& element : _elements) {
+        if (UIPanelElement* live = element.Get()) {
+            live->Hide(aAnimated);
+        }
+    }
+    // Hide never looks the animator up: before the first show there is none yet.
+    if (_animation) {
+        if (aAnimated) {
+            _animation->HideAnimated();
+        } else {
+            _animation->HideImmediate();
+        }
+    } else if (!aAnimated || _elements.empty()) {
+        GetGameObject().SetActive(false);
+    }
+}
+
+void UIPanel::SetState(const std::string& aState) {
+    Korvel::Events::EventDispatcher::Ins().DispatchEvent(Korvel::Events::StateEvents::SET_STATE,
+                                                         aState);
+}
+
+} // namespace Korvel::UserInterface
