@@ -1,0 +1,514 @@
+#!/usr/bin/env python3
+"""Writes the bundled story: assets/ostmere.scene.json, assets/catalogue.json and the
+pictures under assets/textures/. Everything is drawn here from simple shapes, so the
+assets are our own and reproducible: run this script again after changing it."""
+
+import json
+import math
+import os
+import random
+import struct
+import zlib
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+TEXTURES = os.path.join(ROOT, "textures")
+
+# ---------------------------------------------------------------- pictures
+
+
+def write_png(name, width, height, pixel):
+    """pixel(x, y) -> (r, g, b, a) in 0..255, y = 0 at the top."""
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        for x in range(width):
+            rows.extend(bytes(pixel(x, y)))
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
+    with open(os.path.join(TEXTURES, name), "wb") as out:
+        out.write(png)
+    return "textures/" + name
+
+
+def shape_picture(name, color, shape="box", size=64, accent=None):
+    r, g, b = color
+    accent = accent or (255 - r // 2, 255 - g // 2, 255 - b // 2)
+    def pixel(x, y):
+        u = (x + 0.5) / size * 2 - 1
+        v = (y + 0.5) / size * 2 - 1
+        inside = {"box": max(abs(u), abs(v)) < 0.9,
+                  "disc": u * u + v * v < 0.8,
+                  "tall": abs(u) < 0.45 and abs(v) < 0.95,
+                  "wide": abs(u) < 0.95 and abs(v) < 0.5,
+                  "ring": 0.5 < u * u + v * v < 0.85}[shape]
+        if not inside:
+            return (0, 0, 0, 0)
+        edge = max(abs(u), abs(v)) > 0.8 or (u * u + v * v > 0.7 and shape in ("disc", "ring"))
+        return (*(accent if edge else color), 255)
+    return write_png(name, size, size, pixel)
+
+
+def noise_picture(name, size=64, seed=7):
+    rng = random.Random(seed)
+    cells = [[rng.random() for _ in range(9)] for _ in range(9)]
+    def smooth(x, y):
+        fx, fy = x / size * 8, y / size * 8
+        ix, iy = int(fx), int(fy)
+        tx, ty = fx - ix, fy - iy
+        a = cells[iy][ix] * (1 - tx) + cells[iy][ix + 1] * tx
+        b = cells[iy + 1][ix] * (1 - tx) + cells[iy + 1][ix + 1] * tx
+        return a * (1 - ty) + b * ty
+    def pixel(x, y):
+        n = int(smooth(x, y) * 255)
+        return (n, n, n, 255)
+    return write_png(name, size, size, pixel)
+
+
+def panorama_picture(name):
+    def pixel(x, y):
+        t = y / 127
+        return (int(40 + 60 * (1 - t)), int(30 + 40 * (1 - t)), int(60 + 90 * (1 - t)), 255)
+    return write_png(name, 256, 128, pixel)
+
+
+def overlay_picture(name):
+    """A round label with a transparent surround: the overlay hit test reads its alpha."""
+    def pixel(x, y):
+        u, v = (x - 31.5) / 32, (y - 31.5) / 32
+        return (250, 220, 90, 255) if u * u + v * v < 0.7 else (0, 0, 0, 0)
+    return write_png(name, 64, 64, pixel)
+
+
+# ---------------------------------------------------------------- scene helpers
+
+RADIUS = 4.0
+INTERACTIVE_LAYER_MASK = (1 << 8) | (1 << 10)
+
+
+def placed(yaw, pitch=0.0, radius=RADIUS):
+    """Position and rotation of a picture around the viewer, facing away from the eye."""
+    y, p = math.radians(yaw), math.radians(pitch)
+    position = [round(radius * math.cos(p) * math.sin(y), 4), round(-radius * math.sin(p), 4),
+                round(radius * math.cos(p) * math.cos(y), 4)]
+    return {"position": position, "rotation": [pitch, yaw, 0]}
+
+
+def ref(path, component=None):
+    value = {"ref": path}
+    if component:
+        value["component"] = component
+    return value
+
+
+def obj(name, components=(), children=(), **extra):
+    value = {"name": name}
+    value.update(extra)
+    if components:
+        value["components"] = list(components)
+    if children:
+        value["children"] = list(children)
+    return value
+
+
+def comp(kind, **fields):
+    value = {"type": kind}
+    value.update(fields)
+    return value
+
+
+def sprite_renderer(texture, order=0, material="SpritePlus", color=None):
+    fields = {"Sprite": {"sprite": texture}, "SortingOrder": order, "Material": {"material": material}}
+    if color:
+        fields["Color"] = color
+    return comp("SpriteRenderer", **fields)
+
+
+def story_sprite(texture, states, element_id=None, paint=None, animation="FADE", material=None, **extra):
+    fields = {"ShowStates": states, "AnimationType": animation, "ShowDuration": 1.0, "HideDuration": 1.0,
+              "BaseLayer": {"texture": texture}}
+    if element_id:
+        fields["Id"] = element_id
+    if paint:
+        fields["PaintLayer"] = {"texture": paint}
+        fields["PaintDissolveTexture"] = {"texture": "textures/noise.png"}
+    if animation == "DISSOLVE":
+        fields["DissolveTexture"] = {"texture": "textures/noise.png"}
+    fields.update(extra)
+    return comp("SpriteBehaviour", **fields)
+
+
+def gaze_button(button_id, locked=True, **extra):
+    fields = {"Id": button_id, "Locked": locked}
+    fields.update(extra)
+    return comp("GazeButton", **fields)
+
+
+def collider(width=1.0, height=1.0):
+    return comp("BoxCollider", Size=[width, height, 0.1])
+
+
+LIVING = ["START", "STORY_INTRO", "STORY_LIVING_ROOM", "STORY_LIVING_ROOM_END"]
+KITCHEN = ["STORY_KITCHEN", "STORY_KITCHEN_WIFE", "STORY_KITCHEN_POLICE"]
+CELL = ["STORY_CELL", "STORY_CELL_DOOR_OPEN", "STORY_CELL_LEAVE", "STORY_END_KELTO", "STORY_END",
+        "STORY_END_KELTO2"]
+
+SELLABLES = [  # (button id, yaw, colour, shape, unlock delay)
+    ("lamp", -95, (240, 200, 90), "tall", 0.0),
+    ("vaas", -125, (90, 160, 220), "disc", 1.0),
+    ("schilderij", 125, (200, 90, 90), "box", 2.0),
+    ("radio", 155, (120, 200, 120), "wide", 3.0),
+]
+
+# Clip lengths in seconds; narration fits between the story's cues, ambience loops.
+CLIPS = {
+    "scene1_het_is_al_twee_uur": 14, "scene2_wat_is_dit_verschikkelijk": 10, "scene3_wat_ben_ik_opgejaagd": 12,
+    "scene4_die_boot": 6, "scene5_hoe_kom_ik_aan": 7, "scene6_kelto_midden_in_de_nacht": 11,
+    "scene7_wat_een_gezeik": 15, "scene8_zo_alles_in_de_schuur": 30, "scene10_eet_maar_mandarijntje": 15,
+    "scene11_kelto_doe_deur_open": 9, "scene12_mama_komt_tussen_ons_in": 20, "scene13_wat_doe_ik_hier": 40,
+    "scene14_de_medicijnen_helpen_wel": 16, "scene15_hoi_kelto_wij_zijn_het": 8, "scene16_het_spijt_me_zo": 8,
+    "scene17_lieverd_het_is_ontzetted_en_scene_18_het_was_zo_bizar": 25, "scene_politie": 12,
+    "kelto_eind": 18, "piano_muziek": 60, "eindmuziek": 70, "TV_aan": 1.5, "TV_news_item": 90,
+    "kloppen_deur": 3, "cel_deur_openen": 2.5, "cel_deur_dichtslaan": 2, "time_warp": 10, "scream": 2.5,
+}
+LOOPING = ["clock_tick", "breath_frantic", "heartbeat_normal", "heartbeat_fast", "vogels_fluiten",
+           "cel_next_door", "monolith", "void1"]
+
+
+def catalogue():
+    clips = {name: {"length": length, "loop": False} for name, length in CLIPS.items()}
+    clips.update({name: {"length": 4.0, "loop": True} for name in LOOPING})
+    clips.update({"sell_" + item[0]: {"length": 2.0, "loop": False} for item in SELLABLES})
+    sprite_defaults = {"_AppearX": 1, "_AppearY": 1, "_AppearDissolved": 1, "_Reversed": 0, "_Inversed": 0,
+                       "_PaintAppear": 0, "_HueRotationRange": 0, "_HueRotationSpeed": 0}
+    sprite_vectors = {"_PaintAppearMask_ST": [1, 1, 0, 0], "_DissolveTexture_ST": [1, 1, 0, 0]}
+    def sprite_material(shader):
+        return {"shader": shader, "floats": dict(sprite_defaults), "vectors": dict(sprite_vectors),
+                "colors": {"_Color": [1, 1, 1, 1]}}
+    materials = {name: sprite_material(shader) for name, shader in [
+        ("SpritePlus", "sprite_plus"), ("SpritePlusPaint", "sprite_plus_paint"), ("SpriteDissolve", "sprite_dissolve"),
+        ("SpriteDissolveFix", "sprite_dissolve_fix"), ("SpriteDissolveFixSimple", "sprite_dissolve_fix_simple")]}
+    materials.update({
+        "Void": {"shader": "void", "floats": {"_VoidAppear": 0, "_Opacity": 1},
+                 "colors": {"_Color": [0, 0, 0, 1]}, "vectors": {"_DissolveTexture_ST": [1, 1, 0, 0]},
+                 "textures": {"_DissolveTexture": "textures/noise.png"}},
+        "DistortionVoid": {"shader": "distortion_void", "floats": {"_StretchY": 5, "_Opacity": 0},
+                           "colors": {"_Color": [0, 0, 0, 0]}},
+        "BackWall": {"shader": "unlit_color", "colors": {"_Color": [0, 0, 0, 0]}},
+        "Wall": {"shader": "unlit_color", "colors": {"_Color": [0.55, 0.5, 0.45, 1]}},
+        "Ticker": {"shader": "unlit_texture", "textures": {"_MainTex": "textures/ticker.png"},
+                   "vectors": {"_MainTex_ST": [1, 1, 0, 0]}},
+        "ProgressBar": {"shader": "progress_ring", "floats": {"_Progress": 0, "_Opacity": 0},
+                        "colors": {"_Color": [1, 1, 1, 1]}},
+        "Panorama": {"shader": "panorama", "textures": {"_MainTex": "textures/panorama.png"},
+                     "colors": {"_PrimaryOverlayTint": [0, 0, 0, 0], "_SecondaryOverlayTint": [0, 0, 0, 0],
+                                "_TertiaryOverlayTint": [0, 0, 0, 0]},
+                     "vectors": {"_PrimaryOverlay_ST": [1, 1, 0, 0], "_SecondaryOverlay_ST": [1, 1, 0, 0],
+                                 "_TertiaryOverlay_ST": [1, 1, 0, 0]}},
+        "Skybox": {"shader": "skybox", "colors": {"_Color": [0, 0, 0, 1]}},
+        "UI": {"shader": "ui", "colors": {"_Color": [1, 1, 1, 1]}},
+    })
+    return {"materials": materials, "clips": clips}
+
+
+# ---------------------------------------------------------------- the rooms
+
+
+def living_room(pictures):
+    sellables = []
+    for button_id, yaw, color, shape, _ in SELLABLES:
+        sellables.append(obj(button_id.capitalize(), [
+            sprite_renderer(pictures[button_id], 2),
+            story_sprite(pictures[button_id], LIVING, button_id, animation="DISSOLVE",
+                         material="SpriteDissolve", HueCycleMode="CYCLE_ON_GAZE"),
+            gaze_button(button_id), collider(0.9, 1.2)], layer=9, **placed(yaw, 5)))
+    tv_items = [comp("Item") for _ in range(0)]
+    return obj("LivingRoom", children=[
+        obj("Walls", [comp("MeshRenderer", Mesh="BOX", Material={"material": "Wall"}), comp("LightController")],
+            position=[0, 0, 0], scale=[14, 6, 14]),
+        obj("Sofa", [sprite_renderer(pictures["sofa"], 1), story_sprite(pictures["sofa"], LIVING)],
+            **placed(180, 12)),
+        obj("ClockFace", [sprite_renderer(pictures["clock"], 3), story_sprite(pictures["clock"], LIVING),
+                          gaze_button("clock"), collider()], layer=9, **placed(0, -8),
+            children=[obj("HourHand", position=[0, 0, -0.05]), obj("MinuteHand", position=[0, 0, -0.06]),
+                      obj("SecondHand", position=[0, 0, -0.07])]),
+        obj("TV", [sprite_renderer(pictures["tv"], 2, "SpritePlusPaint"),
+                   story_sprite(pictures["tv"], LIVING, "tv", paint=pictures["tv_paint"]),
+                   comp("TVScreen", Items=[{"Id": "weerbericht", "Delay": 2, "Image": {"sprite": pictures["news1"]}},
+                                           {"Id": "politiek", "Delay": 14, "Image": {"sprite": pictures["news2"]}},
+                                           {"Id": "vermist", "Delay": 30, "Image": {"sprite": pictures["news3"]}}]),
+                   gaze_button("tv"), collider(1.4, 1.0)], layer=9, **placed(40, 0)),
+        obj("KindTV", [sprite_renderer(pictures["kind_tv"], 4, "SpritePlusPaint"),
+                       story_sprite(pictures["kind_tv"], LIVING, "kind_tv", paint=pictures["kind_tv"])],
+            **placed(40, 0, RADIUS - 0.05)),
+        obj("Ticker", [comp("MeshRenderer", Mesh="QUAD", Material={"material": "Ticker"}, Enabled=False),
+                       comp("TickerTape")], active=False, scale=[1.4, 0.15, 1], **placed(40, 9)),
+        obj("FotoDochter", [sprite_renderer(pictures["foto_dochter"], 2),
+                            story_sprite(pictures["foto_dochter"], LIVING, "foto_dochter"),
+                            gaze_button("foto_dochter"), collider(0.8, 1.0)], layer=9, **placed(75, -5)),
+    ] + sellables)
+
+
+def phone(pictures):
+    table = placed(-40, 28, 2.2)
+    return [
+        obj("PhoneTable", **table, children=[
+            obj("PhoneRoot", children=[
+                obj("PhonePicture", [sprite_renderer(pictures["phone"], 2)], scale=[0.3, 0.55, 1]),
+                obj("StartScreen", [sprite_renderer(pictures["white"], 4, color=[0, 0, 0, 1])],
+                    position=[0, 0, -0.01], scale=[0.26, 0.45, 1]),
+                obj("Screen", [comp("RectTransform", SizeDelta=[260, 450]), comp("Canvas")],
+                    position=[0, 0, -0.005], scale=[0.001, 0.001, 0.001], children=[
+                        obj("IndexPage", [comp("RectTransform", SizeDelta=[260, 900]),
+                                          comp("Image", Sprite={"sprite": pictures["page_index"]}),
+                                          comp("PhoneScroll", ScrollPosition=420)]),
+                        obj("BoatPage", [comp("RectTransform", SizeDelta=[260, 900]),
+                                         comp("Image", Sprite={"sprite": pictures["page_boat"]}),
+                                         comp("PhoneScroll", ScrollPosition=300)]),
+                    ]),
+                obj("ThumbPivot", position=[0.12, -0.25, -0.02], children=[
+                    obj("Thumb", [sprite_renderer(pictures["thumb"], 5)], position=[0, 0.1, 0],
+                        scale=[0.08, 0.2, 1])]),
+                obj("Controls"),
+            ]),
+        ]),
+        obj("PhoneHotspot", [sprite_renderer(pictures["phone"], 1, "SpritePlusPaint"),
+                             story_sprite(pictures["phone"], LIVING, "phone_op_tafel", paint=pictures["phone_paint"]),
+                             comp("SmartphoneHotspot", Id="phone_op_tafel", Locked=True,
+                                  PhoneRoot=ref("LivingRoom/PhoneTable/PhoneRoot"),
+                                  StartScreen=ref("LivingRoom/PhoneTable/PhoneRoot/StartScreen"),
+                                  Phone=ref("LivingRoom/PhoneTable/PhoneRoot/PhonePicture"),
+                                  Hand=ref("Camera/PhoneHold/Hand"),
+                                  HandGrabbing={"sprite": pictures["hand_grabbing"]},
+                                  HandReaching={"sprite": pictures["hand_reaching"]},
+                                  Thumb=ref("LivingRoom/PhoneTable/PhoneRoot/ThumbPivot/Thumb"),
+                                  ThumbRotate=ref("LivingRoom/PhoneTable/PhoneRoot/ThumbPivot"),
+                                  HandOrigin=ref("Camera/HandOrigin"),
+                                  PhoneOnTableTransform=ref("LivingRoom/PhoneTable"),
+                                  PhonePickedUpTransform=ref("Camera/PhoneHold"),
+                                  InteractiveControls=ref("LivingRoom/PhoneTable/PhoneRoot/Controls"),
+                                  PhoneScrollIndexPage=ref("LivingRoom/PhoneTable/PhoneRoot/Screen/IndexPage", "PhoneScroll"),
+                                  PhoneScrollBoatPage=ref("LivingRoom/PhoneTable/PhoneRoot/Screen/BoatPage", "PhoneScroll")),
+                             collider(0.4, 0.7)], layer=9, **table, scale=[1, 1, 1]),
+    ]
+
+
+def kitchen(pictures):
+    return obj("Kitchen", children=[
+        obj("Dochter", [sprite_renderer(pictures["dochter"], 2), story_sprite(pictures["dochter"], KITCHEN, "dochter"),
+                        gaze_button("dochter"), collider(0.8, 1.6)], layer=9, **placed(15, 3)),
+        obj("VrouwAchterRaam", [sprite_renderer(pictures["vrouw"], 2),
+                                story_sprite(pictures["vrouw"], KITCHEN, "vrouw_achter_raam",
+                                             animation="APPEAR_VERTICAL_BOTTOM_TO_TOP")], **placed(65, -3)),
+        obj("Aanrecht", [sprite_renderer(pictures["aanrecht"], 1), story_sprite(pictures["aanrecht"], KITCHEN)],
+            **placed(-30, 10)),
+    ])
+
+
+def cell(pictures):
+    door = placed(0, 0, RADIUS)
+    return obj("Cell", children=[
+        obj("CellDoorPivot", [comp("CellDoor", OpenRotation=110, OpenDuration=1.5)], **door, children=[
+            obj("CellDoor", [sprite_renderer(pictures["cell_door"], 2, "SpritePlusPaint"),
+                             story_sprite(pictures["cell_door"], CELL, "cell_door", paint=pictures["cell_door_paint"]),
+                             gaze_button("cell_door"), collider(1.0, 2.0)], layer=9, position=[0.5, 0, 0])]),
+        obj("CellBed", [sprite_renderer(pictures["bed"], 1), story_sprite(pictures["bed"], CELL)], **placed(-90, 15)),
+        obj("Spekbokkie", [sprite_renderer(pictures["spekbokkie"], 2), story_sprite(pictures["spekbokkie"], CELL),
+                           gaze_button("spekbokkie"), collider(0.6, 0.6)], layer=9, **placed(-60, 8)),
+        obj("StartStory", [sprite_renderer(pictures["start"], 2), story_sprite(pictures["start"], ["START_MENU"]),
+                           gaze_button("start_story"), collider(0.8, 0.8)], layer=9, **placed(0, -25)),
+    ])
+
+
+def voids():
+    def void_object(name, yaw, pitch, kind="Void", children=(), **fields):
+        return obj(name, [comp("MeshRenderer", Mesh="QUAD", Material={"material": "Void"}), comp(kind, **fields)],
+                   scale=[2.5, 2.5, 1], **placed(yaw, pitch, RADIUS + 0.3), children=children)
+    return obj("Voids", [comp("VoidController", Voids=[
+        ref("Voids/VoidFotoDochter", "Void"), ref("Voids/VoidAchterBank", "VoidAdvanced"),
+        ref("Voids/VoidInKeukenCompleet", "Void"), ref("Voids/VoidInCel", "Void")])], children=[
+        void_object("VoidFotoDochter", 75, -5, SubVoids=[ref("Voids/VoidFotoDochterRand", "Void")]),
+        void_object("VoidFotoDochterRand", 90, 10, Active=False),
+        void_object("VoidAchterBank", 180, 5, "VoidAdvanced"),
+        void_object("VoidInKeukenCompleet", 40, 0),
+        void_object("VoidInCel", -90, 0),
+    ])
+
+
+def distortion_voids():
+    def distortion(name, yaw, pitch, stretch=False):
+        return obj(name, [comp("MeshRenderer", Mesh="QUAD", Material={"material": "DistortionVoid"}),
+                          comp("DistortionVoid", Id=name, ScaleStretch=stretch,
+                               _backWall=ref("DistortionVoids/" + name + "/BackWall", "MeshRenderer"))],
+                   scale=[1.5, 1.5, 1], **placed(yaw, pitch, RADIUS + 0.5),
+                   children=[obj("BackWall", [comp("MeshRenderer", Mesh="QUAD", Material={"material": "BackWall"})],
+                                 position=[0, 0, 0.05])])
+    return obj("DistortionVoids", children=[
+        distortion("PhoneVoid", -40, 20), distortion("DistortionVoidLivingRoom", -110, 0),
+        distortion("DistortionVoidKitchen", 100, 0, True)])
+
+
+def camera(pictures):
+    return obj("Camera", [comp("Camera", FieldOfView=70),
+                          comp("ViewInteractor", CollisionMask=INTERACTIVE_LAYER_MASK, Reticle=ref("Camera/Reticle"),
+                               ProgressBar=ref("Camera/ProgressBar", "ProgressBar"))], children=[
+        obj("Reticle", [sprite_renderer(pictures["reticle"], 20, "UI")], position=[0, 0, 1.5], scale=[0.03, 0.03, 1]),
+        obj("ProgressBar", [comp("MeshRenderer", Mesh="QUAD", Material={"material": "ProgressBar"}),
+                            comp("ProgressBar", FadeDuration=0.3)], position=[0, 0, 1.49], scale=[0.08, 0.08, 1]),
+        obj("PhoneHold", position=[0, -0.15, 0.6], children=[
+            obj("Hand", [sprite_renderer(pictures["hand_reaching"], 6)], position=[0.05, -0.2, 0.02],
+                scale=[0.35, 0.45, 1])]),
+        obj("HandOrigin", position=[0.6, -1.0, 0.2]),
+    ])
+
+
+def panorama(pictures):
+    return obj("Panorama", [comp("MeshRenderer", Mesh="SPHERE", Material={"material": "Panorama"}),
+                            comp("HotspotController", SphereMaterial={"material": "Panorama"})],
+               scale=[30, 30, 30], children=[
+        obj("Uitzicht", [sprite_renderer(pictures["window"], 1), collider(0.8, 0.8),
+                         comp("SpatialHotspot", LookConfirmDuration=1.5,
+                              ArrowPointer=ref("Panorama/Uitzicht/Arrow", "ArrowPointer"))],
+            layer=10, **placed(-150, -30, 4.0),
+            children=[obj("Arrow", [comp("ArrowPointer")], children=[
+                obj("ArrowPicture", [sprite_renderer(pictures["arrow"], 8)], scale=[0.3, 0.3, 1])])]),
+        obj("Sterren", [comp("OverlayHotspot", overlayTexture={"texture": pictures["overlay"]},
+                             SelectionTint=[0.3, 0.3, 0.1, 0], _sphericalTextureOffset=[200, 20])]),
+    ])
+
+
+def motion(pictures):
+    return obj("Figures", children=[
+        obj("PlaceSofa", **placed(170, 10, 3.5)),
+        obj("PlaceKitchen", **placed(-20, 5, 3.5)),
+        obj("PlaceCell", **placed(-120, 5, 3.5)),
+        obj("Kelto", [sprite_renderer(pictures["kelto"], 3),
+                      comp("MotionController", StartLocation=ref("Figures/PlaceSofa"), MotionActions=[
+                          {"Id": "naar_keuken", "States": ["STORY_KITCHEN"], "GoalTransform": ref("Figures/PlaceKitchen"),
+                           "Curved": True, "AnimationDuration": 3, "AnimationDelay": 1},
+                          {"Id": "naar_cel", "States": ["STORY_CELL"], "GoalTransform": ref("Figures/PlaceCell"),
+                           "AnimationDuration": 0, "AnimationDelay": 2},
+                          {"Id": "terug", "States": ["STORY_LIVING_ROOM"], "GoalTransform": ref("Figures/PlaceSofa"),
+                           "AnimationDuration": 2, "AnimationDelay": 0.5}])], scale=[0.8, 1.6, 1]),
+    ])
+
+
+def ui(pictures):
+    def panel(name, states, text, yaw, pitch):
+        return obj(name, [comp("RectTransform", SizeDelta=[600, 300]), comp("Canvas"), comp("CanvasGroup"),
+                          comp("UIPanel", ShowStates=states, ShowDelay=0.5, HideDelay=0),
+                          comp("BasicUIPanelAnimator", FadeInAnimationTime=0.8, FadeOutAnimationTime=0.8)],
+                   scale=[0.004, 0.004, 0.004], **placed(yaw, pitch, 3.0), children=[
+            obj(name + "Text", [comp("RectTransform", SizeDelta=[560, 120]), comp("Text", Content=text, FontSize=40),
+                                comp("CanvasGroup"), comp("UIPanelElement"),
+                                comp("BasicUIElementAnimator", ForwardfacingOffset=0.2, FadeInDelayTime=0.3)])])
+    return obj("UI", [comp("UIController")], children=[
+        panel("IntroCanvas", ["START"], "Ostmere - kijk naar de klok", 0, 12),
+        panel("EndPanel", ["STORY_END", "STORY_END_KELTO2"], "Einde", 0, 0),
+    ])
+
+
+DEBUG_IDS = ["naar_woonkamer", "naar_keuken_direct", "naar_keuken", "naar_cel", "naar_eind",
+             "activeer_telefoon", "activeer_verkoopmodus", "activeer_debug"]
+
+
+def debug_menu():
+    buttons = []
+    for index, button_id in enumerate(DEBUG_IDS):
+        buttons.append(obj("Debug_" + button_id, [
+            comp("RectTransform", SizeDelta=[300, 50]), comp("Text", Content=button_id, FontSize=30),
+            comp("GazeButtonText", Id=button_id, LookConfirmDuration=1.0, UnlockedColor=[1, 1, 1, 1],
+                 SelectedColor=[1, 0.8, 0.2, 1], LockedColor=[0.5, 0.5, 0.5, 1]),
+            comp("BoxCollider", Size=[300, 50, 10])], layer=8, position=[0, 160 - index * 60, 0]))
+    return obj("DebugMenu", [comp("RectTransform", SizeDelta=[400, 600]), comp("Canvas"), comp("DebugMenu")],
+               scale=[0.004, 0.004, 0.004], **placed(-165, 0, 2.5), children=buttons)
+
+
+def audio():
+    sources = []
+    volumes = {"clock_tick": 0.6, "TV_news_item": 0.7, "vogels_fluiten": 0.5, "cel_next_door": 0.4, "monolith": 0.8}
+    names = list(CLIPS) + LOOPING + ["sell_" + item[0] for item in SELLABLES]
+    for name in names:
+        sources.append(obj(name, [comp("AudioSource", Clip={"clip": name}, Volume=volumes.get(name, 1.0),
+                                       Loop=name in LOOPING)]))
+    return obj("Audio", [comp("AudioController")], children=sources)
+
+
+def scene(pictures):
+    living = living_room(pictures)
+    living["children"].extend(phone(pictures))
+    for child in living["children"]:
+        if child["name"] == "ClockFace":
+            child["components"].append(comp("ClockView", pointerHours=ref("LivingRoom/ClockFace/HourHand"),
+                                             pointerMinutes=ref("LivingRoom/ClockFace/MinuteHand"),
+                                             pointerSeconds=ref("LivingRoom/ClockFace/SecondHand")))
+    items = [{"ItemToSell": item[0], "UnlockDelay": item[4], "DisappearDuration": 3} for item in SELLABLES]
+    downloads = {"MaxActiveDownloads": 2, "Downloadables": [
+        {"Id": "intro_film", "URL": "https://media.example.org/ostmere/intro.mp4", "fileName": "intro.mp4",
+         "description": "Ostmere intro", "Priority": 5, "InternalFile": True},
+        {"Id": "aftiteling", "URL": "https://media.example.org/ostmere/credits.mp4", "fileName": "credits.mp4",
+         "description": "Ostmere credits", "Priority": 1, "InternalFile": True}]}
+    return {
+        "name": "ostmere",
+        "assets": ".",
+        "objects": [
+            obj("Startup", [comp("InitializerManager", Initializers=[ref("Startup", "CommandInitializer")]),
+                            comp("CommandInitializer")]),
+            obj("Globals", [comp("Globals")]),
+            obj("Director", [comp("StoryController", StartState="START", ItemsToSell=items,
+                                  TickerTape=ref("LivingRoom/Ticker", "TickerTape"),
+                                  SkyboxMaterial={"material": "Skybox"},
+                                  IntroCanvas=ref("UI/IntroCanvas", "Canvas"))]),
+            audio(),
+            obj("StoryClock", [comp("Clock", hour=1, minutes=59, seconds=30, StartSpeed=1)]),
+            living, kitchen(pictures), cell(pictures), voids(), distortion_voids(), camera(pictures),
+            panorama(pictures), motion(pictures), ui(pictures), debug_menu(),
+            obj("Screenshot", [comp("CaptureScreenshot", Filename="ostmere", Key="s")]),
+            obj("Downloads", [comp("DownloadControlCenter", MaxActiveDownloads=2, DownloadablesConfig=downloads)]),
+        ],
+    }
+
+
+def pictures():
+    os.makedirs(TEXTURES, exist_ok=True)
+    made = {
+        "white": write_png("white.png", 4, 4, lambda x, y: (255, 255, 255, 255)),
+        "noise": noise_picture("noise.png"),
+        "panorama": panorama_picture("panorama.png"),
+        "overlay": overlay_picture("overlay.png"),
+        "ticker": shape_picture("ticker.png", (200, 30, 30), "wide"),
+    }
+    for name, color, shape in [
+        ("clock", (230, 230, 220), "disc"), ("tv", (40, 40, 50), "wide"), ("tv_paint", (90, 200, 240), "wide"),
+        ("kind_tv", (250, 180, 160), "disc"), ("news1", (70, 120, 200), "box"), ("news2", (200, 120, 70), "box"),
+        ("news3", (120, 200, 70), "box"), ("sofa", (120, 60, 50), "wide"), ("foto_dochter", (220, 200, 150), "box"),
+        ("phone", (20, 20, 25), "tall"), ("phone_paint", (250, 250, 120), "tall"), ("page_index", (240, 240, 240), "tall"),
+        ("page_boat", (60, 140, 220), "tall"), ("thumb", (230, 180, 150), "tall"), ("hand_reaching", (230, 180, 150), "disc"),
+        ("hand_grabbing", (220, 170, 140), "box"), ("dochter", (250, 200, 210), "tall"), ("vrouw", (180, 160, 200), "tall"),
+        ("aanrecht", (160, 160, 150), "wide"), ("cell_door", (90, 90, 100), "tall"), ("cell_door_paint", (200, 60, 60), "tall"),
+        ("bed", (100, 100, 80), "wide"), ("spekbokkie", (240, 140, 170), "disc"), ("start", (60, 200, 90), "disc"),
+        ("reticle", (255, 255, 255), "ring"), ("window", (150, 200, 250), "box"), ("arrow", (250, 250, 250), "tall"),
+        ("kelto", (90, 110, 160), "tall")]:
+        made[name] = shape_picture(name + ".png", color, shape)
+    for button_id, _, color, shape, _ in SELLABLES:
+        made[button_id] = shape_picture(button_id + ".png", color, shape)
+    return made
+
+
+def write_json(name, value, comment):
+    with open(os.path.join(ROOT, name), "w") as out:
+        out.write("// " + comment + "\n")
+        json.dump(value, out, indent=1)
+        out.write("\n")
+
+
+def main():
+    made = pictures()
+    write_json("catalogue.json", catalogue(), "The story's materials and clips; written by tools/generate-assets.py.")
+    write_json("ostmere.scene.json", scene(made), "The bundled story; written by tools/generate-assets.py.")
+
+
+if __name__ == "__main__":
+    main()
