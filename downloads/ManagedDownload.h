@@ -14,8 +14,9 @@ class ManagedDownload;
 using ManagedDownloadDelegate = std::function<void(ManagedDownload&)>;
 
 // The queue's record of one downloadable: where it comes from and goes to, and the download
-// service's id for its transfer (-1 until it has been handed to the service).
-class ManagedDownload {
+// service's id for its transfer (-1 until it has been handed to the service). Always made with
+// std::make_shared: the queue moves records between its lists through shared_from_this().
+class ManagedDownload : public std::enable_shared_from_this<ManagedDownload> {
 public:
     std::vector<ManagedDownloadDelegate> DownloadProgressUpdateEvent; // progress changed
     std::vector<ManagedDownloadDelegate> DownloadFinishedEvent;       // progress reached 1
