@@ -291,7 +291,8 @@ DownloadControlCenter::Records DownloadControlCenter::ReadStored(const std::stri
     if (problems.empty() && !document.is_null() && !document.is_array()) {
         problems.push_back("not an array of records but " + std::string(document.type_name()));
     }
-    for (std::size_t i = 0; problems.empty() && document.is_array() && i < document.size(); ++i) {
+    const bool isList = problems.empty() && document.is_array();
+    for (std::size_t i = 0; isList && i < document.size(); ++i) {
         const std::string where = "record " + std::to_string(i) + ": ";
         std::string problem;
         auto record = ManagedDownload::CreateFromJSON(document[i], problem);

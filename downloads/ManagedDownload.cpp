@@ -2,7 +2,7 @@
 
 #include "downloads/DownloadManager.h"
 
-#include <set>
+#include <algorithm>
 
 namespace Korvel::DownloadManagement {
 
@@ -56,8 +56,8 @@ std::shared_ptr<ManagedDownload> ManagedDownload::CreateFromJSON(const nlohmann:
         aProblem = "not a record object but " + std::string(aJsonObject.type_name());
         return nullptr;
     }
-    static const std::set<std::string> kStrings = {"id", "source", "destination", "description"};
-    static const std::set<std::string> kIntegers = {"priority", "downloadId"};
+    static const std::vector<std::string> kStrings = {"id", "source", "destination", "description"};
+    static const std::vector<std::string> kIntegers = {"priority", "downloadId"};
     for (const auto& key : kStrings) {
         if (!aJsonObject.contains(key) || !aJsonObject[key].is_string()) {
             aProblem = "member \"" + key + "\" is missing or not a string";
@@ -78,7 +78,8 @@ std::shared_ptr<ManagedDownload> ManagedDownload::CreateFromJSON(const nlohmann:
         return nullptr;
     }
     for (const auto& [key, value] : aJsonObject.items()) {
-        if (!kStrings.contains(key) && !kIntegers.contains(key)) {
+        if (std::find(kStrings.begin(), kStrings.end(), key) == kStrings.end() &&
+            std::find(kIntegers.begin(), kIntegers.end(), key) == kIntegers.end()) {
             aProblem = "member \"" + key + "\" is not part of a record and is dropped";
         }
     }
