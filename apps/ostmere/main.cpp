@@ -1,3 +1,4 @@
+#include "apps/ostmere/DownloadsCommand.h"
 #include "apps/ostmere/PlayCommand.h"
 
 #include <CLI/CLI.hpp>
@@ -33,11 +34,16 @@ int main(int argc, char** argv) {
     playCommand->add_flag("--quiet", play.Quiet, "no timeline and no log on stderr");
     playCommand->add_flag("--bench", play.Bench, "print wall time, frames and speed");
 
+    DownloadsCommand downloads(app);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         // Help exits 0; every usage error exits 2.
         return app.exit(error) == 0 ? 0 : 2;
+    }
+    if (downloads.Parsed()) {
+        return downloads.Run();
     }
     if (playCommand->parsed()) {
         return RunPlay(play);

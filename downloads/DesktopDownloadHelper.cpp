@@ -1,0 +1,92 @@
+#include "downloads/DesktopDownloadHelper.h"
+
+#include "downloads/DownloadManager.h"
+#include "engine/Errors.h"
+#include "engine/Platform.h"
+
+namespace Korvel::DownloadManagement {
+
+namespace {
+
+// Throws ArgumentError unless aArgs are exactly the expected Java types, the activity last.
+template <class... Types>
+void CheckArguments(const char* aMethod, const std::vector<Engine::JavaValue>& aArgs) {
+    const std::vector<Engine::JavaValue> expected = {Engine::JavaValue(Types{})...};
+    bool ok = aArgs.size() == expected.size();
+    for (std::size_t i = 0; ok && i < aArgs.size(); ++i) {
+        ok = aArgs[i].index() == expected[i].index();
+    }
+    if (!ok) {
+        auto list = [](const std::vector<Engine::JavaValue>& aValues) {
+            std::string names;
+            for (const auto& value : aValues) {
+                names += (names.empty() ? "" : ", ") + std::string(Engine::JavaTypeName(value));
+            }
+            return "(" + names + ")";
+        };
+        throw Engine::ArgumentError(DownloadManager::DOWNLOAD_HELPER_CLASS + "." + aMethod +
+                                    " takes " + list(expected) + ", was given " + list(aArgs));
+    }
+}
+
+template <class T> const T& Arg(const std::vector<Engine::JavaValue>& aArgs, std::size_t aIndex) {
+    return std::get<T>(aArgs[aIndex]);
+}
+
+} // namespace
+
+DesktopDownloadHelper::DesktopDownloadHelper(const std::filesystem::path& aBaseFolder,
+                                             DownloadService::Options aOptions)
+    : _service(std::make_unique<DownloadService>(
+          aBaseFolder.empty() ? std::filesystem::path(Engine::Platform::PersistentDataPath())
+                              : aBaseFolder,
+          aOptions)) {
+    using Engine::JavaObject;
+    using Engine::JavaValue;
+    using Args = std::vector<JavaValue>;
+    DownloadService* service = _service.get();
+    Engine::JavaBridge::RegisterClass(
+        DownloadManager::DOWNLOAD_HELPER_CLASS,
+        {{"Init",
+          [service](const Args& aArgs) -> JavaValue {
+              CheckArguments<JavaObject>("Init", aArgs);
+              service->Init();
+              return {};
+          }},
+         {"FileDirectory",
+          [service](const Args& aArgs) -> JavaValue {
+              CheckArguments<std::string, JavaObject>("FileDirectory", aArgs);
+              return service->FileDirectory(Arg<std::string>(aArgs, 0));
+          }},
+         {"StartManagedDownload",
+          [service](const Args& aArgs) -> JavaValue {
+              CheckArguments<std::string, std::string, std::string, JavaObject>(
+                  "StartManagedDownload", aArgs);
+              return service->StartManagedDownload(Arg<std::string>(aArgs, 0),
+                                                   Arg<std::string>(aArgs, 1),
+                                                   Arg<std::string>(aArgs, 2));
+          }},
+         {"GetDownloadProgress",
+          [service](const Args& aArgs) -> JavaValue {
+              CheckArguments<std::int64_t, JavaObject>("GetDownloadProgress", aArgs);
+              return service->GetDownloadProgress(Arg<std::int64_t>(aArgs, 0));
+          }},
+         {"IsConnectedToWifi", [service](const Args& aArgs) -> JavaValue {
+              CheckArguments<JavaObject>("IsConnectedToWifi", aArgs);
+              return service->IsConnectedToWifi();
+          }}});
+    if (!Engine::JavaBridge::HasClass(DownloadManager::BUNDLE_NAME)) {
+        Engine::JavaBridge::RegisterClass(DownloadManager::BUNDLE_NAME, {},
+                                          {{DownloadManager::CURRENT_ACTIVITY, ACTIVITY}});
+        _registeredPlayer = true;
+    }
+}
+
+DesktopDownloadHelper::~DesktopDownloadHelper() {
+    Engine::JavaBridge::UnregisterClass(DownloadManager::DOWNLOAD_HELPER_CLASS);
+    if (_registeredPlayer) {
+        Engine::JavaBridge::UnregisterClass(DownloadManager::BUNDLE_NAME);
+    }
+}
+
+} // namespace Korvel::DownloadManagement

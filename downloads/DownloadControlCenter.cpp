@@ -1,0 +1,457 @@
+#include "downloads/DownloadControlCenter.h"
+
+#include "downloads/DownloadManager.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/ProcessState.h"
+#include "engine/StoredSettings.h"
+#include "framework/EventDispatcher.h"
+#include "framework/ManagedDownloadEvents.h"
+#include "framework/Payload.h"
+
+#include <algorithm>
+
+namespace Korvel::DownloadManagement {
+
+DownloadControlCenter* DownloadControlCenter::_instance = nullptr;
+
+namespace {
+const bool kReset = Engine::ProcessState::OnReset([] { DownloadControlCenter::ResetInstance(); });
+
+const bool kRegistered =
+    Engine::ComponentRegistry::Register<DownloadControlCenter>("DownloadControlCenter")
+        .RequiredField("DownloadablesConfig", &DownloadControlCenter::DownloadablesConfig)
+        .Field("MaxActiveDownloads", &DownloadControlCenter::MaxActiveDownloads);
+
+const std::string kFilePrefix = "file://";
+
+bool Contains(const DownloadControlCenter::Records& aRecords, const ManagedDownload& aRecord) {
+    return std::any_of(aRecords.begin(), aRecords.end(),
+                       [&](const auto& aEntry) { return aEntry.get() == &aRecord; });
+}
+
+void Remove(DownloadControlCenter::Records& aRecords, const ManagedDownload& aRecord) {
+    std::erase_if(aRecords, [&](const auto& aEntry) { return aEntry.get() == &aRecord; });
+}
+
+ManagedDownload* FindById(const DownloadControlCenter::Records& aRecords, const std::string& aId) {
+    for (const auto& record : aRecords) {
+        if (record->Id() == aId) {
+            return record.get();
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+void DownloadControlCenter::ResetInstance() {
+    _instance = nullptr;
+}
+
+DownloadControlCenter* DownloadControlCenter::Ins() {
+    return _instance;
+}
+
+void DownloadControlCenter::Awake() {
+    if (_instance == nullptr) {
+        _instance = this;
+    }
+    Events::EventDispatcher::Ins().AddEventListener(ManagedDownloadEvents::QUEUE_MANAGED_DOWNLOAD,
+                                                    {this, &DownloadControlCenter::HandleEvents});
+}
+
+void DownloadControlCenter::OnDestroy() {
+    Events::EventDispatcher::Ins().RemoveEventListener(
+        ManagedDownloadEvents::QUEUE_MANAGED_DOWNLOAD,
+        {this, &DownloadControlCenter::HandleEvents});
+    if (_instance == this) {
+        _instance = nullptr;
+    }
+}
+
+void DownloadControlCenter::Start() {
+    if (!DownloadablesConfig) {
+        Engine::Log::Warning("DownloadControlCenter: no DownloadablesConfig is set; nothing is "
+                             "downloaded and the stored downloads are left as they are",
+                             this);
+        return;
+    }
+    LoadDownloads();
+    UpdateDownloadedState();
+    CheckWifi();
+    StartDownloads();
+    EnqueueAll();
+    Engine::Routines::Start(*this, PollWifi());
+}
+
+void DownloadControlCenter::HandleEvents(const std::string& aEventType, const std::any& aData) {
+    if (aEventType == ManagedDownloadEvents::QUEUE_MANAGED_DOWNLOAD) {
+        QueueNewDownload(Events::PayloadAs<std::string>(aData).value_or(""));
+    }
+}
+
+ManagedDownload* DownloadControlCenter::QueueNewDownload(const std::string& aId) {
+    if (ManagedDownload* existing = GetDownloadById(aId)) {
+        return existing;
+    }
+    const DownloadableConfig* config = FindConfig(aId);
+    if (config == nullptr) {
+        Engine::Log::Warning("DownloadControlCenter: cannot queue \"" + aId +
+                                 "\": no downloadable in DownloadablesConfig has this Id",
+                             this);
+        return nullptr;
+    }
+    if (!IsSafeFileName(config->fileName)) {
+        Engine::Log::Warning("DownloadControlCenter: cannot queue \"" + aId +
+                                 "\": its fileName \"" + config->fileName +
+                                 "\" is not a plain file name inside the download folder "
+                                 "(no \"/\", \"\\\" or \"..\")",
+                             this);
+        return nullptr;
+    }
+    auto record = std::make_shared<ManagedDownload>(
+        aId, config->URL,
+        kFilePrefix +
+            DownloadManager::GetSingleton().GetDefaultAbsoluteStoragePath(config->fileName),
+        config->description, config->Priority, -1, false);
+    AddDownloadToQueue(*record);
+    Send(ManagedDownloadEvents::MANAGED_DOWNLOAD_QUEUED, *record);
+    StartDownloads();
+    return record.get();
+}
+
+void DownloadControlCenter::AddDownloadToQueue(ManagedDownload& aDownload) {
+    aDownload.SetIsQueued(true);
+    _queuedDownloads.push_back(aDownload.shared_from_this());
+    SortQueue();
+}
+
+void DownloadControlCenter::StartDownloads() {
+    SortQueue();
+    const Records pass = _queuedDownloads;
+    Records taken;
+    for (const auto& record : pass) {
+        const bool mayStart = static_cast<int>(_activeDownloads.size()) < MaxActiveDownloads ||
+                              record->DownloadId() >= 0;
+        if (!mayStart || !HasSafeDestination(*record)) {
+            continue;
+        }
+        taken.push_back(record);
+        StartDownload(*record);
+    }
+    for (const auto& record : taken) {
+        Remove(_queuedDownloads, *record);
+    }
+    SaveDownloads();
+    if (!_activeDownloads.empty()) {
+        Engine::Routines::Start(*this, PollManagedDownloads());
+    }
+}
+
+ManagedDownload& DownloadControlCenter::StartDownload(ManagedDownload& aDownload) {
+    if (CheckDownloadFinishedById(aDownload.Id())) {
+        FlagDownloadAsFinished(aDownload);
+        Send(ManagedDownloadEvents::MANAGED_DOWNLOAD_ENDED, aDownload);
+        return aDownload;
+    }
+    if (aDownload.DownloadId() == -1) {
+        DownloadManager::GetSingleton().StartManagedDownload(aDownload);
+    }
+    TrackDownload(aDownload);
+    Send(ManagedDownloadEvents::MANAGED_DOWNLOAD_STARTED, aDownload);
+    return aDownload;
+}
+
+void DownloadControlCenter::TrackDownload(ManagedDownload& aManagedDownload) {
+    _activeDownloads.push_back(aManagedDownload.shared_from_this());
+    aManagedDownload.SetIsQueued(false);
+    aManagedDownload.SetPollProgress(true);
+    aManagedDownload.DownloadProgressUpdateEvent.push_back(
+        [this](ManagedDownload& aRecord) { OnDownloadUpdate(aRecord); });
+    aManagedDownload.DownloadFinishedEvent.push_back(
+        [this](ManagedDownload& aRecord) { OnFinished(aRecord); });
+}
+
+void DownloadControlCenter::FlagDownloadAsFinished(ManagedDownload& aManagedDownload) {
+    // Keeps the record alive while it leaves the lists.
+    const auto record = aManagedDownload.shared_from_this();
+    Remove(_activeDownloads, *record);
+    Remove(_queuedDownloads, *record);
+    if (!Contains(_finishedDownloads, *record)) {
+        _finishedDownloads.push_back(record);
+    }
+    SaveDownloads();
+}
+
+void DownloadControlCenter::OnDownloadUpdate(ManagedDownload& aDownload) {
+    Send(ManagedDownloadEvents::MANAGED_DOWNLOAD_PROGRESS_UPDATE, aDownload);
+}
+
+void DownloadControlCenter::OnFinished(ManagedDownload& aDownload) {
+    Send(ManagedDownloadEvents::MANAGED_DOWNLOAD_ENDED, aDownload);
+    FlagDownloadAsFinished(aDownload);
+    StartDownloads();
+}
+
+ManagedDownload* DownloadControlCenter::GetDownloadById(const std::string& aId) const {
+    if (ManagedDownload* active = FindById(_activeDownloads, aId)) {
+        return active;
+    }
+    if (ManagedDownload* queued = FindById(_queuedDownloads, aId)) {
+        return queued;
+    }
+    return FindById(_finishedDownloads, aId);
+}
+
+bool DownloadControlCenter::CheckDownloadFinishedById(const std::string& aId) {
+    const DownloadableConfig* config = FindConfig(aId);
+    if (config == nullptr || !IsSafeFileName(config->fileName)) {
+        return false;
+    }
+    const std::string path =
+        DownloadManager::IsOnDevice()
+            ? DownloadManager::GetSingleton().GetDefaultAbsoluteStoragePath(config->fileName)
+            : "-";
+    if (!Engine::Platform::FileExists(path)) {
+        return false;
+    }
+    ManagedDownload* record = GetDownloadById(aId);
+    if (record == nullptr) {
+        return false;
+    }
+    const bool finished = Contains(_finishedDownloads, *record);
+    if (!finished && record->GetProgress() != 1.0) {
+        return false;
+    }
+    if (!finished) {
+        FlagDownloadAsFinished(*record);
+    }
+    return true;
+}
+
+std::optional<std::string>
+DownloadControlCenter::GetExternalFilePath(const std::string& aFileName) {
+    std::string path = DownloadManager::GetSingleton().GetDefaultAbsoluteStoragePath(aFileName);
+    if (!Engine::Platform::FileExists(path)) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+void DownloadControlCenter::EnqueueAll() {
+    auto& downloadables = DownloadablesConfig->Downloadables;
+    std::sort(downloadables.begin(), downloadables.end(),
+              [](const auto& a, const auto& b) { return a.Priority > b.Priority; });
+    // QueueNewDownload does not touch the configuration, so the entries stay in place.
+    for (const auto& entry : downloadables) {
+        if (!entry.InternalFile && GetDownloadById(entry.Id) == nullptr) {
+            QueueNewDownload(entry.Id);
+        }
+    }
+}
+
+void DownloadControlCenter::UpdateDownloadedState() {
+    for (const auto& entry : DownloadablesConfig->Downloadables) {
+        ManagedDownload* record = GetDownloadById(entry.Id);
+        if (record != nullptr && CheckDownloadFinishedById(entry.Id)) {
+            Send(ManagedDownloadEvents::MANAGED_DOWNLOAD_ENDED, *record);
+        }
+    }
+}
+
+void DownloadControlCenter::LoadDownloads() {
+    for (const auto& record : ReadStored(STORED_MANAGED_DOWNLOADS, {})) {
+        AddDownloadToQueue(*record);
+    }
+    for (const auto& record : ReadStored(STORED_FINISHED_MANAGED_DOWNLOADS, _queuedDownloads)) {
+        _finishedDownloads.push_back(record);
+    }
+    SortQueue();
+    const Records queued = _queuedDownloads;
+    for (const auto& record : queued) {
+        Send(ManagedDownloadEvents::MANAGED_DOWNLOAD_QUEUED, *record);
+    }
+}
+
+DownloadControlCenter::Records DownloadControlCenter::ReadStored(const std::string& aKey,
+                                                                 const Records& aAlreadyRead) {
+    if (!Engine::StoredSettings::HasKey(aKey)) {
+        return {};
+    }
+    const std::string text = Engine::StoredSettings::GetString(aKey);
+    std::vector<std::string> problems;
+    Records records;
+    nlohmann::json document;
+    try {
+        document = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& error) {
+        problems.push_back(std::string("not JSON (") + error.what() + ")");
+    }
+    if (problems.empty() && !document.is_null() && !document.is_array()) {
+        problems.push_back("not an array of records but " + std::string(document.type_name()));
+    }
+    const bool isList = problems.empty() && document.is_array();
+    for (std::size_t i = 0; isList && i < document.size(); ++i) {
+        const std::string where = "record " + std::to_string(i) + ": ";
+        std::string problem;
+        auto record = ManagedDownload::CreateFromJSON(document[i], problem);
+        if (!problem.empty()) {
+            problems.push_back(where + problem);
+        }
+        if (!record) {
+            continue;
+        }
+        if (FindConfig(record->Id()) == nullptr) {
+            problems.push_back(where + "id \"" + record->Id() +
+                               "\" names no downloadable in DownloadablesConfig");
+        } else if (FindById(records, record->Id()) || FindById(aAlreadyRead, record->Id())) {
+            problems.push_back(where + "a second record of id \"" + record->Id() + "\"");
+        } else {
+            records.push_back(record);
+        }
+    }
+    if (problems.empty()) {
+        return records;
+    }
+    const std::string aside = KeepAside(aKey, text);
+    for (const auto& problem : problems) {
+        Engine::Log::Warning("DownloadControlCenter: stored \"" + aKey + "\": " + problem +
+                                 "; skipped (the stored text is kept under \"" + aside + "\")",
+                             this);
+    }
+    return records;
+}
+
+std::string DownloadControlCenter::KeepAside(const std::string& aKey, const std::string& aText) {
+    std::string aside = aKey + ".unreadable";
+    for (int n = 2; Engine::StoredSettings::HasKey(aside); ++n) {
+        if (Engine::StoredSettings::GetString(aside) == aText) {
+            return aside;
+        }
+        aside = aKey + ".unreadable-" + std::to_string(n);
+    }
+    Engine::StoredSettings::SetString(aside, aText);
+    if (!Engine::StoredSettings::Save()) {
+        _saveBlocked = true;
+        Engine::Log::Warning("DownloadControlCenter: the stored text of \"" + aKey +
+                                 "\" could not be kept under \"" + aside +
+                                 "\"; the downloads are not stored this run",
+                             this);
+    }
+    return aside;
+}
+
+std::string DownloadControlCenter::ToStoredText(const Records& aRecords) {
+    if (aRecords.empty()) {
+        return "null";
+    }
+    nlohmann::ordered_json array = nlohmann::ordered_json::array();
+    for (const auto& record : aRecords) {
+        array.push_back(record->ToJSON());
+    }
+    return array.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+void DownloadControlCenter::SaveDownloads() {
+    if (_saveBlocked) {
+        return;
+    }
+    Records managed = _queuedDownloads;
+    managed.insert(managed.end(), _activeDownloads.begin(), _activeDownloads.end());
+    Engine::StoredSettings::SetString(STORED_MANAGED_DOWNLOADS, ToStoredText(managed));
+    Engine::StoredSettings::SetString(STORED_FINISHED_MANAGED_DOWNLOADS,
+                                      ToStoredText(_finishedDownloads));
+}
+
+void DownloadControlCenter::CheckWifi() {
+    const bool connected = DownloadManager::GetSingleton().IsConnectedToWifi();
+    if (connected == _connected) {
+        return;
+    }
+    _connected = connected;
+    if (connected) {
+        Engine::Log::Info("Regained WIFI connection", this);
+        RestoreDownloadStates();
+    } else {
+        Engine::Log::Info("No WIFI connection", this);
+        NotifyNoConnection();
+    }
+}
+
+void DownloadControlCenter::NotifyNoConnection() {
+    Records records = _activeDownloads;
+    records.insert(records.end(), _queuedDownloads.begin(), _queuedDownloads.end());
+    for (const auto& record : records) {
+        Send(ManagedDownloadEvents::MANAGED_DOWNLOAD_DISCONNECTED, *record);
+    }
+}
+
+void DownloadControlCenter::RestoreDownloadStates() {
+    const Records active = _activeDownloads;
+    for (const auto& record : active) {
+        Send(ManagedDownloadEvents::MANAGED_DOWNLOAD_PROGRESS_UPDATE, *record);
+    }
+    const Records queued = _queuedDownloads;
+    for (const auto& record : queued) {
+        Send(ManagedDownloadEvents::MANAGED_DOWNLOAD_QUEUED, *record);
+    }
+}
+
+Engine::Routine DownloadControlCenter::PollManagedDownloads() {
+    while (!_activeDownloads.empty()) {
+        const Records pass = _activeDownloads;
+        for (const auto& record : pass) {
+            if (!record->PollProgress()) {
+                continue;
+            }
+            record->CheckDownloadProgress();
+            if (record->isDone()) {
+                co_return;
+            }
+        }
+        co_await Engine::Routines::Wait(PROGRESS_POLL_INTERVAL);
+    }
+}
+
+Engine::Routine DownloadControlCenter::PollWifi() {
+    for (;;) {
+        CheckWifi();
+        co_await Engine::Routines::Wait(WIFI_POLL_INTERVAL);
+    }
+}
+
+DownloadableConfig* DownloadControlCenter::FindConfig(const std::string& aId) const {
+    return DownloadablesConfig ? DownloadablesConfig->GetDownloadableById(aId) : nullptr;
+}
+
+bool DownloadControlCenter::HasSafeDestination(const ManagedDownload& aDownload) const {
+    const std::string folder =
+        kFilePrefix + DownloadManager::GetSingleton().DefaultFilesDir() + "/";
+    const std::string& destination = aDownload.Destination();
+    if (destination.starts_with(folder) && IsSafeFileName(destination.substr(folder.size()))) {
+        return true;
+    }
+    Engine::Log::Warning("DownloadControlCenter: not starting \"" + aDownload.Id() +
+                             "\": its destination \"" + destination + "\" is not a plain file in " +
+                             folder + "; the record stays queued",
+                         this);
+    return false;
+}
+
+void DownloadControlCenter::SortQueue() {
+    std::sort(_queuedDownloads.begin(), _queuedDownloads.end(),
+              [](const auto& a, const auto& b) { return a->Priority() > b->Priority(); });
+}
+
+void DownloadControlCenter::Send(const std::string& aEventType, ManagedDownload& aDownload) {
+    Events::EventDispatcher::Ins().DispatchEvent(aEventType, &aDownload);
+}
+
+bool DownloadControlCenter::IsSafeFileName(const std::string& aFileName) {
+    return !aFileName.empty() &&
+           aFileName.find_first_of(std::string("/\\\0", 3)) == std::string::npos &&
+           aFileName.find("..") == std::string::npos;
+}
+
+} // namespace Korvel::DownloadManagement

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "downloads/DownloadableConfig.h"
+#include "engine/FieldCodec.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Korvel::DownloadManagement {
+
+// The download queue's configuration asset. Its JSON form, in a file or inline in a scene:
+//   {"MaxActiveDownloads": 2, "Downloadables": [{"Id": "...", "URL": "...", ...}, ...]}
+// "MaxActiveDownloads" is optional; a scene sets the limit on the DownloadControlCenter and
+// ignores the asset's, the `downloads` command takes it from the file.
+class DownloadableListConfig {
+public:
+    std::vector<DownloadableConfig> Downloadables;
+    std::optional<int> MaxActiveDownloads;
+
+    // The first entry whose Id equals aId exactly, or nullptr.
+    DownloadableConfig* GetDownloadableById(const std::string& aId);
+
+    struct ReadError {
+        std::string Pointer; // JSON pointer of the bad value, relative to the list's value
+        std::string Message;
+    };
+    // nullptr with aError describing the first bad value.
+    static std::shared_ptr<DownloadableListConfig> FromJson(const nlohmann::json& aValue,
+                                                            ReadError& aError);
+    // nullptr with aError naming the file and, for bad content, the JSON pointer.
+    static std::shared_ptr<DownloadableListConfig> LoadFile(const std::filesystem::path& aFile,
+                                                            std::string& aError);
+};
+
+} // namespace Korvel::DownloadManagement
+
+// A scene gives the asset inline ({"Downloadables": [...]}) or as a file, {"file": "x.json"},
+// relative to the scene's asset folder unless absolute.
+template <>
+struct Engine::FieldCodec<std::shared_ptr<Korvel::DownloadManagement::DownloadableListConfig>> {
+    static void Read(const nlohmann::json& aValue,
+                     std::shared_ptr<Korvel::DownloadManagement::DownloadableListConfig>& aOut,
+                     SceneReadContext& aContext, const std::string& aPointer);
+};
