@@ -1,8 +1,32 @@
-// SEED: replaced by the scene props' owner.
 #include "effects/TickerTape.h"
 
 #include "engine/ComponentRegistry.h"
+#include "engine/GameObject.h"
+#include "engine/Material.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Time.h"
 
 namespace {
 const bool kRegistered = Engine::ComponentRegistry::Register<TickerTape>("TickerTape");
+
+const char* const kMainTexScaleOffset = "_MainTex_ST";
+} // namespace
+
+void TickerTape::Start() {
+    _renderer = GetComponent<Engine::MeshRenderer>();
+}
+
+// The offset lives in the z of "_MainTex_ST"; the scale (x, y) stays as the material has it,
+// (1, 1) when it has none.
+void TickerTape::Update() {
+    if (Engine::MeshRenderer* renderer = _renderer.Get()) {
+        Engine::Material& material = renderer->GetMaterial();
+        glm::vec4 scaleOffset = material.HasProperty(kMainTexScaleOffset)
+                                    ? material.GetVector(kMainTexScaleOffset)
+                                    : glm::vec4(1.0f, 1.0f, 0.0f, 0.0f);
+        scaleOffset.z = _offset;
+        scaleOffset.w = 0.0f;
+        material.SetVector(kMainTexScaleOffset, scaleOffset);
+    }
+    _offset += kScrollSpeed * Engine::Time::DeltaTime();
 }

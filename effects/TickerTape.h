@@ -1,8 +1,25 @@
 #pragma once
 
-// SEED: the scene props' owner replaces this file.
-
 #include "engine/Component.h"
+#include "engine/Ref.h"
 
-// The news ticker: a texture that scrolls sideways while its object is active.
-class TickerTape : public Engine::Behaviour {};
+namespace Engine {
+class MeshRenderer;
+}
+
+// The news ticker: scrolls the "_MainTex" texture of its mesh sideways at 0.15 texture widths
+// per second while its object is active (the texture must repeat: the offset grows without
+// bound). The story director activates it when the news is shown.
+class TickerTape : public Engine::Behaviour {
+public:
+    static constexpr float kScrollSpeed = 0.15f; // texture widths per second
+
+    float Offset() const { return _offset; }
+
+    void Start() override;
+    void Update() override;
+
+private:
+    Engine::Ref<Engine::MeshRenderer> _renderer;
+    float _offset = 0.0f;
+};

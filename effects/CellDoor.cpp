@@ -1,0 +1,52 @@
+#include "effects/CellDoor.h"
+
+#include "engine/ComponentRegistry.h"
+#include "engine/ObjectTweens.h"
+#include "engine/Transform.h"
+#include "framework/EventDispatcher.h"
+#include "framework/StoryEvents.h"
+
+namespace {
+using Korvel::Events::EventDispatcher;
+
+const bool kRegistered = Engine::ComponentRegistry::Register<CellDoor>("CellDoor")
+                             .Field("OpenRotation", &CellDoor::OpenRotation)
+                             .Field("OpenDuration", &CellDoor::OpenDuration);
+} // namespace
+
+void CellDoor::Awake() {
+    EventDispatcher::Ins().AddEventListener(StoryEvents::OPEN_CELL_DOOR,
+                                            {this, &CellDoor::HandleEvents});
+    EventDispatcher::Ins().AddEventListener(StoryEvents::CLOSE_CELL_DOOR,
+                                            {this, &CellDoor::HandleEvents});
+}
+
+void CellDoor::OnDestroy() {
+    EventDispatcher::Ins().RemoveEventListener(StoryEvents::OPEN_CELL_DOOR,
+                                               {this, &CellDoor::HandleEvents});
+    EventDispatcher::Ins().RemoveEventListener(StoryEvents::CLOSE_CELL_DOOR,
+                                               {this, &CellDoor::HandleEvents});
+}
+
+void CellDoor::HandleEvents(const std::string& aEventType, const std::any&) {
+    if (aEventType == StoryEvents::OPEN_CELL_DOOR) {
+        FlipOpen();
+    } else if (aEventType == StoryEvents::CLOSE_CELL_DOOR) {
+        Close();
+    }
+}
+
+void CellDoor::FlipOpen() {
+    SwingTo(OpenRotation, Engine::Ease::QUART_IN_OUT);
+}
+
+void CellDoor::Close() {
+    SwingTo(0.0f, Engine::Ease::SINE_IN_OUT);
+}
+
+void CellDoor::SwingTo(float aDegrees, Engine::Ease aEase) {
+    _openTween.Kill();
+    _openTween =
+        Engine::TweenLocalRotation(GetTransform(), glm::vec3(0.0f, aDegrees, 0.0f), OpenDuration)
+            .SetEase(aEase);
+}

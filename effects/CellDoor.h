@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Tween.h"
+
+#include <any>
+#include <string>
+
+// The police cell's door: OPEN_CELL_DOOR swings it about its local y axis to OpenRotation,
+// CLOSE_CELL_DOOR back to 0; each movement starts from where the door is.
+class CellDoor : public Engine::Behaviour {
+public:
+    float OpenRotation = 110.0f; // degrees about the local y axis when open
+    float OpenDuration = 1.0f;   // seconds, of the opening and of the closing
+
+    void HandleEvents(const std::string& aEventType, const std::any& aData);
+    void FlipOpen(); // quart in-out, the short way
+    void Close();    // sine in-out, the short way
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void SwingTo(float aDegrees, Engine::Ease aEase);
+
+    Engine::TweenHandle _openTween;
+};

@@ -1,0 +1,66 @@
+#include "effects/LightController.h"
+
+#include "engine/ComponentRegistry.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/MeshRenderer.h"
+#include "framework/EventDispatcher.h"
+#include "framework/Payload.h"
+#include "framework/StoryEvents.h"
+
+#include <array>
+
+namespace {
+using Korvel::Events::EventDispatcher;
+
+const bool kRegistered = Engine::ComponentRegistry::Register<LightController>("LightController")
+                             .Field("Material", &LightController::Material);
+
+const std::array<const std::string*, 3> kEvents = {
+    &StoryEvents::SET_LIGHT_STATE, &StoryEvents::HIDE_WALLS, &StoryEvents::SHOW_WALLS};
+} // namespace
+
+void LightController::Awake() {
+    _renderer = GetComponent<Engine::MeshRenderer>();
+    if (Engine::MeshRenderer* renderer = _renderer.Get()) {
+        if (Material) {
+            renderer->SetMaterial(Material);
+        }
+    } else {
+        Engine::Log::Error("light controller " + GetGameObject().Name() +
+                               " has no MeshRenderer on its object; add one",
+                           &GetGameObject());
+    }
+    for (const std::string* type : kEvents) {
+        EventDispatcher::Ins().AddEventListener(*type, {this, &LightController::HandleEvents});
+    }
+}
+
+void LightController::OnDestroy() {
+    for (const std::string* type : kEvents) {
+        EventDispatcher::Ins().RemoveEventListener(*type, {this, &LightController::HandleEvents});
+    }
+}
+
+glm::vec4 LightController::Color() const {
+    Engine::MeshRenderer* renderer = _renderer.Get();
+    return renderer ? renderer->GetMaterial().Color() : glm::vec4(0.0f);
+}
+
+void LightController::SetColor(const glm::vec4& aColor) {
+    if (Engine::MeshRenderer* renderer = _renderer.Get()) {
+        renderer->GetMaterial().SetColor(aColor);
+    }
+}
+
+void LightController::HandleEvents(const std::string& aEventType, const std::any& aData) {
+    if (aEventType == StoryEvents::SET_LIGHT_STATE) {
+        if (auto lightOn = Korvel::Events::PayloadAs<bool>(aData)) {
+            SetColor(*lightOn ? glm::vec4(1.0f) : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+        }
+    } else if (aEventType == StoryEvents::HIDE_WALLS || aEventType == StoryEvents::SHOW_WALLS) {
+        if (Engine::MeshRenderer* renderer = _renderer.Get()) {
+            renderer->Enabled = aEventType == StoryEvents::SHOW_WALLS;
+        }
+    }
+}

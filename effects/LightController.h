@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Material.h"
+#include "engine/Ref.h"
+
+#include <glm/glm.hpp>
+
+#include <any>
+#include <memory>
+#include <string>
+
+namespace Engine {
+class MeshRenderer;
+}
+
+// A lit surface (a wall mesh): white while the room light is on, black while it is off
+// (SET_LIGHT_STATE); HIDE_WALLS and SHOW_WALLS switch its renderer off and on.
+class LightController : public Engine::Behaviour {
+public:
+    // Optional: given to the mesh renderer at creation as the material it makes its own
+    // instance from; without it the renderer keeps the material it has.
+    std::shared_ptr<Engine::Material> Material;
+
+    // "_Color" of the renderer's own material instance; transparent black without a renderer.
+    glm::vec4 Color() const;
+    void SetColor(const glm::vec4& aColor);
+    void HandleEvents(const std::string& aEventType, const std::any& aData);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    Engine::Ref<Engine::MeshRenderer> _renderer;
+};
