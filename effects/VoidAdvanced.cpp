@@ -1,0 +1,50 @@
+#include "effects/VoidAdvanced.h"
+
+#include "engine/ComponentRegistry.h"
+#include "engine/Material.h"
+#include "engine/Time.h"
+
+#include <functional>
+
+namespace {
+const bool kRegistered =
+    Engine::ComponentRegistry::Register<VoidAdvanced>("VoidAdvanced").Inherits<Void>();
+const std::string kDissolveTexture = "_DissolveTexture_ST";
+constexpr float kDriftSpeed = 0.01f;
+} // namespace
+
+void VoidAdvanced::Awake() {
+    SHADER_VAR_OPACITY = Engine::Material::PropertyToID("_Opacity");
+    _textureVector = FindMeshRenderer().GetMaterial().GetVector(kDissolveTexture);
+    SetOpacity(0.0f);
+    Show(nullptr);
+}
+
+void VoidAdvanced::Show(const VoidAnimationProperties*) {
+    _animate = true;
+    SetOpacity(0.6f);
+    Engine::Tweens::To(std::function<float()>([this] { return _opacity; }),
+                       std::function<void(float)>([this](float aOpacity) { SetOpacity(aOpacity); }),
+                       1.0f, 5.0f)
+        .SetEase(Engine::Ease::SINE_IN_OUT)
+        .SetLoops(-1, Engine::LoopType::YOYO)
+        .SetTarget(*this);
+}
+
+void VoidAdvanced::Update() {
+    if (!_animate) {
+        return;
+    }
+    float drift = kDriftSpeed * Engine::Time::DeltaTime();
+    SetTextureVector(_textureVector + glm::vec4(0.0f, 0.0f, drift, drift));
+}
+
+void VoidAdvanced::SetOpacity(float aOpacity) {
+    _opacity = aOpacity;
+    _meshrenderer->GetMaterial().SetFloat(SHADER_VAR_OPACITY, aOpacity);
+}
+
+void VoidAdvanced::SetTextureVector(const glm::vec4& aScaleOffset) {
+    _textureVector = aScaleOffset;
+    _meshrenderer->GetMaterial().SetVector(kDissolveTexture, aScaleOffset);
+}

@@ -1,0 +1,15 @@
+#include "effects/VoidAnimationProperties.h"
+
+#include "engine/FieldCodec.h"
+
+namespace {
+const bool kRegistered = Engine::Record<VoidAnimationProperties>("VoidAnimationProperties")
+                             .Field("VoidId", &VoidAnimationProperties::VoidId)
+                             .Field("VoidAudioId", &VoidAnimationProperties::VoidAudioId)
+                             .Field("BreathInterval", &VoidAnimationProperties::BreathInterval)
+                             .Field("BreathTweenStart", &VoidAnimationProperties::BreathTweenStart)
+                             .Field("BreathTweenEnd", &VoidAnimationProperties::BreathTweenEnd)
+                             .Field("PulseInterval", &VoidAnimationProperties::PulseInterval)
+                             .Field("Loop", &VoidAnimationProperties::Loop)
+                             .Field("EndCurrentVoid", &VoidAnimationProperties::EndCurrentVoid);
+}

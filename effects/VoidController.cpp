@@ -1,0 +1,78 @@
+#include "effects/VoidController.h"
+
+#include "engine/ComponentRegistry.h"
+#include "engine/Errors.h"
+#include "engine/GameObject.h"
+#include "framework/EventDispatcher.h"
+#include "framework/Payload.h"
+#include "framework/StoryEvents.h"
+
+using Korvel::Events::EventDispatcher;
+
+namespace {
+const bool kRegistered = Engine::ComponentRegistry::Register<VoidController>("VoidController")
+                             .Field("Voids", &VoidController::Voids);
+}
+
+void VoidController::Awake() {
+    auto& bus = EventDispatcher::Ins();
+    bus.AddEventListener(StoryEvents::START_VOID, {this, &VoidController::HandleEvents});
+    bus.AddEventListener(StoryEvents::END_VOID, {this, &VoidController::HandleEvents});
+    bus.AddEventListener(StoryEvents::GROW_VOID, {this, &VoidController::HandleEvents});
+}
+
+void VoidController::OnDestroy() {
+    auto& bus = EventDispatcher::Ins();
+    bus.RemoveEventListener(StoryEvents::START_VOID, {this, &VoidController::HandleEvents});
+    bus.RemoveEventListener(StoryEvents::END_VOID, {this, &VoidController::HandleEvents});
+    bus.RemoveEventListener(StoryEvents::GROW_VOID, {this, &VoidController::HandleEvents});
+}
+
+void VoidController::Start() {
+    for (const auto& entry : Voids) {
+        if (Void* listed = entry.Get()) {
+            listed->GetGameObject().SetActive(false);
+        }
+    }
+}
+
+void VoidController::HandleEvents(const std::string& aEventType, const std::any& aData) {
+    if (aEventType == StoryEvents::START_VOID) {
+        auto properties = Korvel::Events::PayloadAs<VoidAnimationProperties*>(aData);
+        if (!properties || !*properties) {
+            throw Engine::ArgumentError("START_VOID needs a VoidAnimationProperties record");
+        }
+        StartVoid(**properties);
+    } else if (aEventType == StoryEvents::END_VOID) {
+        EndCurrentVoid();
+    }
+}
+
+void VoidController::StartVoid(const VoidAnimationProperties& aVoidAnimationProperties) {
+    Void* found = nullptr;
+    for (const auto& entry : Voids) {
+        Void* candidate = entry.Get();
+        if (candidate && candidate->GetGameObject().GetName() == aVoidAnimationProperties.VoidId) {
+            found = candidate;
+            break;
+        }
+    }
+    if (!found) {
+        return;
+    }
+    if (aVoidAnimationProperties.EndCurrentVoid) {
+        EndCurrentVoid();
+    }
+    found->GetGameObject().SetActive(true);
+    found->Show(&aVoidAnimationProperties);
+    _currentVoid = found;
+}
+
+void VoidController::EndCurrentVoid() {
+    _currentVoid = nullptr;
+    for (const auto& entry : Voids) {
+        if (Void* listed = entry.Get()) {
+            listed->Hide();
+        }
+    }
+}

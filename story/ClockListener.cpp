@@ -1,0 +1,22 @@
+#include "story/ClockListener.h"
+
+#include "engine/ComponentRegistry.h"
+#include "engine/GameObject.h"
+
+namespace {
+const bool kRegistered =
+    Engine::ComponentRegistry::Register<ClockListener>("ClockListener")
+        .Field("ApplyTimeFactorToChildren", &ClockListener::ApplyTimeFactorToChildren)
+        .Field("TimeFactor", &ClockListener::TimeFactor);
+}
+
+void ClockListener::Awake() {
+    OnClockListenerAwake();
+}
+
+void ClockListener::Start() {
+    for (ClockListener* listener : GetGameObject().GetComponentsInChildren<ClockListener>()) {
+        listener->TimeFactor = TimeFactor;
+    }
+    OnClockListenerStart();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Ref.h"
+#include "story/Clock.h"
+
+namespace Korvel::Utils::Clock {
+
+// Turns the wall clock's hands to the story clock's time every frame, jumping from value to
+// value. A hand left unset is not turned.
+class ClockView : public Engine::Behaviour {
+public:
+    Engine::Ref<Engine::GameObject> pointerSeconds; // 6 degrees per second about z
+    Engine::Ref<Engine::GameObject> pointerMinutes; // 6 degrees per minute
+    Engine::Ref<Engine::GameObject> pointerHours;   // 30 degrees per hour + 0.5 per minute
+
+    // Takes the registered clock (this access registers it).
+    void Start() override;
+    void Update() override;
+
+private:
+    Engine::Ref<Clock> _clock;
+};
+
+} // namespace Korvel::Utils::Clock

@@ -1,0 +1,62 @@
+#include "story/DebugMenu.h"
+
+#include "engine/ComponentRegistry.h"
+#include "engine/Errors.h"
+#include "engine/GameObject.h"
+#include "framework/AppEvents.h"
+#include "framework/EventDispatcher.h"
+
+using Korvel::Events::AppEvents;
+using Korvel::Events::EventDispatcher;
+
+namespace {
+const bool kRegistered = Engine::ComponentRegistry::Register<DebugMenu>("DebugMenu");
+}
+
+void DebugMenu::Awake() {
+    _canvas = GetComponent<Engine::Canvas>();
+    if (!_canvas) {
+        throw Engine::MissingObjectError("DebugMenu on \"" + GetGameObject().Path() +
+                                         "\" needs a Canvas on the same object");
+    }
+    EventDispatcher::Ins().AddEventListener(AppEvents::HIDE_DEBUG_MENU,
+                                            {this, &DebugMenu::HandleEvents});
+    EventDispatcher::Ins().AddEventListener(AppEvents::SHOW_DEBUG_MENU,
+                                            {this, &DebugMenu::HandleEvents});
+}
+
+void DebugMenu::OnDestroy() {
+    EventDispatcher::Ins().RemoveEventListener(AppEvents::HIDE_DEBUG_MENU,
+                                               {this, &DebugMenu::HandleEvents});
+    EventDispatcher::Ins().RemoveEventListener(AppEvents::SHOW_DEBUG_MENU,
+                                               {this, &DebugMenu::HandleEvents});
+}
+
+void DebugMenu::Start() {
+    GetGameObject().VisitHierarchy(false, [this](const Engine::GameObject& aObject) {
+        _children.emplace_back(&aObject.GetTransform());
+        return true;
+    });
+    Show(false);
+}
+
+void DebugMenu::HandleEvents(const std::string& aEventType, const std::any&) {
+    if (aEventType == AppEvents::HIDE_DEBUG_MENU) {
+        Show(false);
+    } else if (aEventType == AppEvents::SHOW_DEBUG_MENU) {
+        Show(true);
+    }
+}
+
+void DebugMenu::Show(bool aVisible) {
+    _canvas->Enabled = aVisible;
+    EnableChildren(aVisible);
+}
+
+void DebugMenu::EnableChildren(bool aEnable) {
+    for (const auto& child : _children) {
+        if (Engine::Transform* transform = child.Get()) {
+            transform->GetGameObject().SetActive(aEnable);
+        }
+    }
+}

@@ -1,0 +1,73 @@
+#include "tests/story/DirectorFixture.h"
+
+#include "engine/Time.h"
+#include "framework/EventDispatcher.h"
+#include "framework/InitializerManager.h"
+
+namespace {
+
+using Korvel::Events::EventDispatcher;
+
+// Looks at whatever the story unlocks and selects it a second later; picking up the phone
+// finds the boat 15 s later, as the phone prop would.
+class SimulatedViewer {
+public:
+    void HandleEvents(const std::string&, const std::any& aData) {
+        const std::string id = std::any_cast<std::string>(aData);
+        if (id == "spekbokkie") {
+            return;
+        }
+        EventDispatcher::Ins().DispatchDelayedEvent("action", id, 1.0f);
+        if (id == "phone_op_tafel") {
+            EventDispatcher::Ins().DispatchDelayedEvent("action", std::string("right_boat"), 16.0f);
+        }
+    }
+};
+
+class StoryWalkTest : public Testing::DirectorFixture {};
+
+TEST_F(StoryWalkTest, SelectionsWalkEveryStateFromStartToTheEndAndTheReloadedSceneStartsAgain) {
+    SimulatedViewer viewer;
+    EventDispatcher::Ins().AddEventListener("unlock", {&viewer, &SimulatedViewer::HandleEvents});
+    LoadDirectorScene();
+    StoryController* firstDirector = &Director();
+
+    long kelto2Frame = -1;
+    for (int frame = 0; frame < 60 * 900 && StoryController::Ins() == firstDirector; ++frame) {
+        StepFrames(1);
+        if (kelto2Frame < 0 && !StatesEntered().empty() &&
+            StatesEntered().back() == "STORY_END_KELTO2") {
+            kelto2Frame = Engine::Time::FrameCount();
+        }
+    }
+    const std::vector<std::string> walk = {"START",
+                                           "STORY_INTRO",
+                                           "STORY_LIVING_ROOM",
+                                           "STORY_LIVING_ROOM_END",
+                                           "STORY_BETWEEN_LIVINGROOM_AND_KITCHEN",
+                                           "STORY_KITCHEN",
+                                           "STORY_KITCHEN_WIFE",
+                                           "STORY_KITCHEN_POLICE",
+                                           "STORY_BETWEEN_KITCHEN_AND_CELL",
+                                           "STORY_CELL",
+                                           "STORY_CELL_DOOR_OPEN",
+                                           "STORY_CELL_LEAVE",
+                                           "STORY_END_KELTO",
+                                           "STORY_END",
+                                           "STORY_END_KELTO2"};
+    EXPECT_EQ(StatesEntered(), walk);
+    ASSERT_GT(kelto2Frame, 0);
+    ASSERT_NE(StoryController::Ins(), firstDirector) << "the scene was not reloaded";
+    EXPECT_EQ(Engine::Time::FrameCount() - kelto2Frame, 12 * 60);
+    EXPECT_EQ(Deliveries("SELL").size(), 3u);
+
+    StepFrames(2);
+    EXPECT_EQ(Deliveries("APP_INITIALIZED").size(), 2u);
+    ASSERT_EQ(StatesEntered().size(), walk.size() + 1);
+    EXPECT_EQ(StatesEntered().back(), "START");
+    EXPECT_TRUE(Logs(Engine::LogLevel::ERROR).empty())
+        << Logs(Engine::LogLevel::ERROR).front().Message;
+    EventDispatcher::Ins().RemoveEventListener("unlock", {&viewer, &SimulatedViewer::HandleEvents});
+}
+
+} // namespace
