@@ -30,7 +30,14 @@ protected:
             material->SetVector("_PaintAppearMask_ST", glm::vec4(2.0f, 3.0f, 0.25f, 0.5f));
             Engine::AssetCatalogue::Current().AddMaterial(material);
         }
-        Director = &CreateObject("Director").AddComponent<StoryController>();
+        // Effects only read the director's Transitions: a director that never starts sends no
+        // cues of its own.
+        Engine::GameObject& director = CreateObject("Director");
+        director.SetActive(false);
+        Director = &director.AddComponent<StoryController>();
+        Director->SkyboxMaterial = std::make_shared<Engine::Material>("Skybox", "skybox");
+        Director->Enabled = false;
+        director.SetActive(true);
     }
 
     // An active object with a sprite renderer and a SpriteBehaviour configured by aConfigure

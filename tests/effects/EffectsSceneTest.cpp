@@ -47,11 +47,12 @@ const char* const kCatalogue = R"({"materials": {
   "DistortionVoid": {"shader": "distortion_void", "floats": {"_StretchY": 5, "_Opacity": 0}},
   "BackWall": {"shader": "unlit_color", "colors": {"_Color": [0, 0, 0, 0]}},
   "LitWall": {"shader": "unlit_texture", "colors": {"_Color": [1, 1, 1, 1]}},
-  "Ticker": {"shader": "unlit_texture", "vectors": {"_MainTex_ST": [1, 1, 0, 0]}}
+  "Ticker": {"shader": "unlit_texture", "vectors": {"_MainTex_ST": [1, 1, 0, 0]}},
+  "Skybox": {"shader": "skybox", "colors": {"_Color": [0, 0, 0, 1]}}
 }})";
 
 const char* const kScene = R"({"name": "effects", "assets": "assets", "objects": [
-  {"name": "Director", "components": [{"type": "StoryController"}]},
+  {"name": "Director", "components": [{"type": "StoryController", "SkyboxMaterial": {"material": "Skybox"}}]},
   {"name": "Shelf", "position": [0, 2, 0]},
   {"name": "Painting", "position": [0, 1, 5], "components": [
     {"type": "SpriteRenderer"},

@@ -503,6 +503,12 @@ TEST_F(SpriteBehaviourTest, SubMeshesAndCanvasesFollowTheSprite) {
 }
 
 TEST_F(SpriteBehaviourTest, DestroyedSpriteLeavesNoListenerTimerOrTween) {
+    const std::string* types[] = {&StateEvents::STATE_CHANGE, &StoryEvents::SELL,
+                                  &StoryEvents::SHOW_ELEMENT};
+    std::vector<std::size_t> before;
+    for (const std::string* type : types) {
+        before.push_back(EventDispatcher::Ins().ListenerCount(*type));
+    }
     SpriteBehaviour& sprite = MakeSprite("Sprite", [&](SpriteBehaviour& s) {
         s.PaintLayer = MakeTexture("paint");
         s.ShowDelay = 1.0f;
@@ -512,9 +518,8 @@ TEST_F(SpriteBehaviourTest, DestroyedSpriteLeavesNoListenerTimerOrTween) {
     ChangeState("SHOWN");
     Engine::GameObject::Destroy(sprite.GetGameObject());
     StepFrames(1);
-    for (const std::string* type :
-         {&StateEvents::STATE_CHANGE, &StoryEvents::SELL, &StoryEvents::SHOW_ELEMENT}) {
-        EXPECT_EQ(EventDispatcher::Ins().ListenerCount(*type), 0u) << *type;
+    for (std::size_t i = 0; i < std::size(types); ++i) {
+        EXPECT_EQ(EventDispatcher::Ins().ListenerCount(*types[i]), before[i]) << *types[i];
     }
     Step(7.0);
     EXPECT_TRUE(Logs(Engine::LogLevel::ERROR).empty());
