@@ -145,21 +145,19 @@ void ViewInteractor::RayQuery() {
         }
         return;
     }
-    SetSpatialObjectInFocus(true);
-    _overlayInFocus = false;
     IViewInteractable* found = FindInteractable(*hitObject);
-    IViewInteractable* current = CurrentInteractable();
-    if (found == current) {
-        return;
-    }
-    if (!found || found->IsSelected()) {
+    if (!found || (found != CurrentInteractable() && found->IsSelected())) {
         // The gaze rests on something that cannot take focus: whatever was current is no
-        // longer looked at and must not go on dwelling. The collider still hides the overlays.
+        // longer looked at and must not go on dwelling.
         ReleaseCurrentInteractable();
-        _spatialInFocus = true;
-        return;
+    } else {
+        InteractableInFocus(found);
     }
-    InteractableInFocus(found);
+    // Set after the focus change, whose release clears both flags: the collider holds the gaze
+    // (and hides the overlays) until a ray query misses, and a fresh focus must not be
+    // released by the next frame's overlay query.
+    _overlayInFocus = false;
+    SetSpatialObjectInFocus(true);
 }
 
 void ViewInteractor::SphericalCoordinateQuery() {
@@ -169,10 +167,11 @@ void ViewInteractor::SphericalCoordinateQuery() {
         return;
     }
     if (Hotspot* hotspot = controller->CheckHotspotHit({_phi, _theta})) {
-        _spatialInFocus = false;
-        _overlayInFocus = true;
-        OnSpatialObjectInFocusChange();
         InteractableInFocus(hotspot);
+        // After the focus change, as in the ray query: a release of the previous hotspot
+        // clears the flag, and the next ray miss would then release the new one.
+        _overlayInFocus = true;
+        SetSpatialObjectInFocus(false);
         return;
     }
     _overlayInFocus = false;
@@ -183,7 +182,9 @@ void ViewInteractor::InteractableInFocus(IViewInteractable* aInteractable) {
     if (!aInteractable || aInteractable == CurrentInteractable() || aInteractable->IsSelected()) {
         return;
     }
-    ReleaseCurrentInteractable();
+    if (_hasCurrent) {
+        ReleaseCurrentInteractable();
+    }
     auto* component = dynamic_cast<Engine::Component*>(aInteractable);
     _currentInteractable = component;
     _hasCurrent = true;
