@@ -16,19 +16,20 @@ namespace {
 using Korvel::Events::EventDispatcher;
 using Korvel::UserInterface::UIEvent;
 
-const bool kRegistered = Engine::ComponentRegistry::Register<GazeButton>("GazeButton")
-                             .Field("Enabled", &GazeButton::Enabled)
-                             .Field("LockOnInterestConfirmed", &GazeButton::LockOnInterestConfirmed)
-                             .Field("KeepColorOnInterestConfirmed", &GazeButton::KeepColorOnInterestConfirmed)
-                             .Field("Locked", &GazeButton::Locked)
-                             .Field("LookConfirmDuration", &GazeButton::LookConfirmDuration)
-                             .Field("Id", &GazeButton::Id)
-                             .Field("UnlockedSprite", &GazeButton::UnlockedSprite)
-                             .Field("LockedSprite", &GazeButton::LockedSprite)
-                             .Field("SelectedSprite", &GazeButton::SelectedSprite)
-                             .Field("UnlockedColor", &GazeButton::UnlockedColor)
-                             .Field("LockedColor", &GazeButton::LockedColor)
-                             .Field("SelectedColor", &GazeButton::SelectedColor);
+const bool kRegistered =
+    Engine::ComponentRegistry::Register<GazeButton>("GazeButton")
+        .Field("Enabled", &GazeButton::Enabled)
+        .Field("LockOnInterestConfirmed", &GazeButton::LockOnInterestConfirmed)
+        .Field("KeepColorOnInterestConfirmed", &GazeButton::KeepColorOnInterestConfirmed)
+        .Field("Locked", &GazeButton::Locked)
+        .Field("LookConfirmDuration", &GazeButton::LookConfirmDuration)
+        .Field("Id", &GazeButton::Id)
+        .Field("UnlockedSprite", &GazeButton::UnlockedSprite)
+        .Field("LockedSprite", &GazeButton::LockedSprite)
+        .Field("SelectedSprite", &GazeButton::SelectedSprite)
+        .Field("UnlockedColor", &GazeButton::UnlockedColor)
+        .Field("LockedColor", &GazeButton::LockedColor)
+        .Field("SelectedColor", &GazeButton::SelectedColor);
 
 bool CyclesOnGaze(const SpriteBehaviour* aSprite) {
     return aSprite && aSprite->HueCycleMode == HueCycleMode::CYCLE_ON_GAZE;
@@ -87,9 +88,13 @@ void GazeButton::SetState(ButtonStatesEnum aState) {
     UpdateVisual();
 }
 
-void GazeButton::EnableInteraction() { GetGameObject().Layer = InteractiveLayer; }
+void GazeButton::EnableInteraction() {
+    GetGameObject().Layer = InteractiveLayer;
+}
 
-void GazeButton::DisableInteraction() { GetGameObject().Layer = NonInteractiveLayer; }
+void GazeButton::DisableInteraction() {
+    GetGameObject().Layer = NonInteractiveLayer;
+}
 
 void GazeButton::StartTakingInterest() {
     if (_state != ButtonStatesEnum::UNLOCKED) {
@@ -115,9 +120,10 @@ void GazeButton::StartTakingInterest() {
 
 void GazeButton::StartDwell() {
     _selectionProgressTween =
-        Engine::Tweens::To(std::function<float()>([this] { return _selectionProgress; }),
-                           std::function<void(float)>([this](float aValue) { _selectionProgress = aValue; }),
-                           1.0f, LookConfirmDuration)
+        Engine::Tweens::To(
+            std::function<float()>([this] { return _selectionProgress; }),
+            std::function<void(float)>([this](float aValue) { _selectionProgress = aValue; }), 1.0f,
+            LookConfirmDuration)
             .SetEase(Engine::Ease::SINE_IN)
             .SetTarget(*this)
             .OnUpdate([this] { OnSelectionProgressUpdate(); })
@@ -193,7 +199,8 @@ void GazeButton::UpdateVisual() {
         }
         return;
     }
-    auto apply = [renderer](const std::shared_ptr<Engine::Sprite>& aSprite, const glm::vec4& aColor) {
+    auto apply = [renderer](const std::shared_ptr<Engine::Sprite>& aSprite,
+                            const glm::vec4& aColor) {
         if (aSprite) {
             renderer->SpriteAsset = aSprite;
         }

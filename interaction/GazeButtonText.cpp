@@ -52,9 +52,13 @@ void GazeButtonText::SetState(ButtonStatesEnum aState) {
     UpdateVisual();
 }
 
-void GazeButtonText::EnableInteraction() { GetGameObject().Layer = InteractiveLayer; }
+void GazeButtonText::EnableInteraction() {
+    GetGameObject().Layer = InteractiveLayer;
+}
 
-void GazeButtonText::DisableInteraction() { GetGameObject().Layer = NonInteractiveLayer; }
+void GazeButtonText::DisableInteraction() {
+    GetGameObject().Layer = NonInteractiveLayer;
+}
 
 void GazeButtonText::StartTakingInterest() {
     if (Engine::AudioSource* audio = _audio.Get()) {
@@ -68,9 +72,10 @@ void GazeButtonText::StartTakingInterest() {
     KillSelectionTween();
     _selectionProgress = 0.0f;
     _selectionProgressTween =
-        Engine::Tweens::To(std::function<float()>([this] { return _selectionProgress; }),
-                           std::function<void(float)>([this](float aValue) { _selectionProgress = aValue; }),
-                           1.0f, LookConfirmDuration)
+        Engine::Tweens::To(
+            std::function<float()>([this] { return _selectionProgress; }),
+            std::function<void(float)>([this](float aValue) { _selectionProgress = aValue; }), 1.0f,
+            LookConfirmDuration)
             .SetEase(Engine::Ease::SINE_IN)
             .SetTarget(*this)
             .OnComplete([this] { InterestConfirmed(); });
@@ -79,7 +84,8 @@ void GazeButtonText::StartTakingInterest() {
 void GazeButtonText::InterestConfirmed() {
     _selected = true;
     _lookConfirmedEvent.Invoke(*this);
-    Korvel::Events::EventDispatcher::Ins().DispatchEvent(Korvel::UserInterface::UIEvent::ACTION, Id);
+    Korvel::Events::EventDispatcher::Ins().DispatchEvent(Korvel::UserInterface::UIEvent::ACTION,
+                                                         Id);
     KillSelectionTween();
     DisableInteraction();
 }

@@ -32,7 +32,9 @@ public:
     static inline int NonInteractiveLayer = 9;
 
     InteractableEvent& LookConfirmedEvent() override { return _lookConfirmedEvent; }
-    void SetLookConfirmedEvent(InteractableEvent aEvent) override { _lookConfirmedEvent = std::move(aEvent); }
+    void SetLookConfirmedEvent(InteractableEvent aEvent) override {
+        _lookConfirmedEvent = std::move(aEvent);
+    }
     IViewInteractable* BelongsToInteractable() const override;
     void SetBelongsToInteractable(IViewInteractable* aOwner) override;
     bool AllowsRecticle() const override { return _allowsRecticle; }

@@ -13,7 +13,9 @@ void InteractableEvent::RemoveListener(std::size_t aId) {
     std::erase_if(_callbacks, [aId](const Entry& e) { return e.Id == aId; });
 }
 
-void InteractableEvent::RemoveAllListeners() { _callbacks.clear(); }
+void InteractableEvent::RemoveAllListeners() {
+    _callbacks.clear();
+}
 
 void InteractableEvent::Invoke(IViewInteractable& aSender) const {
     const auto callbacks = _callbacks;

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Material.h"
+#include "engine/Ref.h"
+#include "engine/Texture.h"
+
+#include <glm/glm.hpp>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine {
+class GameObject;
+class Transform;
+} // namespace Engine
+
+namespace Korvel::VRVideo::View::Interaction {
+class Hotspot;
+class OverlayHotspot;
+} // namespace Korvel::VRVideo::View::Interaction
+
+namespace Korvel::VRVideo::Controller {
+
+// Owns every registered hotspot and the panorama sphere's three overlay slots: assigns overlay
+// hotspots to free slots, writes each slot's texture, placement and tint into SphereMaterial,
+// and answers which overlay hotspot lies under the gaze. One per scene.
+//
+// Slot parameters: texture "_PrimaryOverlay" / "_SecondaryOverlay" / "_TertiaryOverlay", tint
+// colour "<texture>Tint", placement 4-vector "<texture>_ST" = (scale x, scale y, offset x,
+// offset y) of the overlay's texture coordinates.
+class HotspotController : public Engine::Behaviour {
+public:
+    using Hotspot = View::Interaction::Hotspot;
+    using OverlayHotspot = View::Interaction::OverlayHotspot;
+    static constexpr int kSlotCount = 3;
+
+    std::shared_ptr<Engine::Material> SphereMaterial; // required
+
+    // The instance made last, or nullptr; never creates one.
+    static HotspotController* Instance();
+    static HotspotController* Ins() { return Instance(); }
+    static HotspotController* GetInstance() { return Instance(); }
+
+    // The overlay hotspot under the gaze (radians: x phi, y theta), or nullptr; the highest hit
+    // slot wins. Tints a slot only when the hovered hotspot changes.
+    Hotspot* CheckHotspotHit(const glm::vec2& aSphericalCoordinate);
+    // A TEXTURE overlay hotspot on a new object, registered (and slotted if a slot is free) but
+    // not shown; the offset is in degrees.
+    Hotspot& CreateHotspot(std::shared_ptr<Engine::Texture> aTexture,
+                           const glm::vec2& aSphericalTextureOffset);
+    // A SPHERICAL_AREA overlay hotspot; the area is (x, y, width, height) in degrees.
+    Hotspot& CreateHotspot(const glm::vec4& aSphericalArea,
+                           std::shared_ptr<Engine::Texture> aTexture,
+                           const glm::vec2& aSphericalTextureOffset);
+    // A SPATIAL hotspot copied from aTemplate and placed at aPosition (world); nullptr when the
+    // template carries no SpatialHotspot (the copy is then destroyed).
+    Hotspot* CreateHotspot(const glm::vec3& aPosition, const Engine::GameObject& aTemplate);
+
+    // Registers it under "hotspots"; an overlay hotspot also takes the lowest empty slot and
+    // moves under "active overlay hotspots", or logs a warning and stays slotless.
+    void AddHotspot(Hotspot& aHotspot);
+    // Unregisters, frees its slot and, with aDestroy, destroys its object. nullptr: no-op.
+    void RemoveHotspot(Hotspot* aHotspot, bool aDestroy);
+    void RemoveAllHotspots(Hotspot* aException);        // destroys every other registered one
+    void RemoveAllOverlayHotspots(Hotspot* aException); // destroys every other slotted one
+    void ShowHotspot(Hotspot& aHotspot);                // draws its texture in its slot
+    void HideHotspot(Hotspot& aHotspot);                // clears its slot's texture, keeps the slot
+    void SetHotspotTint(Hotspot& aHotspot,
+                        const glm::vec4& aTint); // overlay hotspots with a slot only
+
+    // Registered hotspots still alive, in registration order.
+    std::vector<Hotspot*> Hotspots() const;
+    OverlayHotspot* SlotHotspot(int aSlotIndex) const; // nullptr when empty
+
+    void Awake() override;
+
+protected:
+    void PlaceTextureOverlay(std::shared_ptr<Engine::Texture> aOverlay,
+                             const glm::vec2& aSphericalTextureOffset, int aSlotIndex);
+    void TintTextureOverlay(const glm::vec4& aTint, int aSlotIndex);
+    void RemoveTextureOverlay(int aSlotIndex);
+    bool HasEmptySlot() const;
+    bool IsAllowedToOverlay(const OverlayHotspot& aHotspot) const;
+    bool AssignHotspotToTextureSlot(OverlayHotspot& aHotspot);
+    int GetOverlayIndex(const OverlayHotspot& aHotspot) const; // -1 when it holds no slot
+
+private:
+    Engine::Material& Sphere() const;
+    OverlayHotspot& CreateOverlayHotspot(std::shared_ptr<Engine::Texture> aTexture,
+                                         const glm::vec2& aOffset);
+
+    std::vector<Engine::Ref<Hotspot>> _hotspots;
+    std::array<Engine::Ref<OverlayHotspot>, kSlotCount> _overlayHotspotSlots;
+    std::array<std::string, kSlotCount> _textureOverlaySlotNames{
+        "_PrimaryOverlay", "_SecondaryOverlay", "_TertiaryOverlay"};
+    std::array<std::string, kSlotCount> _textureOverlayTintNames{
+        "_PrimaryOverlayTint", "_SecondaryOverlayTint", "_TertiaryOverlayTint"};
+    std::array<std::string, kSlotCount> _textureOverlayTransformNames{
+        "_PrimaryOverlay_ST", "_SecondaryOverlay_ST", "_TertiaryOverlay_ST"};
+    std::array<int, kSlotCount> _textureOverlaySlotShaderIds{};
+    std::array<int, kSlotCount> _textureOverlayTransformShaderIds{};
+    Engine::Ref<Engine::Transform> _hotspotsParent;
+    Engine::Ref<Engine::Transform> _activeOverlayHotspotsParent;
+    Engine::Ref<Hotspot> _hotspotInView;
+};
+
+} // namespace Korvel::VRVideo::Controller

@@ -1,0 +1,63 @@
+#include "interaction/ProgressBar.h"
+
+#include "engine/ComponentRegistry.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/MeshRenderer.h"
+
+namespace {
+const bool kRegistered = Engine::ComponentRegistry::Register<ProgressBar>("ProgressBar")
+                             .Field("Enabled", &ProgressBar::Enabled)
+                             .Field("FadeDuration", &ProgressBar::FadeDuration)
+                             .Field("Image", &ProgressBar::Image);
+
+const int kProgressId = Engine::Material::PropertyToID("_Progress");
+const int kOpacityId = Engine::Material::PropertyToID("_Opacity");
+} // namespace
+
+void ProgressBar::Awake() {
+    _meshRenderer = GetComponent<Engine::MeshRenderer>();
+}
+
+void ProgressBar::Start() {
+    SetProgress(0.0f);
+    SetOpacity(1.0f);
+}
+
+void ProgressBar::SetProgress(float aValue) {
+    _progress = aValue;
+    if (Engine::MeshRenderer* renderer = _meshRenderer.Get()) {
+        renderer->GetMaterial().SetFloat(kProgressId, aValue);
+    }
+    if (Engine::Image* image = Image.Get()) {
+        image->FillAmount = aValue;
+    }
+}
+
+void ProgressBar::SetOpacity(float aValue) {
+    _opacity = aValue;
+    if (Engine::MeshRenderer* renderer = _meshRenderer.Get()) {
+        renderer->GetMaterial().SetFloat(kOpacityId, aValue);
+    }
+    if (Engine::Image* image = Image.Get()) {
+        image->Color.a = aValue;
+    }
+}
+
+void ProgressBar::FadeIn() {
+    FadeTo(1.0f);
+}
+
+void ProgressBar::FadeOut() {
+    FadeTo(0.0f);
+}
+
+void ProgressBar::FadeTo(float aOpacity) {
+    _fadeTween.Kill();
+    _fadeTween =
+        Engine::Tweens::To(std::function<float()>([this] { return _opacity; }),
+                           std::function<void(float)>([this](float aValue) { SetOpacity(aValue); }),
+                           aOpacity, FadeDuration)
+            .SetEase(Engine::Ease::LINEAR)
+            .SetTarget(*this);
+}

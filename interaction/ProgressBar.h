@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "engine/Tween.h"
+
+namespace Engine {
+class Image;
+class MeshRenderer;
+} // namespace Engine
+
+// The dwell indicator: the view interactor fades it in when an interactable takes focus, fills
+// it while the dwell runs and fades it out on release. Drives "_Progress" and "_Opacity" of the
+// material of a mesh renderer on its object and, if set, an image's fill and alpha; with
+// neither it only keeps its values.
+class ProgressBar : public Engine::Behaviour {
+public:
+    float FadeDuration = 0.3f;        // seconds, fade-in and fade-out alike
+    Engine::Ref<Engine::Image> Image; // optional; its fill amount and alpha follow the bar
+
+    float Progress() const { return _progress; } // fill, [0..1]
+    void SetProgress(float aValue);
+    float Opacity() const { return _opacity; } // [0..1]
+    void SetOpacity(float aValue);
+    // Both restart from the current opacity, linearly, over FadeDuration.
+    void FadeIn();
+    void FadeOut();
+
+    void Awake() override;
+    void Start() override; // empty and fully visible until the interactor fades it
+
+private:
+    void FadeTo(float aOpacity);
+
+    float _progress = 0.0f;
+    float _opacity = 0.0f;
+    Engine::TweenHandle _fadeTween;
+    Engine::Ref<Engine::MeshRenderer> _meshRenderer;
+};

@@ -1,0 +1,236 @@
+#include "interaction/ViewInteractor.h"
+
+#include "engine/Collider.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/GameObject.h"
+#include "engine/Physics.h"
+#include "engine/ProcessState.h"
+#include "engine/Time.h"
+#include "framework/AppEvents.h"
+#include "framework/EventDispatcher.h"
+#include "interaction/GazeButton.h"
+#include "interaction/Hotspot.h"
+#include "interaction/HotspotController.h"
+#include "interaction/ProgressBar.h"
+
+#include <cmath>
+
+namespace Korvel::VRVideo::View::Interaction {
+
+namespace {
+using Controller::HotspotController;
+using Korvel::Events::AppEvents;
+using Korvel::Events::EventDispatcher;
+
+const bool kRegistered =
+    Engine::ComponentRegistry::Register<ViewInteractor>("ViewInteractor")
+        .Field("Enabled", &ViewInteractor::Enabled)
+        .Field("CollisionMask", &ViewInteractor::CollisionMask)
+        .Field("EnableSpatialHotspotInteraction", &ViewInteractor::EnableSpatialHotspotInteraction)
+        .Field("EnableOverlayHotspotInteraction", &ViewInteractor::EnableOverlayHotspotInteraction)
+        .Field("ProgressBar", &ViewInteractor::ProgressBar)
+        .RequiredField("Reticle", &ViewInteractor::Reticle)
+        .Field("ShowReticleAlways", &ViewInteractor::ShowReticleAlways)
+        .Field("ReticleVisible", &ViewInteractor::ReticleVisible);
+
+constexpr float kPi = 3.1415927f;
+constexpr float kTwoPi = 6.2831855f;
+constexpr int kInteractableSearchLevels = 3; // the hit object, its parent, its grandparent
+
+ViewInteractor::FocusObserver gFocusObserver;
+const bool kReset = Engine::ProcessState::OnReset([] { gFocusObserver = nullptr; });
+
+void ReportFocus(const std::string* aTargetName) {
+    if (gFocusObserver) {
+        gFocusObserver(aTargetName);
+    }
+}
+
+IViewInteractable* FindInteractable(Engine::GameObject& aHitObject) {
+    Engine::Transform* level = &aHitObject.GetTransform();
+    for (int i = 0; i < kInteractableSearchLevels && level; ++i, level = level->Parent()) {
+        if (auto* found = level->GetGameObject().GetComponent<IViewInteractable>()) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+void ViewInteractor::SetFocusObserver(FocusObserver aObserver) {
+    gFocusObserver = std::move(aObserver);
+}
+
+IViewInteractable* ViewInteractor::CurrentInteractable() const {
+    return dynamic_cast<IViewInteractable*>(_currentInteractable.Get());
+}
+
+void ViewInteractor::SetSpatialObjectInFocus(bool aInFocus) {
+    _spatialInFocus = aInFocus;
+    OnSpatialObjectInFocusChange();
+}
+
+void ViewInteractor::Start() {
+    Reticle->SetActive(ShowReticleAlways);
+    EventDispatcher::Ins().AddEventListener(AppEvents::SHOW_RETICLE,
+                                            {this, &ViewInteractor::HandleEvents});
+    EventDispatcher::Ins().AddEventListener(AppEvents::HIDE_RETICLE,
+                                            {this, &ViewInteractor::HandleEvents});
+}
+
+void ViewInteractor::OnDestroy() {
+    if (IViewInteractable* current = CurrentInteractable()) {
+        current->LookConfirmedEvent().RemoveAllListeners();
+    }
+    _currentInteractable = nullptr;
+    _hasCurrent = false;
+    EventDispatcher::Ins().RemoveEventListener(AppEvents::SHOW_RETICLE,
+                                               {this, &ViewInteractor::HandleEvents});
+    EventDispatcher::Ins().RemoveEventListener(AppEvents::HIDE_RETICLE,
+                                               {this, &ViewInteractor::HandleEvents});
+}
+
+void ViewInteractor::HandleEvents(const std::string& aEventType, const std::any&) {
+    if (aEventType == AppEvents::SHOW_RETICLE) {
+        ReticleVisible = true;
+        Reticle->SetActive(true);
+    } else if (aEventType == AppEvents::HIDE_RETICLE) {
+        ReticleVisible = false;
+        Reticle->SetActive(false);
+    }
+}
+
+void ViewInteractor::Update() {
+    const double now = Engine::Time::Now();
+    if (EnableSpatialHotspotInteraction &&
+        now - _rayQueryTimestamp > kRayQueryInterval + Engine::kTimeEpsilon) {
+        _rayQueryTimestamp = now;
+        RayQuery();
+    }
+    if (EnableOverlayHotspotInteraction && !_spatialInFocus) {
+        SphericalCoordinateQuery();
+    }
+    IViewInteractable* current = CurrentInteractable();
+    ::ProgressBar* bar = ProgressBar.Get();
+    if (current && current->AllowsRecticle() && !current->IsSelected() && bar) {
+        bar->SetProgress(current->SelectionProgress());
+    }
+}
+
+void ViewInteractor::ComputeGazeAngles() {
+    const glm::vec3 d = GetTransform().Forward();
+    _theta = std::acos(d.y / glm::length(d));
+    float azimuth = std::atan2(d.x, d.z);
+    if (azimuth < 0.0f) {
+        azimuth += kTwoPi;
+    }
+    _phi = std::fmod(azimuth + kPi, kTwoPi);
+}
+
+void ViewInteractor::RayQuery() {
+    const glm::vec3 origin = GetTransform().Position();
+    const glm::vec3 direction = GetTransform().Forward();
+    Engine::RaycastHit hit;
+    Engine::GameObject* hitObject = nullptr;
+    if (Engine::Physics::Raycast(origin, direction, hit, kRayLength, CollisionMask)) {
+        Engine::GameObject& object = hit.HitCollider->GetGameObject();
+        if (glm::dot(direction, object.GetTransform().Position() - origin) > 0.0f) {
+            hitObject = &object;
+        }
+    }
+    if (!hitObject) {
+        SetSpatialObjectInFocus(false);
+        if (!_overlayInFocus) {
+            ReleaseCurrentInteractable();
+        }
+        return;
+    }
+    IViewInteractable* found = FindInteractable(*hitObject);
+    if (!found || (found != CurrentInteractable() && found->IsSelected())) {
+        // The gaze rests on something that cannot take focus: whatever was current is no
+        // longer looked at and must not go on dwelling.
+        ReleaseCurrentInteractable();
+    } else {
+        InteractableInFocus(found);
+    }
+    // Set after the focus change, whose release clears both flags: the collider holds the gaze
+    // (and hides the overlays) until a ray query misses, and a fresh focus must not be
+    // released by the next frame's overlay query.
+    _overlayInFocus = false;
+    SetSpatialObjectInFocus(true);
+}
+
+void ViewInteractor::SphericalCoordinateQuery() {
+    ComputeGazeAngles();
+    HotspotController* controller = HotspotController::Instance();
+    if (!controller) {
+        return;
+    }
+    if (Hotspot* hotspot = controller->CheckHotspotHit({_phi, _theta})) {
+        InteractableInFocus(hotspot);
+        // After the focus change, as in the ray query: a release of the previous hotspot
+        // clears the flag, and the next ray miss would then release the new one.
+        _overlayInFocus = true;
+        SetSpatialObjectInFocus(false);
+        return;
+    }
+    _overlayInFocus = false;
+    ReleaseCurrentInteractable();
+}
+
+void ViewInteractor::InteractableInFocus(IViewInteractable* aInteractable) {
+    if (!aInteractable || aInteractable == CurrentInteractable() || aInteractable->IsSelected()) {
+        return;
+    }
+    if (_hasCurrent) {
+        ReleaseCurrentInteractable();
+    }
+    auto* component = dynamic_cast<Engine::Component*>(aInteractable);
+    _currentInteractable = component;
+    _hasCurrent = true;
+    _selectedSubscription = aInteractable->LookConfirmedEvent().AddListener(
+        [this](IViewInteractable& aSender) { HandleInteractableSelected(aSender); });
+    ReportFocus(component ? &component->GetGameObject().GetName() : nullptr);
+    aInteractable->StartTakingInterest();
+    ::ProgressBar* bar = ProgressBar.Get();
+    if (aInteractable->AllowsRecticle() && bar) {
+        bar->SetProgress(0.0f);
+        bar->FadeIn();
+    }
+}
+
+void ViewInteractor::ReleaseCurrentInteractable() {
+    if (IViewInteractable* current = CurrentInteractable()) {
+        current->InterestLost();
+        current->LookConfirmedEvent().RemoveListener(_selectedSubscription);
+    }
+    if (_hasCurrent) {
+        _currentInteractable = nullptr;
+        _hasCurrent = false;
+        ReportFocus(nullptr);
+    }
+    _spatialInFocus = false;
+    _overlayInFocus = false;
+    if (::ProgressBar* bar = ProgressBar.Get()) {
+        bar->FadeOut();
+    }
+}
+
+void ViewInteractor::HandleInteractableSelected(IViewInteractable& aInteractable) {
+    ::ProgressBar* bar = ProgressBar.Get();
+    if (CurrentInteractable() && bar) {
+        bar->SetProgress(1.0f);
+    }
+    if (dynamic_cast<GazeButton*>(&aInteractable)) {
+        return;
+    }
+    ReleaseCurrentInteractable();
+}
+
+void ViewInteractor::OnSpatialObjectInFocusChange() {
+    if (!ShowReticleAlways) {
+        Reticle->SetActive(_spatialInFocus);
+    }
+}
+
+} // namespace Korvel::VRVideo::View::Interaction

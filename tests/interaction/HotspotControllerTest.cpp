@@ -1,0 +1,206 @@
+#include "interaction/HotspotController.h"
+
+#include "engine/Material.h"
+#include "engine/Platform.h"
+#include "engine/Texture.h"
+#include "interaction/OverlayHotspot.h"
+#include "interaction/SpatialHotspot.h"
+#include "tests/support/EngineTest.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using Korvel::VRVideo::Controller::HotspotController;
+using Korvel::VRVideo::View::Interaction::Hotspot;
+using Korvel::VRVideo::View::Interaction::HotspotType;
+using Korvel::VRVideo::View::Interaction::OverlayHotspot;
+using Korvel::VRVideo::View::Interaction::SpatialHotspot;
+
+constexpr float kDegrees = 0.017453292f; // one degree in radians
+const glm::vec4 kWhite{1.0f};
+
+class HotspotControllerTest : public Testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Engine::GameObject& object = CreateObject("Hotspots");
+        object.SetActive(false);
+        Controller = &object.AddComponent<HotspotController>();
+        Sphere = std::make_shared<Engine::Material>("sphere", "panorama");
+        Controller->SphereMaterial = Sphere;
+        object.SetActive(true);
+    }
+
+    OverlayHotspot& Area(const glm::vec4& aArea,
+                         const glm::vec4& aTint = {0.5f, 0.5f, 0.5f, 1.0f}) {
+        auto texture = Engine::Texture::Solid("area", 2, 2, {1, 1, 1, 1});
+        auto& hotspot =
+            static_cast<OverlayHotspot&>(Controller->CreateHotspot(aArea, texture, {0, 0}));
+        hotspot.SelectionTint = aTint;
+        return hotspot;
+    }
+    static glm::vec2 At(float aAzimuthDegrees, float aPolarDegrees) {
+        return {aAzimuthDegrees * kDegrees, aPolarDegrees * kDegrees};
+    }
+
+    HotspotController* Controller = nullptr;
+    std::shared_ptr<Engine::Material> Sphere;
+};
+
+TEST_F(HotspotControllerTest, AFourthOverlayHotspotHasNoSlotAndIsNeverHit) {
+    for (int i = 0; i < 3; ++i) {
+        Area({0, 0, 10, 10});
+    }
+    OverlayHotspot& fourth = Area({100, 80, 20, 20});
+    fourth.GetGameObject().SetName("vierde");
+    EXPECT_TRUE(HasLogContaining("no empty slots for hotspot overlay hotspot"));
+    EXPECT_EQ(Controller->Hotspots().size(), 4u);
+    EXPECT_EQ(Controller->CheckHotspotHit(At(110, 90)), nullptr);
+
+    Controller->ShowHotspot(fourth);
+    EXPECT_TRUE(HasLogContaining("hotspot vierde is not in texture slots"));
+}
+
+TEST_F(HotspotControllerTest, ARemovedHotspotFreesItsSlotForTheNextOne) {
+    Area({0, 0, 10, 10});
+    OverlayHotspot& second = Area({0, 0, 10, 10});
+    Area({0, 0, 10, 10});
+    Controller->RemoveHotspot(&second, true);
+    EXPECT_EQ(Controller->SlotHotspot(1), nullptr);
+    OverlayHotspot& next = Area({0, 0, 10, 10});
+    EXPECT_EQ(Controller->SlotHotspot(1), &next);
+}
+
+TEST_F(HotspotControllerTest, AnAreaWrappingThroughAzimuthZeroIsHitOnBothSides) {
+    OverlayHotspot& hotspot = Area({350, 80, -340, 20}); // xMax = 10
+    struct Row {
+        float azimuth;
+        float polar;
+        bool hit;
+    };
+    const Row rows[] = {
+        {355, 90, true}, {5, 90, true}, {180, 90, false}, {355, 70, false}, {5, 100, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.azimuth << " " << row.polar);
+        EXPECT_EQ(hotspot.CheckHit(At(row.azimuth, row.polar)), row.hit);
+    }
+}
+
+TEST_F(HotspotControllerTest, TextureHitReadsThePixelUnderTheGaze) {
+    auto texture = Engine::Texture::Solid("mask", 4, 4, {0, 0, 0, 0});
+    texture->SetPixel(2, 2, {1, 1, 1, 1}); // the middle column and row
+    texture->SetPixel(3, 1, {1, 1, 1, 1});
+    auto& hotspot = static_cast<OverlayHotspot&>(Controller->CreateHotspot(texture, {0, 0}));
+    EXPECT_EQ(hotspot.Type, HotspotType::TEXTURE);
+    struct Row {
+        glm::vec2 gaze; // radians
+        bool hit;
+    };
+    const Row rows[] = {
+        {{3.1415927f, 1.5707964f}, true}, // column 2, row 4 - 2
+        {{3.1415927f + 0.2f, 1.5707964f}, true},
+        {{1.0f, 1.5707964f}, false}, // column 0
+        {{4.8f, 2.4f}, true},        // column 3, row 4 - 3
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.gaze.x << " " << row.gaze.y);
+        EXPECT_EQ(hotspot.CheckHit(row.gaze), row.hit);
+    }
+}
+
+TEST_F(HotspotControllerTest, ATextureOffsetPastAzimuthZeroWrapsItsColumns) {
+    auto texture = Engine::Texture::Solid("mask", 4, 2, {0, 0, 0, 0});
+    texture->SetPixel(3, 1, {1, 1, 1, 1}); // the last quarter of the turn
+    auto& hotspot = static_cast<OverlayHotspot&>(Controller->CreateHotspot(texture, {90, 0}));
+    EXPECT_TRUE(hotspot.CheckHit(At(10, 45)));   // 280 degrees past the offset
+    EXPECT_FALSE(hotspot.CheckHit(At(100, 45))); // 10 degrees past it: column 0
+}
+
+TEST_F(HotspotControllerTest, TheHighestHitSlotWinsAndOnlyItIsTinted) {
+    const glm::vec4 low{1, 0, 0, 1};
+    const glm::vec4 high{0, 0, 1, 1};
+    OverlayHotspot& slot0 = Area({170, 80, 20, 20}, low);
+    Area({0, 0, 10, 10});
+    OverlayHotspot& slot2 = Area({175, 85, 20, 20}, high);
+    for (auto* hotspot : {&slot0, &slot2}) {
+        hotspot->Show();
+    }
+    EXPECT_EQ(Controller->CheckHotspotHit(At(180, 90)), &slot2);
+    EXPECT_EQ(Controller->CheckHotspotHit(At(180, 90)), &slot2);
+    EXPECT_EQ(Sphere->GetColor("_TertiaryOverlayTint"), high);
+    EXPECT_EQ(Sphere->GetColor("_PrimaryOverlayTint"), kWhite);
+
+    EXPECT_EQ(Controller->CheckHotspotHit(At(172, 90)), &slot0); // only slot 0 there
+    EXPECT_EQ(Sphere->GetColor("_PrimaryOverlayTint"), low);
+    EXPECT_EQ(Sphere->GetColor("_TertiaryOverlayTint"), kWhite);
+
+    EXPECT_EQ(Controller->CheckHotspotHit(At(0, 90)), nullptr);
+    EXPECT_EQ(Sphere->GetColor("_PrimaryOverlayTint"), kWhite);
+    EXPECT_EQ(Sphere->GetColor("_TertiaryOverlayTint"), kWhite);
+}
+
+TEST_F(HotspotControllerTest, AConfirmedHotspotIsSkippedAndKeepsItsTint) {
+    const glm::vec4 tint{0, 1, 0, 1};
+    OverlayHotspot& hotspot = Area({170, 80, 20, 20}, tint);
+    hotspot.Show();
+    ASSERT_EQ(Controller->CheckHotspotHit(At(180, 90)), &hotspot);
+    hotspot.StartTakingInterest();
+    Step(1.0);
+    ASSERT_TRUE(hotspot.IsSelected());
+    EXPECT_EQ(Controller->CheckHotspotHit(At(180, 90)), nullptr);
+    EXPECT_EQ(Sphere->GetColor("_PrimaryOverlayTint"), tint);
+}
+
+TEST_F(HotspotControllerTest, ShowingPlacesTheTextureWithThePlatformsScale) {
+    for (auto platform : {Engine::RuntimePlatform::DESKTOP, Engine::RuntimePlatform::ANDROID}) {
+        SCOPED_TRACE(static_cast<int>(platform));
+        Engine::Platform::SetCurrent(platform);
+        auto texture = Engine::Texture::Solid("mask", 2, 2, {1, 1, 1, 1});
+        Hotspot& hotspot = Controller->CreateHotspot(texture, {90, 45});
+        hotspot.Show();
+        const float scaleY = platform == Engine::RuntimePlatform::ANDROID ? 1.0f : -1.0f;
+        EXPECT_EQ(Sphere->GetVector("_PrimaryOverlay_ST"),
+                  glm::vec4(1, scaleY, 90.0f / -360.0f, 45.0f / 180.0f));
+        EXPECT_EQ(Sphere->GetTexture("_PrimaryOverlay"), texture);
+        EXPECT_EQ(Sphere->GetColor("_PrimaryOverlayTint"), kWhite);
+
+        hotspot.Hide(); // frees the slot and destroys the hotspot
+        EXPECT_EQ(Sphere->GetTexture("_PrimaryOverlay"), nullptr);
+        EXPECT_EQ(Controller->SlotHotspot(0), nullptr);
+        StepFrames(1);
+    }
+}
+
+TEST_F(HotspotControllerTest, HidingTheHoveredHotspotClearsTheHover) {
+    OverlayHotspot& hotspot = Area({170, 80, 20, 20});
+    ASSERT_EQ(Controller->CheckHotspotHit(At(180, 90)), &hotspot);
+    hotspot.Hide();
+    EXPECT_EQ(Controller->CheckHotspotHit(At(180, 90)), nullptr);
+}
+
+TEST_F(HotspotControllerTest, RemoveAllHotspotsKeepsOnlyTheException) {
+    Area({0, 0, 10, 10});
+    OverlayHotspot& kept = Area({0, 0, 10, 10});
+    Area({0, 0, 10, 10});
+    Area({0, 0, 10, 10}); // slotless
+    Controller->RemoveAllHotspots(&kept);
+    EXPECT_THAT(Controller->Hotspots(), ::testing::ElementsAre(&kept));
+    EXPECT_EQ(Controller->SlotHotspot(1), &kept);
+}
+
+TEST_F(HotspotControllerTest, RegisteredHotspotsLiveUnderTheControllersGroups) {
+    OverlayHotspot& overlay = Area({0, 0, 10, 10});
+    EXPECT_EQ(overlay.GetGameObject().Path(), "Hotspots/active overlay hotspots/overlay hotspot");
+
+    Engine::GameObject& spatialTemplate = CreateObject("Template");
+    spatialTemplate.AddComponent<SpatialHotspot>().ScaleOnLook = false;
+    Hotspot* spatial = Controller->CreateHotspot(glm::vec3(1, 2, 3), spatialTemplate);
+    ASSERT_NE(spatial, nullptr);
+    EXPECT_EQ(spatial->Type, HotspotType::SPATIAL);
+    EXPECT_FALSE(static_cast<SpatialHotspot*>(spatial)->ScaleOnLook);
+    EXPECT_EQ(spatial->GetGameObject().Path(), "Hotspots/hotspots/Template");
+    EXPECT_EQ(spatial->GetTransform().Position(), glm::vec3(1, 2, 3));
+}
+
+} // namespace
