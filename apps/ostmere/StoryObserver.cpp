@@ -7,6 +7,7 @@
 #include "framework/EventDispatcher.h"
 #include "framework/StateEvents.h"
 #include "framework/UIEvent.h"
+#include "interaction/ViewInteractor.h"
 
 #include <map>
 
@@ -95,6 +96,10 @@ StoryObserver::StoryObserver(std::FILE* aTrace, bool aTimeline)
                 Print("audio", aSource.Name());
             }
         });
+    Korvel::VRVideo::View::Interaction::ViewInteractor::SetFocusObserver(
+        [this](const std::string* aTarget) {
+            Write("gaze", {{"target", aTarget ? nlohmann::json(*aTarget) : nlohmann::json()}});
+        });
     _logSink = Engine::Log::AddSink(
         [this](Engine::LogLevel aLevel, const std::string& aMessage, const Engine::Object*) {
             Write("log", {{"level", Engine::LogLevelName(aLevel)}, {"message", aMessage}});
@@ -111,6 +116,7 @@ StoryObserver::StoryObserver(std::FILE* aTrace, bool aTimeline)
 StoryObserver::~StoryObserver() {
     Korvel::Events::EventDispatcher::SetDeliveryObserver(nullptr);
     Engine::AudioSource::SetObserver(nullptr);
+    Korvel::VRVideo::View::Interaction::ViewInteractor::SetFocusObserver(nullptr);
     Engine::Log::RemoveSink(_logSink);
     Engine::SceneManager::SetLoadObserver(nullptr);
 }
