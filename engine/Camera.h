@@ -11,8 +11,12 @@ public:
     float NearClip = 0.05f;
     float FarClip = 1000.0f;
 
-    // The first active, enabled camera of the current scene in hierarchy order, or nullptr.
+    // The first created camera that is active and enabled, or nullptr. Cameras of a loaded
+    // scene are created in hierarchy order.
     static Camera* Main();
+
+    void Awake() override;
+    void OnDestroy() override;
 };
 
 } // namespace Engine

@@ -21,13 +21,12 @@ std::string GameObject::Path() const {
     return parent ? parent->GetGameObject().Path() + "/" + _name : _name;
 }
 
-bool GameObject::ActiveInHierarchy() const {
-    for (const Transform* t = _transform; t; t = t->Parent()) {
-        if (!t->GetGameObject()._activeSelf) {
-            return false;
-        }
+void GameObject::RefreshActiveInHierarchy() {
+    const Transform* parent = _transform->Parent();
+    _activeInHierarchy = _activeSelf && (!parent || parent->GetGameObject()._activeInHierarchy);
+    for (Transform* child : _transform->Children()) {
+        child->GetGameObject().RefreshActiveInHierarchy();
     }
-    return true;
 }
 
 void GameObject::SetActive(bool aActive) {
@@ -39,6 +38,7 @@ void GameObject::SetActive(bool aActive) {
 }
 
 void GameObject::OnHierarchyChanged() {
+    RefreshActiveInHierarchy();
     if (_scene->IsRunning() && ActiveInHierarchy()) {
         _scene->AwakenActive(*this);
     }

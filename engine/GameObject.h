@@ -32,7 +32,7 @@ public:
     std::string Path() const;
 
     bool ActiveSelf() const { return _activeSelf; }
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const { return _activeInHierarchy; }
     // Switching on an object runs the creation step of every component below it that becomes
     // active in the hierarchy and has not run it yet.
     void SetActive(bool aActive);
@@ -128,10 +128,13 @@ private:
     void DetachFromScene();
     void AttachToScene();
     void OnHierarchyChanged();
+    // Recomputes the cached activity of this object and its descendants.
+    void RefreshActiveInHierarchy();
 
     std::string _name;
     Scene* _scene;
     bool _activeSelf = true;
+    bool _activeInHierarchy = true; // kept up to date by SetActive and re-parenting
     Transform* _transform;
     std::vector<std::unique_ptr<Component>> _components;
 };

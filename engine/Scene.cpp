@@ -47,14 +47,10 @@ GameObject* Scene::Find(const std::string& aPath) const {
     return nullptr;
 }
 
-void Scene::RunStep(const Object& aContext, const char* aStepName,
-                    const std::function<void()>& aStep) {
-    try {
-        aStep();
-    } catch (const std::exception& error) {
-        Log::Error(std::string(aStepName) + " of " + aContext.Name() + " failed: " + error.what(),
-                   &aContext);
-    }
+void Scene::LogStepFailure(const Object& aContext, const char* aStepName,
+                           const std::exception& aError) {
+    Log::Error(std::string(aStepName) + " of " + aContext.Name() + " failed: " + aError.what(),
+               &aContext);
 }
 
 void Scene::Awaken(Component& aComponent) {

@@ -3,7 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 
-#include <functional>
+#include <exception>
 
 #include <filesystem>
 #include <memory>
@@ -57,11 +57,19 @@ public:
     void DestroyAll();
 
     // Runs aStep, logging what it throws at error level with the object's name.
-    static void RunStep(const Object& aContext, const char* aStepName,
-                        const std::function<void()>& aStep);
+    template <class Step>
+    static void RunStep(const Object& aContext, const char* aStepName, Step&& aStep) {
+        try {
+            aStep();
+        } catch (const std::exception& error) {
+            LogStepFailure(aContext, aStepName, error);
+        }
+    }
 
 private:
     friend class GameObject;
+    static void LogStepFailure(const Object& aContext, const char* aStepName,
+                               const std::exception& aError);
     void Awaken(Component& aComponent);
     void AwakenActive(GameObject& aObject);
     void DestroyNow(GameObject& aObject);

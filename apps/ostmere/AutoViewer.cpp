@@ -35,37 +35,54 @@ bool IsSelectable(const Button& aButton, const Engine::Component* aCurrent) {
 
 } // namespace
 
-void AutoViewer::Update(double, float aSeconds) {
+void AutoViewer::RefreshButtons(double aPlayerTime) {
+    Engine::Scene& scene = Engine::SceneManager::Current();
+    if (&scene == _scannedScene && aPlayerTime - _scannedAt < 1.0) {
+        return;
+    }
+    _scannedScene = &scene;
+    _scannedAt = aPlayerTime;
+    _buttons.clear();
+    for (GazeButton* button : scene.FindObjectsOfType<GazeButton>(true)) {
+        _buttons.emplace_back(button);
+    }
+    _textButtons.clear();
+    for (GazeButtonText* button : scene.FindObjectsOfType<GazeButtonText>(true)) {
+        _textButtons.emplace_back(button);
+    }
+}
+
+template <class Button>
+void AutoViewer::Consider(const Engine::Ref<Button>& aButton, const Engine::Transform& aCamera,
+                          const Engine::Component*& aChosen, float& aNearest) const {
+    const Button* button = aButton.Get();
+    if (!button || !IsSelectable(*button, _target.Get())) {
+        return;
+    }
+    // Keep looking at the button whose dwell runs; otherwise turn to the nearest one.
+    float distance =
+        button == _target.Get()
+            ? -1.0f
+            : glm::length(HeadControl::AnglesTowards(aCamera, AimPoint(*button)) - _head.Angles());
+    if (distance < aNearest) {
+        aNearest = distance;
+        aChosen = button;
+    }
+}
+
+void AutoViewer::Update(double aPlayerTime, float aSeconds) {
     Engine::Camera* camera = Engine::Camera::Main();
     if (!camera) {
         return;
     }
-    Engine::Scene& scene = Engine::SceneManager::Current();
-    const Engine::Component* current = _target.Get();
-    std::vector<const Engine::Component*> candidates;
-    for (const GazeButton* button : scene.FindObjectsOfType<GazeButton>()) {
-        if (IsSelectable(*button, current)) {
-            candidates.push_back(button);
-        }
-    }
-    for (const GazeButtonText* button : scene.FindObjectsOfType<GazeButtonText>()) {
-        if (IsSelectable(*button, current)) {
-            candidates.push_back(button);
-        }
-    }
+    RefreshButtons(aPlayerTime);
     const Engine::Component* chosen = nullptr;
     float nearest = std::numeric_limits<float>::max();
-    for (const Engine::Component* candidate : candidates) {
-        if (candidate == current) {
-            chosen = candidate;
-            break;
-        }
-        glm::vec2 angles = HeadControl::AnglesTowards(camera->GetTransform(), AimPoint(*candidate));
-        float distance = glm::length(angles - _head.Angles());
-        if (distance < nearest) {
-            nearest = distance;
-            chosen = candidate;
-        }
+    for (const auto& button : _buttons) {
+        Consider(button, camera->GetTransform(), chosen, nearest);
+    }
+    for (const auto& button : _textButtons) {
+        Consider(button, camera->GetTransform(), chosen, nearest);
     }
     _target = const_cast<Engine::Component*>(chosen);
     if (chosen) {
