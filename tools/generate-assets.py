@@ -366,7 +366,9 @@ def camera(pictures):
 
 def panorama(pictures):
     return obj("Panorama", [comp("MeshRenderer", Mesh="SPHERE", Material={"material": "Panorama"}),
-                            comp("HotspotController", SphereMaterial={"material": "Panorama"})],
+                            comp("HotspotController", SphereMaterial={"material": "Panorama"}),
+                            comp("HotspotsOnStart", Hotspots=[ref("Panorama/Uitzicht", "SpatialHotspot"),
+                                                              ref("Panorama/Sterren", "OverlayHotspot")])],
                scale=[30, 30, 30], children=[
         obj("Uitzicht", [sprite_renderer(pictures["window"], 1), collider(0.8, 0.8),
                          comp("SpatialHotspot", LookConfirmDuration=1.5,

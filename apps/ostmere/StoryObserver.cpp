@@ -143,9 +143,12 @@ void StoryObserver::Write(const char* aKind, nlohmann::json aFields) {
     if (!_trace) {
         return;
     }
-    nlohmann::json line = {{"t", _time}, {"frame", _frame}, {"kind", aKind}};
-    line.update(aFields);
-    std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // Ordered, so that every line starts with t, frame and kind.
+    nlohmann::ordered_json line = {{"t", _time}, {"frame", _frame}, {"kind", aKind}};
+    for (auto& [key, value] : aFields.items()) {
+        line[key] = value;
+    }
+    std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     text += '\n';
     std::fwrite(text.data(), 1, text.size(), _trace);
 }

@@ -1,5 +1,6 @@
 #include "apps/ostmere/DownloadsCommand.h"
 #include "apps/ostmere/PlayCommand.h"
+#include "apps/ostmere/SceneCheck.h"
 
 #include <CLI/CLI.hpp>
 
@@ -34,6 +35,10 @@ int main(int argc, char** argv) {
     playCommand->add_flag("--quiet", play.Quiet, "no timeline and no log on stderr");
     playCommand->add_flag("--bench", play.Bench, "print wall time, frames and speed");
 
+    std::string checkedScene = kBundledScene;
+    auto* checkCommand = app.add_subcommand("check-scene", "list what the story needs and a scene lacks");
+    checkCommand->add_option("FILE", checkedScene, "scene file")->capture_default_str();
+
     DownloadsCommand downloads(app);
 
     try {
@@ -44,6 +49,9 @@ int main(int argc, char** argv) {
     }
     if (downloads.Parsed()) {
         return downloads.Run();
+    }
+    if (checkCommand->parsed()) {
+        return RunCheckScene(checkedScene);
     }
     if (playCommand->parsed()) {
         return RunPlay(play);

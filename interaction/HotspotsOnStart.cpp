@@ -1,0 +1,28 @@
+#include "interaction/HotspotsOnStart.h"
+
+#include "engine/ComponentRegistry.h"
+#include "engine/Errors.h"
+#include "interaction/HotspotController.h"
+
+namespace Korvel::VRVideo::View::Interaction {
+
+namespace {
+const bool kRegistered = Engine::ComponentRegistry::Register<HotspotsOnStart>("HotspotsOnStart")
+                             .RequiredField("Hotspots", &HotspotsOnStart::Hotspots);
+} // namespace
+
+void HotspotsOnStart::Start() {
+    auto* controller = Controller::HotspotController::Instance();
+    if (!controller) {
+        throw Engine::MissingObjectError("HotspotsOnStart on \"" + Name() +
+                                         "\" needs a HotspotController in the scene");
+    }
+    for (const auto& hotspot : Hotspots) {
+        if (Hotspot* live = hotspot.Get()) {
+            controller->AddHotspot(*live);
+            live->Show();
+        }
+    }
+}
+
+} // namespace Korvel::VRVideo::View::Interaction

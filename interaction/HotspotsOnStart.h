@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "interaction/Hotspot.h"
+
+#include <vector>
+
+namespace Korvel::VRVideo::View::Interaction {
+
+// Hotspots placed in the scene that the scene shows from its first frame: before that frame
+// each is registered with the hotspot controller (an overlay hotspot takes a slot) and shown.
+class HotspotsOnStart : public Engine::Behaviour {
+public:
+    std::vector<Engine::Ref<Hotspot>> Hotspots;
+
+    void Start() override;
+};
+
+} // namespace Korvel::VRVideo::View::Interaction
