@@ -47,9 +47,14 @@ const std::vector<std::string> StoryVocabulary::ElementIds = {
 };
 
 const std::vector<std::string> StoryVocabulary::VoidIds = {
-    "VoidFotoDochter", "VoidAchterBank", "VoidInKeukenCompleet", "VoidInCel",
+    "VoidFotoDochter",
+    "VoidAchterBank",
+    "VoidInKeukenCompleet",
+    "VoidInCel",
 };
 
 const std::vector<std::string> StoryVocabulary::DistortionVoidIds = {
-    "PhoneVoid", "DistortionVoidLivingRoom", "DistortionVoidKitchen",
+    "PhoneVoid",
+    "DistortionVoidLivingRoom",
+    "DistortionVoidKitchen",
 };

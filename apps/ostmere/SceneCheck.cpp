@@ -108,8 +108,8 @@ void CheckIds(const char* aKind, const std::set<std::string>& aSent, const Recei
     for (const std::string& id : aSent) {
         auto found = aReceivers.find(id);
         if (found == aReceivers.end()) {
-            aFindings.push_back(std::string(aKind) + " \"" + id + "\" is sent by the story but no " +
-                                "component carries it");
+            aFindings.push_back(std::string(aKind) + " \"" + id +
+                                "\" is sent by the story but no " + "component carries it");
         } else if (aOneExpected && found->second.size() > 1) {
             std::string paths;
             for (const auto& path : found->second) {
@@ -122,7 +122,9 @@ void CheckIds(const char* aKind, const std::set<std::string>& aSent, const Recei
     }
 }
 
-std::set<std::string> AsSet(const std::vector<std::string>& aIds) { return {aIds.begin(), aIds.end()}; }
+std::set<std::string> AsSet(const std::vector<std::string>& aIds) {
+    return {aIds.begin(), aIds.end()};
+}
 
 } // namespace
 
@@ -139,10 +141,11 @@ int RunCheckScene(const std::string& aSceneFile) {
     Needs needs = SceneNeeds(scene);
     CheckIds("audio id", needs.Audio, AudioReceivers(scene), true, findings);
     CheckIds("button id", needs.Buttons,
-             ReceiversOf<GazeButton>(scene, [](const GazeButton& b) { return b.Id; }), true, findings);
-    CheckIds("element id", AsSet(StoryVocabulary::ElementIds),
-             ReceiversOf<SpriteBehaviour>(scene, [](const SpriteBehaviour& s) { return s.Id; }), false,
+             ReceiversOf<GazeButton>(scene, [](const GazeButton& b) { return b.Id; }), true,
              findings);
+    CheckIds("element id", AsSet(StoryVocabulary::ElementIds),
+             ReceiversOf<SpriteBehaviour>(scene, [](const SpriteBehaviour& s) { return s.Id; }),
+             false, findings);
     CheckIds("void id", AsSet(StoryVocabulary::VoidIds), VoidReceivers(scene), true, findings);
     CheckIds("distortion void id", AsSet(StoryVocabulary::DistortionVoidIds),
              ReceiversOf<DistortionVoid>(scene, [](const DistortionVoid& d) { return d.Id; }), true,

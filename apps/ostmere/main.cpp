@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     playCommand->add_flag("--bench", play.Bench, "print wall time, frames and speed");
 
     std::string checkedScene = kBundledScene;
-    auto* checkCommand = app.add_subcommand("check-scene", "list what the story needs and a scene lacks");
+    auto* checkCommand =
+        app.add_subcommand("check-scene", "list what the story needs and a scene lacks");
     checkCommand->add_option("FILE", checkedScene, "scene file")->capture_default_str();
 
     DownloadsCommand downloads(app);

@@ -1,0 +1,260 @@
+#include "story/StoryVocabulary.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kBinary = OSTMERE_BINARY;
+const std::string kScene = std::string(OSTMERE_SOURCE_DIR) + "/assets/ostmere.scene.json";
+
+struct PlayRun {
+    int ExitCode = -1;
+    std::string Stdout;
+    std::string Stderr;
+    std::vector<nlohmann::json> Trace;
+};
+
+std::string ReadFile(const std::filesystem::path& aFile) {
+    std::ifstream in(aFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::filesystem::path TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ostmere-play-XXXXXX").string();
+    return mkdtemp(pattern.data());
+}
+
+// Runs `ostmere ARGS` with its own data folder; the trace is read back when aTrace is set.
+PlayRun Ostmere(const std::string& aArguments, bool aTrace = false) {
+    std::filesystem::path folder = TempFolder();
+    std::string command = kBinary + " " + aArguments;
+    if (aTrace) {
+        command += " --data-dir " + (folder / "data").string() + " --trace " +
+                   (folder / "trace.jsonl").string();
+    }
+    command += " > " + (folder / "out.txt").string() + " 2> " + (folder / "err.txt").string();
+    int status = std::system(command.c_str());
+    PlayRun run;
+    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.Stdout = ReadFile(folder / "out.txt");
+    run.Stderr = ReadFile(folder / "err.txt");
+    if (aTrace) {
+        std::ifstream trace(folder / "trace.jsonl");
+        for (std::string line; std::getline(trace, line);) {
+            run.Trace.push_back(nlohmann::json::parse(line));
+        }
+    }
+    std::filesystem::remove_all(folder);
+    return run;
+}
+
+std::vector<nlohmann::json> Events(const PlayRun& aRun, const std::string& aName) {
+    std::vector<nlohmann::json> found;
+    for (const auto& line : aRun.Trace) {
+        if (line["kind"] == "event" && line["name"] == aName) {
+            found.push_back(line);
+        }
+    }
+    return found;
+}
+
+// Player time of the first delivery of aName with aPayload (a string), or -1.
+double TimeOf(const PlayRun& aRun, const std::string& aName, const std::string& aPayload) {
+    for (const auto& line : Events(aRun, aName)) {
+        if (line["payload"].is_string() && line["payload"] == aPayload) {
+            return line["t"].get<double>();
+        }
+    }
+    return -1.0;
+}
+
+class BundledStoryTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        gRun = new PlayRun(Ostmere("play --quiet --scene " + kScene, true));
+    }
+    static void TearDownTestSuite() {
+        delete gRun;
+        gRun = nullptr;
+    }
+    static inline PlayRun* gRun = nullptr;
+};
+
+TEST_F(BundledStoryTest, AutoViewerWalksEveryStateToTheReloadAndTheNewStart) {
+    ASSERT_EQ(gRun->ExitCode, 0) << gRun->Stderr;
+    std::vector<std::string> states;
+    for (const auto& line : Events(*gRun, "STATE_CHANGE")) {
+        states.push_back(line["payload"].get<std::string>());
+    }
+    const std::vector<std::string> expected = {"START",
+                                               "STORY_INTRO",
+                                               "STORY_LIVING_ROOM",
+                                               "STORY_LIVING_ROOM_END",
+                                               "STORY_BETWEEN_LIVINGROOM_AND_KITCHEN",
+                                               "STORY_KITCHEN",
+                                               "STORY_KITCHEN_WIFE",
+                                               "STORY_KITCHEN_POLICE",
+                                               "STORY_BETWEEN_KITCHEN_AND_CELL",
+                                               "STORY_CELL",
+                                               "STORY_CELL_DOOR_OPEN",
+                                               "STORY_CELL_LEAVE",
+                                               "STORY_END_KELTO",
+                                               "STORY_END",
+                                               "STORY_END_KELTO2",
+                                               "START"};
+    EXPECT_EQ(states, expected);
+    int loads = 0;
+    for (const auto& line : gRun->Trace) {
+        loads += line["kind"] == "scene" ? 1 : 0;
+        if (line["kind"] == "log") {
+            EXPECT_NE(line["level"], "error") << line.dump();
+        }
+    }
+    EXPECT_EQ(loads, 2);
+}
+
+TEST_F(BundledStoryTest, CuesArriveAtTheirTimesAfterTheirTriggers) {
+    struct Row {
+        const char* Name;
+        double Start;
+        double End;
+        double Expected;
+    };
+    const double frame = 1.0 / 60.0;
+    const Row rows[] = {
+        {"clock unlocked 4 s after START", TimeOf(*gRun, "STATE_CHANGE", "START"),
+         TimeOf(*gRun, "unlock", "clock"), 4.0},
+        {"living room 21 s after the intro", TimeOf(*gRun, "STATE_CHANGE", "STORY_INTRO"),
+         TimeOf(*gRun, "STATE_CHANGE", "STORY_LIVING_ROOM"), 21.0},
+        {"phone unlocked 107 s after tv", TimeOf(*gRun, "action", "tv"),
+         TimeOf(*gRun, "unlock", "phone_op_tafel"), 107.0},
+        {"boat found 15 s after the pick-up", TimeOf(*gRun, "action", "phone_op_tafel"),
+         TimeOf(*gRun, "action", "right_boat"), 15.0},
+        {"kitchen wife 17 s after dochter", TimeOf(*gRun, "action", "dochter"),
+         TimeOf(*gRun, "STATE_CHANGE", "STORY_KITCHEN_WIFE"), 17.0},
+        {"cell leave 46 s after the door", TimeOf(*gRun, "action", "cell_door"),
+         TimeOf(*gRun, "STATE_CHANGE", "STORY_CELL_LEAVE"), 46.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        ASSERT_GE(row.Start, 0.0);
+        ASSERT_GE(row.End, 0.0);
+        // A delay of 0 still waits for the next timer update, so a cue may come a frame late.
+        EXPECT_NEAR(row.End - row.Start, row.Expected, 2 * frame);
+    }
+    double soldAt = -1.0;
+    for (const auto& line : Events(*gRun, "ALL_ITEMS_SOLD")) {
+        soldAt = line["t"].get<double>();
+    }
+    EXPECT_NEAR(TimeOf(*gRun, "unlock", "foto_dochter") - soldAt, 67.0, 2 * frame);
+    double reloadAt = -1.0;
+    for (const auto& line : gRun->Trace) {
+        if (line["kind"] == "scene") {
+            reloadAt = line["t"].get<double>();
+        }
+    }
+    EXPECT_NEAR(reloadAt - TimeOf(*gRun, "STATE_CHANGE", "STORY_END_KELTO2"), 12.0, 2 * frame);
+}
+
+TEST_F(BundledStoryTest, EveryIdTheStorySendsIsInItsVocabulary) {
+    auto set = [](const std::vector<std::string>& aIds) {
+        return std::set<std::string>(aIds.begin(), aIds.end());
+    };
+    std::set<std::string> sellables;
+    for (const auto& line : Events(*gRun, "SELL")) {
+        sellables.insert(line["payload"]["ItemToSell"].get<std::string>());
+    }
+    ASSERT_EQ(sellables.size(), 4u);
+    const std::map<std::string, std::set<std::string>> known = {
+        {"SHOW_ELEMENT", set(StoryVocabulary::ElementIds)},
+        {"HIDE_ELEMENT", set(StoryVocabulary::ElementIds)},
+        {"SHOW_PAINT", set(StoryVocabulary::ElementIds)},
+        {"HIDE_PAINT", set(StoryVocabulary::ElementIds)},
+        {"START_DISTORTION_VOID", set(StoryVocabulary::DistortionVoidIds)},
+        {"STOP_DISTORTION_VOID", set(StoryVocabulary::DistortionVoidIds)},
+    };
+    for (const auto& [event, ids] : known) {
+        for (const auto& line : Events(*gRun, event)) {
+            EXPECT_TRUE(ids.count(line["payload"].get<std::string>())) << line.dump();
+        }
+    }
+    for (const auto& line : Events(*gRun, "unlock")) {
+        std::string id = line["payload"].get<std::string>();
+        EXPECT_TRUE(set(StoryVocabulary::ButtonIds).count(id) || sellables.count(id)) << id;
+    }
+    for (const auto& line : Events(*gRun, "START_VOID")) {
+        EXPECT_TRUE(
+            set(StoryVocabulary::VoidIds).count(line["payload"]["VoidId"].get<std::string>()))
+            << line.dump();
+    }
+    for (const auto& line : gRun->Trace) {
+        if (line["kind"] == "audio" && line["action"] == "play") {
+            std::string id = line["id"].get<std::string>();
+            bool sale = id.rfind(StoryVocabulary::SellAudioPrefix, 0) == 0 &&
+                        sellables.count(id.substr(StoryVocabulary::SellAudioPrefix.size()));
+            EXPECT_TRUE(set(StoryVocabulary::AudioIds).count(id) || sale) << id;
+        }
+    }
+}
+
+TEST(DebugStoryTest, DebugNavigationJumpsToTheCell) {
+    std::filesystem::path viewer = TempFolder() / "viewer.json";
+    std::ofstream(viewer) << R"([{"at": 0.5, "look": "Debug_naar_cel"}])";
+    PlayRun run =
+        Ostmere("play --quiet --scene " + kScene + " --viewer " + viewer.string() +
+                    " --set StoryController.Debug=true --set StoryController.EnableDebugNav=true"
+                    " --until STORY_CELL --max-seconds 60",
+                true);
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+    EXPECT_GE(TimeOf(run, "action", "naar_cel"), 0.5);
+    std::vector<std::string> states;
+    for (const auto& line : Events(run, "STATE_CHANGE")) {
+        states.push_back(line["payload"].get<std::string>());
+    }
+    EXPECT_EQ(states,
+              (std::vector<std::string>{"START", "STORY_BETWEEN_KITCHEN_AND_CELL", "STORY_CELL"}));
+    EXPECT_NEAR(TimeOf(run, "STATE_CHANGE", "STORY_CELL") -
+                    TimeOf(run, "STATE_CHANGE", "STORY_BETWEEN_KITCHEN_AND_CELL"),
+                10.0, 2.0 / 60.0);
+    std::filesystem::remove_all(viewer.parent_path());
+}
+
+TEST(CommandLineTest, UsageAndSceneErrorsExitTwoAndTimeOutExitsOne) {
+    struct Row {
+        std::string Arguments;
+        int ExitCode;
+        std::string Message;
+    };
+    const Row rows[] = {
+        {"play --until end:0", 2, "--until"},
+        {"play --viewer /nonexistent.json", 2, "viewer file /nonexistent.json"},
+        {"play --scene /nonexistent.json", 2, "cannot open the file"},
+        {"play --set Nothing", 2, "expected [OBJECTPATH:]Type.Field=JSON"},
+        {"play --scene " + kScene + " --set StoryController.Sped=1", 2, "has no field"},
+        {"play --quiet --scene " + kScene + " --max-seconds 5", 1, "ran out"},
+        {"check-scene /nonexistent.json", 2, "cannot open the file"},
+        {"check-scene " + kScene, 0, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Arguments);
+        PlayRun run = Ostmere(row.Arguments);
+        EXPECT_EQ(run.ExitCode, row.ExitCode) << run.Stderr;
+        EXPECT_NE((run.Stderr + run.Stdout).find(row.Message), std::string::npos) << run.Stderr;
+    }
+}
+
+} // namespace
