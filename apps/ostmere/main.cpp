@@ -1,4 +1,5 @@
 #include "apps/ostmere/PlayCommand.h"
+#include "apps/ostmere/ViewCommand.h"
 
 #include <CLI/CLI.hpp>
 
@@ -33,6 +34,15 @@ int main(int argc, char** argv) {
     playCommand->add_flag("--quiet", play.Quiet, "no timeline and no log on stderr");
     playCommand->add_flag("--bench", play.Bench, "print wall time, frames and speed");
 
+    ViewOptions view;
+    view.Scene = kBundledScene;
+    auto* viewCommand = app.add_subcommand("view", "watch and hear the story in a window");
+    viewCommand->add_option("--scene", view.Scene, "scene file")->capture_default_str();
+    viewCommand->add_option("--set", view.Sets, "[OBJECTPATH:]Type.Field=JSON, before load");
+    viewCommand->add_option("--data-dir", view.DataDir, "persistent data folder");
+    viewCommand->add_option("--quit-after", view.QuitAfter, "close after this many seconds");
+    viewCommand->add_option("--capture", view.Capture, "PNG of the last frame, on close");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -41,6 +51,9 @@ int main(int argc, char** argv) {
     }
     if (playCommand->parsed()) {
         return RunPlay(play);
+    }
+    if (viewCommand->parsed()) {
+        return RunView(view);
     }
     return 0;
 }
