@@ -35,6 +35,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        KeepGlDriverLoaded();
         _window = std::make_unique<Desktop::DesktopWindow>();
         std::string error;
         Desktop::DesktopWindow::Options options;
@@ -88,6 +89,14 @@ protected:
         return sprite;
     }
     Desktop::DesktopWindow& Window() { return *_window; }
+
+    // The GL driver stays loaded for the whole run: unloaded after each window, what it keeps
+    // for the process reads as leaks to the leak checker.
+    static void KeepGlDriverLoaded() {
+        static const bool kLoaded =
+            SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+        (void)kLoaded;
+    }
 
     Engine::GameObject* CameraObject = nullptr;
 
