@@ -53,15 +53,16 @@ int RunView(const ViewOptions& aOptions) {
     if (!aOptions.DataDir.empty()) {
         Engine::Platform::SetPersistentDataPath(aOptions.DataDir);
     }
-    Desktop::DesktopWindow window;
     std::string error;
-    if (!window.Open({}, error)) {
-        std::cerr << "ostmere view: " << error << '\n';
-        return 2;
-    }
     Engine::SceneManager::SetOverrides(overrides);
     if (!Engine::SceneManager::LoadFile(aOptions.Scene, error)) {
         std::cerr << "ostmere view: " << error << '\n';
+        return 2;
+    }
+    Desktop::DesktopWindow window;
+    if (!window.Open({}, error)) {
+        std::cerr << "ostmere view: " << error << '\n';
+        Engine::SceneManager::Unload();
         return 2;
     }
     Desktop::SceneRenderer renderer(OSTMERE_FONT_FILE);
