@@ -1,6 +1,7 @@
 #include "apps/ostmere/DownloadsCommand.h"
 #include "apps/ostmere/PlayCommand.h"
 #include "apps/ostmere/SceneCheck.h"
+#include "apps/ostmere/ViewCommand.h"
 
 #include <CLI/CLI.hpp>
 
@@ -40,6 +41,15 @@ int main(int argc, char** argv) {
         app.add_subcommand("check-scene", "list what the story needs and a scene lacks");
     checkCommand->add_option("FILE", checkedScene, "scene file")->capture_default_str();
 
+    ViewOptions view;
+    view.Scene = kBundledScene;
+    auto* viewCommand = app.add_subcommand("view", "watch and hear the story in a window");
+    viewCommand->add_option("--scene", view.Scene, "scene file")->capture_default_str();
+    viewCommand->add_option("--set", view.Sets, "[OBJECTPATH:]Type.Field=JSON, before load");
+    viewCommand->add_option("--data-dir", view.DataDir, "persistent data folder");
+    viewCommand->add_option("--quit-after", view.QuitAfter, "close after this many seconds");
+    viewCommand->add_option("--capture", view.Capture, "PNG of the last frame, on close");
+
     DownloadsCommand downloads(app);
 
     try {
@@ -56,6 +66,9 @@ int main(int argc, char** argv) {
     }
     if (playCommand->parsed()) {
         return RunPlay(play);
+    }
+    if (viewCommand->parsed()) {
+        return RunView(view);
     }
     return 0;
 }

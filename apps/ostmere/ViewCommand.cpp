@@ -1,0 +1,114 @@
+#include "apps/ostmere/ViewCommand.h"
+
+#include "engine/FrameLoop.h"
+#include "engine/Platform.h"
+#include "engine/SceneManager.h"
+#include "engine/SceneReader.h"
+#include "engine/ScreenCapture.h"
+#include "window/AudioOutput.h"
+#include "window/DesktopWindow.h"
+#include "window/FramebufferCapture.h"
+#include "window/SceneRenderer.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+namespace {
+
+bool ParseOverrides(const std::vector<std::string>& aSets,
+                    std::vector<Engine::SceneOverride>& aOverrides) {
+    for (const std::string& text : aSets) {
+        Engine::SceneOverride parsed;
+        std::string error;
+        if (!Engine::SceneOverride::Parse(text, parsed, error)) {
+            std::cerr << "ostmere view: --set " << error << '\n';
+            return false;
+        }
+        aOverrides.push_back(parsed);
+    }
+    return true;
+}
+
+// Sleeps out the rest of the frame when the story asks for a frame rate below the display's.
+void Pace(std::chrono::steady_clock::time_point aFrameStart) {
+    int rate = Engine::Platform::TargetFrameRate();
+    if (rate <= 0) {
+        return;
+    }
+    auto due = aFrameStart + std::chrono::duration<double>(1.0 / rate);
+    std::this_thread::sleep_until(due);
+}
+
+} // namespace
+
+int RunView(const ViewOptions& aOptions) {
+    std::vector<Engine::SceneOverride> overrides;
+    if (!ParseOverrides(aOptions.Sets, overrides)) {
+        return 2;
+    }
+    if (!aOptions.DataDir.empty()) {
+        Engine::Platform::SetPersistentDataPath(aOptions.DataDir);
+    }
+    std::string error;
+    Engine::SceneManager::SetOverrides(overrides);
+    if (!Engine::SceneManager::LoadFile(aOptions.Scene, error)) {
+        std::cerr << "ostmere view: " << error << '\n';
+        return 2;
+    }
+    Desktop::DesktopWindow window;
+    if (!window.Open({}, error)) {
+        std::cerr << "ostmere view: " << error << '\n';
+        Engine::SceneManager::Unload();
+        return 2;
+    }
+    Desktop::SceneRenderer renderer(OSTMERE_FONT_FILE);
+    auto drawFrame = [&](int& aWidth, int& aHeight) {
+        window.DrawableSize(aWidth, aHeight);
+        renderer.Render(aWidth, aHeight);
+    };
+    Desktop::FramebufferCapture::Install(drawFrame);
+    Engine::FrameLoop::SetRenderHook([&] {
+        int width = 0;
+        int height = 0;
+        drawFrame(width, height);
+    });
+    Desktop::AudioOutput audio;
+    if (!audio.Open(error)) {
+        std::cerr << "ostmere view: " << error << "; the story plays silent\n";
+    }
+
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto last = start;
+    while (window.PumpEvents()) {
+        auto now = Clock::now();
+        window.Head().Apply();
+        Engine::FrameLoop::Step(std::chrono::duration<float>(now - last).count());
+        last = now;
+        if (Desktop::AudioMixer* mixer = audio.Mixer()) {
+            mixer->Update(Desktop::AudioMixer::PlayingVoices());
+        }
+        if (aOptions.QuitAfter > 0.0 &&
+            std::chrono::duration<double>(Clock::now() - start).count() >= aOptions.QuitAfter) {
+            break;
+        }
+        window.Present();
+        Pace(now);
+    }
+    int exitCode = 0;
+    if (!aOptions.Capture.empty() && !Engine::ScreenCapture::CaptureScreenshot(aOptions.Capture)) {
+        std::cerr << "ostmere view: cannot write " << aOptions.Capture << '\n';
+        exitCode = 1;
+    }
+    if (Desktop::AudioMixer* mixer = audio.Mixer()) {
+        mixer->Update({});
+    }
+    Engine::FrameLoop::SetRenderHook(nullptr);
+    Engine::ScreenCapture::SetBackend(nullptr);
+    Engine::SceneManager::Unload();
+    return exitCode;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// `ostmere view`: the story in a desktop window, watched and heard by a person. The mouse is
+// the head, keys go to the story (the screenshot key among them), Escape releases the mouse and
+// a second Escape closes the window. Frames run on measured time. Exit 0 when the window
+// closed, 2 for a usage or scene error or when no window can be opened.
+struct ViewOptions {
+    std::string Scene;             // scene file
+    std::vector<std::string> Sets; // [OBJECTPATH:]Type.Field=JSON, before load
+    std::string DataDir;
+    double QuitAfter = 0.0; // wall-clock seconds until the window closes by itself; 0: never
+    std::string Capture;    // PNG of the last frame, written when the window closes
+};
+
+int RunView(const ViewOptions& aOptions);

@@ -1,0 +1,81 @@
+#include "tests/window/WindowFixture.h"
+
+#include "window/MouseHead.h"
+
+#include <glm/gtc/epsilon.hpp>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+namespace Testing {
+namespace {
+
+TEST(DesktopWindowTest, KeysAreNamedAsTheInputExpects) {
+    const std::pair<SDL_Keycode, const char*> kKeys[] = {
+        {SDLK_s, "s"},           {SDLK_1, "1"},           {SDLK_SPACE, "space"},
+        {SDLK_ESCAPE, "escape"}, {SDLK_RETURN, "return"}, {SDLK_F1, "f1"}};
+    for (const auto& [key, name] : kKeys) {
+        EXPECT_EQ(Desktop::DesktopWindow::KeyName(key), name);
+    }
+}
+
+using MouseHeadTest = EngineTest;
+
+TEST_F(MouseHeadTest, MouseTurnsTheMainCameraRightAndUpWithPitchClamped) {
+    Engine::GameObject& camera = CreateObject("Camera");
+    camera.AddComponent<Engine::Camera>();
+    Desktop::MouseHead head;
+    head.Turn(90.0f / Desktop::MouseHead::kDegreesPerPixel, 0.0f);
+    head.Apply();
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(camera.GetTransform().Forward(), {1, 0, 0}, 1e-4f)));
+    head.Turn(-90.0f / Desktop::MouseHead::kDegreesPerPixel, -10000.0f);
+    head.Apply();
+    EXPECT_FLOAT_EQ(head.Pitch(), -Desktop::MouseHead::kMaxPitch);
+    EXPECT_GT(camera.GetTransform().Forward().y, 0.99f);
+}
+
+using DemoSceneTest = WindowTest;
+
+TEST_F(DemoSceneTest, TheDemoSceneLoadsAndDrawsWithoutErrors) {
+    std::string error;
+    ASSERT_TRUE(Engine::SceneManager::LoadFile(
+        std::filesystem::path(OSTMERE_SOURCE_DIR) / "tests/window/demo.scene.json", error))
+        << error;
+    StepFrames(2);
+    auto frame = Render();
+    EXPECT_TRUE(Logs(Engine::LogLevel::ERROR).empty());
+    EXPECT_TRUE(Logs(Engine::LogLevel::WARNING).empty());
+    // The TV's dark screen is in the centre, the panorama's colours around it.
+    EXPECT_LT(glm::length(Centre(frame)), 0.3f);
+    EXPECT_GT(glm::length(PixelAt(frame, 2, 2)), 0.3f);
+}
+
+using ViewCommandTest = WindowTest;
+
+TEST_F(ViewCommandTest, ViewShowsTheDemoSceneAndCapturesItsLastFrame) {
+    const std::string capture = (DataFolder() / "last.png").string();
+    // The driver's own allocations outlive the process's leak check; they are not ours.
+    const std::string command =
+        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
+        std::string(OSTMERE_BINARY) + " view --scene " + OSTMERE_SOURCE_DIR +
+        "/tests/window/demo.scene.json --quit-after 0.5 --capture " + capture + " --data-dir " +
+        DataFolder().string() + " 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string error;
+    auto shot = Engine::Texture::LoadPng(capture, error);
+    ASSERT_TRUE(shot) << error;
+    EXPECT_EQ(shot->Width, 1280);
+    EXPECT_EQ(shot->Height, 720);
+}
+
+TEST(ViewCommandErrorsTest, AMissingSceneIsAUsageError) {
+    const std::string command =
+        std::string(OSTMERE_BINARY) + " view --scene /nonexistent/scene.json 2>/dev/null";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+} // namespace
+} // namespace Testing

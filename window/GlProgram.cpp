@@ -1,0 +1,94 @@
+#include "window/GlProgram.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <stdexcept>
+#include <vector>
+
+namespace Desktop {
+
+namespace {
+GLuint Compile(const std::string& aName, GLenum aKind, const char* aSource) {
+    GLuint shader = glCreateShader(aKind);
+    glShaderSource(shader, 1, &aSource, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        GLint length = 0;
+        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> log(static_cast<std::size_t>(length) + 1);
+        glGetShaderInfoLog(shader, length, nullptr, log.data());
+        glDeleteShader(shader);
+        throw std::runtime_error("shader \"" + aName + "\" (" +
+                                 (aKind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                                 ") does not compile: " + log.data());
+    }
+    return shader;
+}
+} // namespace
+
+GlProgram::GlProgram(const std::string& aName, const char* aVertexSource,
+                     const char* aFragmentSource)
+    : _name(aName) {
+    GLuint vertex = Compile(aName, GL_VERTEX_SHADER, aVertexSource);
+    GLuint fragment = Compile(aName, GL_FRAGMENT_SHADER, aFragmentSource);
+    _program = glCreateProgram();
+    glAttachShader(_program, vertex);
+    glAttachShader(_program, fragment);
+    glBindAttribLocation(_program, 0, "aPosition");
+    glBindAttribLocation(_program, 1, "aUv");
+    glLinkProgram(_program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(_program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        GLint length = 0;
+        glGetProgramiv(_program, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> log(static_cast<std::size_t>(length) + 1);
+        glGetProgramInfoLog(_program, length, nullptr, log.data());
+        glDeleteProgram(_program);
+        throw std::runtime_error("shader \"" + aName + "\" does not link: " + log.data());
+    }
+}
+
+GlProgram::~GlProgram() {
+    glDeleteProgram(_program);
+}
+
+void GlProgram::Use() const {
+    glUseProgram(_program);
+}
+
+GLint GlProgram::Location(const char* aName) {
+    auto found = _locations.find(aName);
+    if (found != _locations.end()) {
+        return found->second;
+    }
+    GLint location = glGetUniformLocation(_program, aName);
+    _locations.emplace(aName, location);
+    return location;
+}
+
+void GlProgram::Set(const char* aName, float aValue) {
+    glUniform1f(Location(aName), aValue);
+}
+
+void GlProgram::Set(const char* aName, int aValue) {
+    glUniform1i(Location(aName), aValue);
+}
+
+void GlProgram::Set(const char* aName, const glm::vec2& aValue) {
+    glUniform2fv(Location(aName), 1, glm::value_ptr(aValue));
+}
+
+void GlProgram::Set(const char* aName, const glm::vec4& aValue) {
+    glUniform4fv(Location(aName), 1, glm::value_ptr(aValue));
+}
+
+void GlProgram::Set(const char* aName, const glm::mat4& aValue) {
+    glUniformMatrix4fv(Location(aName), 1, GL_FALSE, glm::value_ptr(aValue));
+}
+
+} // namespace Desktop

@@ -1,0 +1,23 @@
+#include "window/MouseHead.h"
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Desktop {
+
+void MouseHead::Turn(float aDeltaX, float aDeltaY) {
+    _yaw = std::fmod(_yaw + aDeltaX * kDegreesPerPixel, 360.0f);
+    _pitch = std::clamp(_pitch + aDeltaY * kDegreesPerPixel, -kMaxPitch, kMaxPitch);
+}
+
+void MouseHead::Apply() const {
+    if (Engine::Camera* camera = Engine::Camera::Main()) {
+        camera->GetTransform().SetRotation(Engine::Transform::EulerToQuat({_pitch, _yaw, 0.0f}));
+    }
+}
+
+} // namespace Desktop

@@ -1,0 +1,263 @@
+#include "window/SceneRenderer.h"
+
+#include "engine/AssetCatalogue.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/CanvasGroup.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/RectTransform.h"
+#include "engine/SceneManager.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Text.h"
+#include "engine/Time.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Desktop {
+
+namespace {
+using Kind = ShaderLibrary::Kind;
+
+const Engine::Material* MaterialOf(Engine::Renderer& aRenderer) {
+    return aRenderer.HasOwnMaterial() ? &aRenderer.GetMaterial() : aRenderer.SharedMaterial.get();
+}
+
+bool NeedsPicture(Kind aKind) {
+    return aKind == Kind::SPRITE || aKind == Kind::SPRITE_SIMPLE || aKind == Kind::TEXTURE;
+}
+
+// Alpha of the canvas groups above a UI element, or a negative value when the element has no
+// enabled canvas above it (or a disabled one).
+float UiAlpha(const Engine::GameObject& aElement) {
+    float alpha = 1.0f;
+    bool underCanvas = false;
+    for (const Engine::Transform* t = &aElement.GetTransform(); t; t = t->Parent()) {
+        const Engine::GameObject& object = t->GetGameObject();
+        if (const auto* canvas = object.GetComponent<Engine::Canvas>()) {
+            if (!canvas->Enabled) {
+                return -1.0f;
+            }
+            underCanvas = true;
+        }
+        for (const auto* group : object.GetComponents<Engine::CanvasGroup>()) {
+            alpha *= group->Alpha;
+        }
+    }
+    return underCanvas ? alpha : -1.0f;
+}
+
+glm::vec2 RectSize(const Engine::GameObject& aElement) {
+    const auto* rect = dynamic_cast<const Engine::RectTransform*>(&aElement.GetTransform());
+    return rect ? rect->SizeDelta : glm::vec2(100.0f);
+}
+
+glm::mat4 RectModel(const Engine::GameObject& aElement) {
+    glm::vec2 size = RectSize(aElement);
+    return glm::scale(aElement.GetTransform().LocalToWorldMatrix(), glm::vec3(size, 1.0f));
+}
+} // namespace
+
+SceneRenderer::SceneRenderer(const std::filesystem::path& aFontFile) : _shaders(_textures) {
+    for (auto shape :
+         {Engine::MeshShape::QUAD, Engine::MeshShape::SPHERE, Engine::MeshShape::BOX}) {
+        _meshes.emplace(shape, std::make_unique<GlMesh>(shape));
+    }
+    std::string error;
+    if (!_text.LoadFont(aFontFile, error)) {
+        Engine::Log::Warning("window: " + error + "; UI text is not drawn");
+    }
+}
+
+glm::vec4 SceneRenderer::SkyColor() {
+    for (auto* mesh : Engine::SceneManager::Current().FindObjectsOfType<Engine::MeshRenderer>()) {
+        const Engine::Material* material = MaterialOf(*mesh);
+        if (mesh->Enabled && ShaderLibrary::KindOf(material) == Kind::SKYBOX) {
+            return material->Color();
+        }
+    }
+    auto sky = Engine::AssetCatalogue::Current().LoadMaterial("Skybox");
+    if (sky && ShaderLibrary::KindOf(sky.get()) == Kind::SKYBOX) {
+        return sky->Color();
+    }
+    return {0.0f, 0.0f, 0.0f, 1.0f};
+}
+
+void SceneRenderer::Render(int aWidth, int aHeight) {
+    glViewport(0, 0, aWidth, aHeight);
+    glm::vec4 sky = SkyColor();
+    glClearColor(sky.r, sky.g, sky.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Engine::Camera* camera = Engine::Camera::Main();
+    if (!camera || aWidth < 1 || aHeight < 1) {
+        return;
+    }
+    const Engine::Transform& eye = camera->GetTransform();
+    glm::mat4 view = glm::mat4_cast(glm::conjugate(eye.Rotation())) *
+                     glm::translate(glm::mat4(1.0f), -eye.Position());
+    float aspect = static_cast<float>(aWidth) / static_cast<float>(aHeight);
+    glm::mat4 projection = glm::perspectiveLH_NO(glm::radians(camera->FieldOfView), aspect,
+                                                 camera->NearClip, camera->FarClip);
+    glm::mat4 viewProjection = projection * view;
+
+    std::vector<DrawItem> opaque;
+    std::vector<DrawItem> blended;
+    std::vector<DrawItem> ui;
+    CollectMeshes(opaque, blended, eye.Position());
+    CollectSprites(blended, eye.Position());
+    CollectUi(ui);
+    std::stable_sort(blended.begin(), blended.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.SortingOrder != b.SortingOrder ? a.SortingOrder < b.SortingOrder
+                                                : a.Distance > b.Distance;
+    });
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    Draw(opaque, viewProjection);
+    glDepthMask(GL_FALSE);
+    Draw(blended, viewProjection);
+    Draw(ui, viewProjection);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+
+    _labels.swap(_labelsUsed);
+    _labelsUsed.clear();
+    _textures.Collect();
+}
+
+SceneRenderer::DrawItem SceneRenderer::MakeItem(Kind aKind, const Engine::Material* aMaterial,
+                                                Engine::MeshShape aShape, const glm::mat4& aModel) {
+    DrawItem item;
+    item.Kind = aKind;
+    item.Material = aMaterial;
+    item.Shape = aShape;
+    item.Model = aModel;
+    return item;
+}
+
+void SceneRenderer::CollectMeshes(std::vector<DrawItem>& aOpaque, std::vector<DrawItem>& aBlended,
+                                  const glm::vec3& aEye) {
+    const float time = static_cast<float>(Engine::Time::Now());
+    for (auto* mesh : Engine::SceneManager::Current().FindObjectsOfType<Engine::MeshRenderer>()) {
+        if (!mesh->Enabled) {
+            continue;
+        }
+        const Engine::Material* material = MaterialOf(*mesh);
+        Kind kind = ShaderLibrary::KindOf(material);
+        if (kind == Kind::SKYBOX) {
+            continue;
+        }
+        const Engine::Transform& transform = mesh->GetTransform();
+        DrawItem item = MakeItem(kind, material, mesh->Mesh, transform.LocalToWorldMatrix());
+        item.Distance = glm::length(transform.Position() - aEye);
+        item.Inputs.Time = time;
+        (ShaderLibrary::IsOpaque(kind, material, item.Inputs.Tint) ? aOpaque : aBlended)
+            .push_back(item);
+    }
+}
+
+void SceneRenderer::CollectSprites(std::vector<DrawItem>& aBlended, const glm::vec3& aEye) {
+    const float time = static_cast<float>(Engine::Time::Now());
+    for (auto* sprite :
+         Engine::SceneManager::Current().FindObjectsOfType<Engine::SpriteRenderer>()) {
+        if (!sprite->Enabled) {
+            continue;
+        }
+        const Engine::Material* material = MaterialOf(*sprite);
+        Kind kind = ShaderLibrary::KindOf(material);
+        auto picture = sprite->SpriteAsset ? sprite->SpriteAsset->SourceTexture : nullptr;
+        if (kind == Kind::SKYBOX || (NeedsPicture(kind) && !picture)) {
+            continue;
+        }
+        const Engine::Transform& transform = sprite->GetTransform();
+        DrawItem item =
+            MakeItem(kind, material, Engine::MeshShape::QUAD, transform.LocalToWorldMatrix());
+        item.SortingOrder = sprite->SortingOrder;
+        item.Distance = glm::length(transform.Position() - aEye);
+        item.Inputs.MainTexture = picture;
+        item.Inputs.Tint = sprite->Color;
+        item.Inputs.Time = time;
+        aBlended.push_back(item);
+    }
+}
+
+void SceneRenderer::CollectUi(std::vector<DrawItem>& aUi) {
+    const Engine::Scene& scene = Engine::SceneManager::Current();
+    for (const Engine::GameObject* root : scene.Roots()) {
+        root->VisitHierarchy(false, [&](const Engine::GameObject& aObject) {
+            auto* image = aObject.GetComponent<Engine::Image>();
+            auto* text = aObject.GetComponent<Engine::Text>();
+            bool drawsImage = image && image->Enabled;
+            bool drawsText = text && text->Enabled && !text->Content.empty() && _text.HasFont();
+            float alpha = drawsImage || drawsText ? UiAlpha(aObject) : -1.0f;
+            if (alpha <= 0.0f) {
+                return true;
+            }
+            if (drawsImage) {
+                const Engine::Material* material = image->ImageMaterial.get();
+                DrawItem item = MakeItem(ShaderLibrary::KindOf(material), material,
+                                         Engine::MeshShape::QUAD, RectModel(aObject));
+                item.Inputs.MainTexture =
+                    image->SpriteAsset ? image->SpriteAsset->SourceTexture : nullptr;
+                item.Inputs.Tint = image->Color * glm::vec4(1.0f, 1.0f, 1.0f, alpha);
+                item.Inputs.Fill = std::clamp(image->FillAmount, 0.0f, 1.0f);
+                item.Inputs.Time = static_cast<float>(Engine::Time::Now());
+                aUi.push_back(item);
+            }
+            if (drawsText) {
+                DrawItem item =
+                    MakeItem(Kind::TEXTURE, nullptr, Engine::MeshShape::QUAD, RectModel(aObject));
+                item.Inputs.MainTexture =
+                    TextTexture(text->Content, text->FontSize, RectSize(aObject));
+                item.Inputs.Tint = text->Color * glm::vec4(1.0f, 1.0f, 1.0f, alpha);
+                aUi.push_back(item);
+            }
+            return true;
+        });
+    }
+}
+
+std::shared_ptr<Engine::Texture> SceneRenderer::TextTexture(const std::string& aContent,
+                                                            int aFontSize, const glm::vec2& aSize) {
+    // Labels are drawn at no fewer than 48 pixels per line and at most 2048 pixels a side.
+    constexpr float kMinLinePixels = 48.0f;
+    constexpr float kMaxSide = 2048.0f;
+    float fontSize = static_cast<float>(std::max(aFontSize, 1));
+    glm::vec2 size = glm::max(aSize, glm::vec2(1.0f));
+    float pixelsPerUnit = std::max(1.0f, kMinLinePixels / fontSize);
+    pixelsPerUnit = std::min(pixelsPerUnit, kMaxSide / std::max(size.x, size.y));
+    int width = std::max(1, static_cast<int>(size.x * pixelsPerUnit));
+    int height = std::max(1, static_cast<int>(size.y * pixelsPerUnit));
+    std::string key = aContent + '\x1f' + std::to_string(aFontSize) + '\x1f' +
+                      std::to_string(width) + 'x' + std::to_string(height);
+    auto used = _labelsUsed.find(key);
+    if (used != _labelsUsed.end()) {
+        return used->second;
+    }
+    auto found = _labels.find(key);
+    auto texture = found != _labels.end()
+                       ? found->second
+                       : _text.Render(aContent, fontSize * pixelsPerUnit, width, height);
+    _labelsUsed.emplace(key, texture);
+    return texture;
+}
+
+void SceneRenderer::Draw(const std::vector<DrawItem>& aItems, const glm::mat4& aViewProjection) {
+    for (const DrawItem& item : aItems) {
+        ShaderLibrary::DrawInputs inputs = item.Inputs;
+        inputs.ModelViewProjection = aViewProjection * item.Model;
+        _shaders.Bind(item.Kind, item.Material, inputs);
+        _meshes.at(item.Shape)->Draw();
+    }
+}
+
+} // namespace Desktop

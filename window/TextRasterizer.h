@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/Texture.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Desktop {
+
+// Draws UTF-8 text with a TrueType font into a texture: white pixels whose alpha is the glyph
+// coverage, lines wrapped at word boundaries to the width and centred both ways in the box.
+class TextRasterizer {
+public:
+    // False with aError when the font file cannot be read or is no TrueType font.
+    bool LoadFont(const std::filesystem::path& aFontFile, std::string& aError);
+    bool HasFont() const { return !_fontData.empty(); }
+
+    // A aWidth x aHeight texture (pixels, each at least 1) with the text at aPixelHeight pixels
+    // per line; an empty transparent texture without a font.
+    std::shared_ptr<Engine::Texture> Render(const std::string& aUtf8, float aPixelHeight,
+                                            int aWidth, int aHeight) const;
+
+private:
+    std::vector<unsigned char> _fontData;
+    std::shared_ptr<void> _font; // stbtt_fontinfo, kept opaque to keep stb out of the header
+};
+
+} // namespace Desktop
