@@ -35,5 +35,4 @@ ostmere_build() {
         echo "ostmere: build failed in $dir" >&2
         exit 2
     fi
-    grep -v "^ninja: no work to do" <<<"$output" >&2 || true
 }
