@@ -213,13 +213,16 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void Read(const nlohmann::json& aValue, E& aOut, SceneReadContext&,
                      const std::string& aPointer) {
         const auto& table = EnumNames<E>::Table();
-        if (aValue.is_number_integer()) {
-            aOut = static_cast<E>(aValue.get<int>());
-            return;
-        }
         std::vector<std::string> names;
+        bool known = table.empty();
         for (const auto& [name, value] : table) {
             names.push_back(name);
+            known = known ||
+                    (aValue.is_number_integer() && static_cast<int>(value) == aValue.get<int>());
+        }
+        if (aValue.is_number_integer() && known) {
+            aOut = static_cast<E>(aValue.get<int>());
+            return;
         }
         if (aValue.is_string()) {
             auto found = table.find(aValue.get<std::string>());
