@@ -4,6 +4,7 @@
 #include "engine/AssetCatalogue.h"
 #include "engine/Time.h"
 #include "story/SellAction.h"
+#include "story/StoryVocabulary.h"
 
 #include <fstream>
 #include <set>
@@ -43,45 +44,13 @@ const std::set<std::string> kCueEvents = {"SET_STATE",
 } // namespace
 
 const std::vector<std::string>& DirectorFixture::AudioIds() {
-    static const std::vector<std::string> ids = {
-        "scene1_het_is_al_twee_uur",
-        "scene2_wat_is_dit_verschikkelijk",
-        "scene3_wat_ben_ik_opgejaagd",
-        "scene4_die_boot",
-        "scene5_hoe_kom_ik_aan",
-        "scene6_kelto_midden_in_de_nacht",
-        "scene7_wat_een_gezeik",
-        "scene8_zo_alles_in_de_schuur",
-        "scene10_eet_maar_mandarijntje",
-        "scene11_kelto_doe_deur_open",
-        "scene12_mama_komt_tussen_ons_in",
-        "scene13_wat_doe_ik_hier",
-        "scene14_de_medicijnen_helpen_wel",
-        "scene15_hoi_kelto_wij_zijn_het",
-        "scene16_het_spijt_me_zo",
-        "scene17_lieverd_het_is_ontzetted_en_scene_18_het_was_zo_bizar",
-        "scene_politie",
-        "kelto_eind",
-        "piano_muziek",
-        "eindmuziek",
-        "clock_tick",
-        "TV_aan",
-        "TV_news_item",
-        "breath_frantic",
-        "heartbeat_normal",
-        "heartbeat_fast",
-        "vogels_fluiten",
-        "kloppen_deur",
-        "cel_deur_openen",
-        "cel_deur_dichtslaan",
-        "cel_next_door",
-        "monolith",
-        "time_warp",
-        "scream",
-        "void1",
-        "sell_lamp",
-        "sell_kast",
-        "sell_bank"};
+    static const std::vector<std::string> ids = [] {
+        std::vector<std::string> all = StoryVocabulary::AudioIds;
+        for (const char* item : {"lamp", "kast", "bank"}) {
+            all.push_back(StoryVocabulary::SellAudioPrefix + item);
+        }
+        return all;
+    }();
     return ids;
 }
 
