@@ -15,7 +15,7 @@ const bool kHotspotTypes =
 
 const bool kRegistered = Engine::ComponentRegistry::Register<Hotspot>("Hotspot")
                              .Field("Enabled", &Hotspot::Enabled)
-                             .Field("BelongsToInteractable", &Hotspot::Owner)
+                             .Field("_belongsToInteractable", &Hotspot::Owner)
                              .Field("Type", &Hotspot::Type)
                              .Field("ArrowPointer", &Hotspot::ArrowPointer)
                              .Field("LookConfirmDuration", &Hotspot::LookConfirmDuration)

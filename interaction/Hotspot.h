@@ -34,7 +34,7 @@ public:
     HotSpotEvent HideEvent;                       // Hide() ran
     Engine::Ref<Engine::AudioSource> AppearSound; // optional
     Engine::Ref<Engine::AudioSource> SelectedSound; // optional
-    Engine::Ref<Engine::Component> Owner;           // scene value behind BelongsToInteractable
+    Engine::Ref<Engine::Component> Owner;           // "_belongsToInteractable" in a scene
 
     InteractableEvent& LookConfirmedEvent() override { return _lookConfirmedEvent; }
     void SetLookConfirmedEvent(InteractableEvent aEvent) override {

@@ -9,7 +9,7 @@ namespace {
 const bool kRegistered = Engine::ComponentRegistry::Register<ProgressBar>("ProgressBar")
                              .Field("Enabled", &ProgressBar::Enabled)
                              .Field("FadeDuration", &ProgressBar::FadeDuration)
-                             .Field("Image", &ProgressBar::Image);
+                             .Field("_image", &ProgressBar::Image);
 
 const int kProgressId = Engine::Material::PropertyToID("_Progress");
 const int kOpacityId = Engine::Material::PropertyToID("_Opacity");

@@ -16,7 +16,7 @@ class MeshRenderer;
 class ProgressBar : public Engine::Behaviour {
 public:
     float FadeDuration = 0.3f;        // seconds, fade-in and fade-out alike
-    Engine::Ref<Engine::Image> Image; // optional; its fill amount and alpha follow the bar
+    Engine::Ref<Engine::Image> Image; // optional ("_image"); fill and alpha follow the bar
 
     float Progress() const { return _progress; } // fill, [0..1]
     void SetProgress(float aValue);

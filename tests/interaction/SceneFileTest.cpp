@@ -2,13 +2,16 @@
 
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
+#include "engine/Image.h"
 #include "interaction/GazeButton.h"
 #include "interaction/ProgressBar.h"
+#include "interaction/SpatialHotspot.h"
 #include "tests/support/EngineTest.h"
 
 namespace {
 
 using Korvel::VRVideo::View::Interaction::GazeButton;
+using Korvel::VRVideo::View::Interaction::SpatialHotspot;
 using Korvel::VRVideo::View::Interaction::ViewInteractor;
 
 using SceneFileTest = Testing::EngineTest;
@@ -38,6 +41,27 @@ TEST_F(SceneFileTest, AGazeSceneIsPlacedFromItsFileAndSelectsByLooking) {
     ASSERT_EQ(Deliveries("action").size(), 1u);
     EXPECT_EQ(Deliveries("action")[0].Text(), "knop");
     EXPECT_TRUE(interactor->Reticle->ActiveSelf());
+}
+
+TEST_F(SceneFileTest, PrivateSceneFieldsAreReadUnderTheirOwnNames) {
+    LoadSceneText(R"({
+      "name": "fields",
+      "objects": [
+        {"name": "Fill", "components": [{"type": "Image"}]},
+        {"name": "Bar", "components": [
+          {"type": "ProgressBar", "_image": {"ref": "Fill", "component": "Image"}}]},
+        {"name": "Knop", "components": [{"type": "GazeButton", "Id": "knop"}]},
+        {"name": "Spot", "components": [
+          {"type": "SpatialHotspot",
+           "_belongsToInteractable": {"ref": "Knop", "component": "GazeButton"}}]}
+      ]
+    })");
+    auto* bar = Engine::GameObject::Find("Bar")->GetComponent<ProgressBar>();
+    auto* spot = Engine::GameObject::Find("Spot")->GetComponent<SpatialHotspot>();
+    auto* knop = Engine::GameObject::Find("Knop")->GetComponent<GazeButton>();
+    ASSERT_TRUE(bar && spot && knop);
+    EXPECT_EQ(bar->Image.Get(), Engine::GameObject::Find("Fill")->GetComponent<Engine::Image>());
+    EXPECT_EQ(spot->BelongsToInteractable(), knop);
 }
 
 } // namespace
