@@ -74,12 +74,15 @@ def panorama_picture(name):
     return write_png(name, 256, 128, pixel)
 
 
-def overlay_picture(name):
-    """A round label with a transparent surround: the overlay hit test reads its alpha."""
+def overlay_picture(name, azimuth, polar):
+    """An equirectangular overlay of the whole panorama, transparent but for a round label at
+    (azimuth, polar angle from straight up) in degrees: the overlay hit test reads its alpha."""
+    width, height = 512, 256
+    cx, cy, radius = azimuth / 360 * width, polar / 180 * height, 7
     def pixel(x, y):
-        u, v = (x - 31.5) / 32, (y - 31.5) / 32
-        return (250, 220, 90, 255) if u * u + v * v < 0.7 else (0, 0, 0, 0)
-    return write_png(name, 64, 64, pixel)
+        inside = (x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2 < radius * radius
+        return (250, 220, 90, 255) if inside else (0, 0, 0, 0)
+    return write_png(name, width, height, pixel)
 
 
 # ---------------------------------------------------------------- scene helpers
@@ -197,7 +200,8 @@ def catalogue():
         "DistortionVoid": {"shader": "distortion_void", "floats": {"_StretchY": 5, "_Opacity": 0},
                            "colors": {"_Color": [0, 0, 0, 0]}},
         "BackWall": {"shader": "unlit_color", "colors": {"_Color": [0, 0, 0, 0]}},
-        "Wall": {"shader": "unlit_color", "colors": {"_Color": [0.55, 0.5, 0.45, 1]}},
+        "Wall": {"shader": "unlit_texture", "colors": {"_Color": [1, 1, 1, 1]},
+                 "textures": {"_MainTex": "textures/wallpaper.png"}, "vectors": {"_MainTex_ST": [4, 1, 0, 0]}},
         "Ticker": {"shader": "unlit_texture", "textures": {"_MainTex": "textures/ticker.png"},
                    "vectors": {"_MainTex_ST": [1, 1, 0, 0]}},
         "ProgressBar": {"shader": "progress_ring", "floats": {"_Progress": 0, "_Opacity": 0},
@@ -226,8 +230,10 @@ def living_room(pictures):
             gaze_button(button_id), collider(0.9, 1.2)], layer=9, **placed(yaw, 5)))
     tv_items = [comp("Item") for _ in range(0)]
     return obj("LivingRoom", children=[
-        obj("Walls", [comp("MeshRenderer", Mesh="BOX", Material={"material": "Wall"}), comp("LightController")],
-            position=[0, 0, 0], scale=[14, 6, 14]),
+        obj("Walls", children=[
+            obj("Wall%d" % index, [comp("MeshRenderer", Mesh="QUAD", Material={"material": "Wall"}),
+                                   comp("LightController")], scale=[7.5, 3.2, 1], **placed(yaw, -4, 6.5))
+            for index, yaw in enumerate(range(0, 360, 60))]),
         obj("Sofa", [sprite_renderer(pictures["sofa"], 1), story_sprite(pictures["sofa"], LIVING)],
             **placed(180, 12)),
         obj("ClockFace", [sprite_renderer(pictures["clock"], 3), story_sprite(pictures["clock"], LIVING),
@@ -240,8 +246,8 @@ def living_room(pictures):
                                            {"Id": "politiek", "Delay": 14, "Image": {"sprite": pictures["news2"]}},
                                            {"Id": "vermist", "Delay": 30, "Image": {"sprite": pictures["news3"]}}]),
                    gaze_button("tv"), collider(1.4, 1.0)], layer=9, **placed(40, 0)),
-        obj("KindTV", [sprite_renderer(pictures["kind_tv"], 4, "SpritePlusPaint"),
-                       story_sprite(pictures["kind_tv"], LIVING, "kind_tv", paint=pictures["kind_tv"])],
+        obj("KindTV", [sprite_renderer(pictures["clear"], 4, "SpritePlusPaint"),
+                       story_sprite(pictures["clear"], LIVING, "kind_tv", paint=pictures["kind_tv"])],
             **placed(40, 0, RADIUS - 0.05)),
         obj("Ticker", [comp("MeshRenderer", Mesh="QUAD", Material={"material": "Ticker"}, Enabled=False),
                        comp("TickerTape")], active=False, scale=[1.4, 0.15, 1], **placed(40, 9)),
@@ -377,7 +383,7 @@ def panorama(pictures):
             children=[obj("Arrow", [comp("ArrowPointer")], children=[
                 obj("ArrowPicture", [sprite_renderer(pictures["arrow"], 8)], scale=[0.3, 0.3, 1])])]),
         obj("Sterren", [comp("OverlayHotspot", OverlayTexture={"texture": pictures["overlay"]},
-                             SelectionTint=[0.3, 0.3, 0.1, 0], SphericalTextureOffset=[200, 20])]),
+                             SelectionTint=[0.3, 0.3, 0.1, 0], SphericalTextureOffset=[0, 0])]),
     ])
 
 
@@ -477,9 +483,11 @@ def pictures():
     os.makedirs(TEXTURES, exist_ok=True)
     made = {
         "white": write_png("white.png", 4, 4, lambda x, y: (255, 255, 255, 255)),
+        "clear": write_png("clear.png", 4, 4, lambda x, y: (0, 0, 0, 0)),
+        "wallpaper": write_png("wallpaper.png", 32, 32, lambda x, y: (150, 130, 110, 255) if (x // 4) % 2 else (170, 150, 125, 255)),
         "noise": noise_picture("noise.png"),
         "panorama": panorama_picture("panorama.png"),
-        "overlay": overlay_picture("overlay.png"),
+        "overlay": overlay_picture("overlay.png", 200, 40),
         "ticker": shape_picture("ticker.png", (200, 30, 30), "wide"),
     }
     for name, color, shape in [
