@@ -11,10 +11,10 @@ struct OverlayHotspotFields {
     static bool Register() {
         return Engine::ComponentRegistry::Register<OverlayHotspot>("OverlayHotspot")
             .Inherits<Hotspot>()
-            .Field("OverlayTexture", &OverlayHotspot::_overlayTexture)
+            .Field("overlayTexture", &OverlayHotspot::_overlayTexture)
             .Field("SelectionTint", &OverlayHotspot::SelectionTint)
-            .Field("SphericalRectArea", &OverlayHotspot::_sphericalRectArea)
-            .Field("SphericalTextureOffset", &OverlayHotspot::_sphericalTextureOffset);
+            .Field("_sphericalRectArea", &OverlayHotspot::_sphericalRectArea)
+            .Field("_sphericalTextureOffset", &OverlayHotspot::_sphericalTextureOffset);
     }
 };
 

@@ -382,8 +382,8 @@ def panorama(pictures):
             layer=10, **placed(-150, -30, 4.0),
             children=[obj("Arrow", [comp("ArrowPointer")], children=[
                 obj("ArrowPicture", [sprite_renderer(pictures["arrow"], 8)], scale=[0.3, 0.3, 1])])]),
-        obj("Sterren", [comp("OverlayHotspot", OverlayTexture={"texture": pictures["overlay"]},
-                             SelectionTint=[0.3, 0.3, 0.1, 0], SphericalTextureOffset=[0, 0])]),
+        obj("Sterren", [comp("OverlayHotspot", overlayTexture={"texture": pictures["overlay"]},
+                             SelectionTint=[0.3, 0.3, 0.1, 0], _sphericalTextureOffset=[0, 0])]),
     ])
 
 
