@@ -79,7 +79,6 @@ public:
     Engine::Routine PollWifi();             // CheckWifi every WIFI_POLL_INTERVAL, for ever
 
     using Records = std::vector<std::shared_ptr<ManagedDownload>>;
-    const Records& QueuedDownloads() const { return _queuedDownloads; }
     const Records& ActiveDownloads() const { return _activeDownloads; }
     const Records& FinishedDownloads() const { return _finishedDownloads; }
 

@@ -2,7 +2,6 @@
 
 #include "engine/JavaBridge.h"
 
-#include <cstdint>
 #include <string>
 
 namespace Korvel::DownloadManagement {

@@ -35,7 +35,6 @@ public:
     std::int64_t DownloadId() const { return _downloadId; }
     void SetDownloadId(std::int64_t aDownloadId) { _downloadId = aDownloadId; }
     std::int64_t Priority() const { return _priority; }
-    void SetPriority(std::int64_t aPriority) { _priority = aPriority; }
     bool IsQueued() const { return _queued; }
     void SetIsQueued(bool aQueued) { _queued = aQueued; }
     bool PollProgress() const { return _pollProgress; }

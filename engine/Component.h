@@ -3,7 +3,6 @@
 #include "engine/Object.h"
 
 #include <string>
-#include <vector>
 
 // Include engine/GameObject.h for the lookup templates.
 

@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include <deque>
-#include <map>
 
 namespace Engine {
 

@@ -67,25 +67,26 @@ float Power(float aBase, int aExponent) {
     return result;
 }
 
-float PowerIn(float x, int k) {
-    return Power(x, k);
+float PowerIn(float aT, int aExponent) {
+    return Power(aT, aExponent);
 }
-float PowerOut(float x, int k) {
-    return 1.0f - Power(1.0f - x, k);
+float PowerOut(float aT, int aExponent) {
+    return 1.0f - Power(1.0f - aT, aExponent);
 }
-float PowerInOut(float x, int k) {
-    return x < 0.5f ? Power(2.0f * x, k) / 2.0f : 1.0f - Power(2.0f - 2.0f * x, k) / 2.0f;
-}
-
-float ExpoInOut(float x) {
-    return x < 0.5f ? std::exp2(20.0f * x - 10.0f) / 2.0f
-                    : (2.0f - std::exp2(-20.0f * x + 10.0f)) / 2.0f;
+float PowerInOut(float aT, int aExponent) {
+    return aT < 0.5f ? Power(2.0f * aT, aExponent) / 2.0f
+                     : 1.0f - Power(2.0f - 2.0f * aT, aExponent) / 2.0f;
 }
 
-float CircInOut(float x) {
-    const float u = 2.0f * x;
-    return x < 0.5f ? (1.0f - std::sqrt(1.0f - u * u)) / 2.0f
-                    : (std::sqrt(1.0f - (2.0f - u) * (2.0f - u)) + 1.0f) / 2.0f;
+float ExpoInOut(float aT) {
+    return aT < 0.5f ? std::exp2(20.0f * aT - 10.0f) / 2.0f
+                     : (2.0f - std::exp2(-20.0f * aT + 10.0f)) / 2.0f;
+}
+
+float CircInOut(float aT) {
+    const float u = 2.0f * aT;
+    return aT < 0.5f ? (1.0f - std::sqrt(1.0f - u * u)) / 2.0f
+                     : (std::sqrt(1.0f - (2.0f - u) * (2.0f - u)) + 1.0f) / 2.0f;
 }
 
 float ElasticPhase(float aPeriod) {
@@ -97,73 +98,73 @@ float ElasticWave(float aT, float aPeriod) {
     return std::sin((aT - ElasticPhase(aPeriod)) * 2.0f * kPi / aPeriod);
 }
 
-float ElasticIn(float x) {
-    return -(kElasticAmplitude * std::exp2(10.0f * (x - 1.0f)) *
-             ElasticWave(x - 1.0f, kElasticPeriod));
+float ElasticIn(float aT) {
+    return -(kElasticAmplitude * std::exp2(10.0f * (aT - 1.0f)) *
+             ElasticWave(aT - 1.0f, kElasticPeriod));
 }
 
-float ElasticOut(float x) {
-    return kElasticAmplitude * std::exp2(-10.0f * x) * ElasticWave(x, kElasticPeriod) + 1.0f;
+float ElasticOut(float aT) {
+    return kElasticAmplitude * std::exp2(-10.0f * aT) * ElasticWave(aT, kElasticPeriod) + 1.0f;
 }
 
-float ElasticInOut(float x) {
-    const float u = 2.0f * x - 1.0f;
+float ElasticInOut(float aT) {
+    const float u = 2.0f * aT - 1.0f;
     const float wave = kElasticAmplitude * ElasticWave(u, kElasticInOutPeriod);
     return u < 0.0f ? -0.5f * std::exp2(10.0f * u) * wave
                     : 0.5f * std::exp2(-10.0f * u) * wave + 1.0f;
 }
 
-float BackIn(float x) {
-    return (kBackOvershoot + 1.0f) * x * x * x - kBackOvershoot * x * x;
+float BackIn(float aT) {
+    return (kBackOvershoot + 1.0f) * aT * aT * aT - kBackOvershoot * aT * aT;
 }
 
-float BackOut(float x) {
-    const float u = x - 1.0f;
+float BackOut(float aT) {
+    const float u = aT - 1.0f;
     return 1.0f + (kBackOvershoot + 1.0f) * u * u * u + kBackOvershoot * u * u;
 }
 
-float BackInOut(float x) {
+float BackInOut(float aT) {
     const float s = kBackInOutOvershoot;
-    const float u = 2.0f * x;
+    const float u = 2.0f * aT;
     const float v = u - 2.0f;
-    return x < 0.5f ? u * u * ((s + 1.0f) * u - s) / 2.0f
-                    : (v * v * ((s + 1.0f) * v + s) + 2.0f) / 2.0f;
+    return aT < 0.5f ? u * u * ((s + 1.0f) * u - s) / 2.0f
+                     : (v * v * ((s + 1.0f) * v + s) + 2.0f) / 2.0f;
 }
 
-float BounceOut(float x) {
+float BounceOut(float aT) {
     const float n = kBounceFactor;
     const float d = kBounceDivisor;
-    if (x < 1.0f / d) {
-        return n * x * x;
+    if (aT < 1.0f / d) {
+        return n * aT * aT;
     }
-    if (x < 2.0f / d) {
-        x -= 1.5f / d;
-        return n * x * x + 0.75f;
+    if (aT < 2.0f / d) {
+        aT -= 1.5f / d;
+        return n * aT * aT + 0.75f;
     }
-    if (x < 2.5f / d) {
-        x -= 2.25f / d;
-        return n * x * x + 0.9375f;
+    if (aT < 2.5f / d) {
+        aT -= 2.25f / d;
+        return n * aT * aT + 0.9375f;
     }
-    x -= 2.625f / d;
-    return n * x * x + 0.984375f;
+    aT -= 2.625f / d;
+    return n * aT * aT + 0.984375f;
 }
 
-float BounceIn(float x) {
-    return 1.0f - BounceOut(1.0f - x);
+float BounceIn(float aT) {
+    return 1.0f - BounceOut(1.0f - aT);
 }
 
-float BounceInOut(float x) {
-    return x < 0.5f ? (1.0f - BounceOut(1.0f - 2.0f * x)) / 2.0f
-                    : (1.0f + BounceOut(2.0f * x - 1.0f)) / 2.0f;
+float BounceInOut(float aT) {
+    return aT < 0.5f ? (1.0f - BounceOut(1.0f - 2.0f * aT)) / 2.0f
+                     : (1.0f + BounceOut(2.0f * aT - 1.0f)) / 2.0f;
 }
 
 // Rises towards the step's end on odd steps and falls back on even ones.
-float Flash(Ease aEase, float x, float aFlashes, float aWeighting) {
+float Flash(Ease aEase, float aT, float aFlashes, float aWeighting) {
     const float n = aFlashes > 0.0f ? aFlashes : 1.0f;
-    const float step = std::ceil(x * n);
+    const float step = std::ceil(aT * n);
     const float width = 1.0f / n;
     const float direction = std::fmod(step, 2.0f) != 0.0f ? 1.0f : -1.0f;
-    float y = x - width * (step - 1.0f);
+    float y = aT - width * (step - 1.0f);
     if (direction < 0.0f) {
         y -= width;
     }

@@ -7,23 +7,23 @@
 namespace Engine {
 
 namespace {
-std::size_t EditDistance(const std::string& a, const std::string& b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) {
+std::size_t EditDistance(const std::string& aLeft, const std::string& aRight) {
+    std::vector<std::size_t> row(aRight.size() + 1);
+    for (std::size_t j = 0; j <= aRight.size(); ++j) {
         row[j] = j;
     }
-    for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t i = 1; i <= aLeft.size(); ++i) {
         std::size_t diagonal = row[0];
         row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
+        for (std::size_t j = 1; j <= aRight.size(); ++j) {
             std::size_t above = row[j];
-            bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
-                        std::tolower(static_cast<unsigned char>(b[j - 1]));
+            bool same = std::tolower(static_cast<unsigned char>(aLeft[i - 1])) ==
+                        std::tolower(static_cast<unsigned char>(aRight[j - 1]));
             row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
             diagonal = above;
         }
     }
-    return row[b.size()];
+    return row[aRight.size()];
 }
 
 const nlohmann::json& AssetName(const nlohmann::json& aValue, const char* aKind,

@@ -2,8 +2,6 @@
 
 #include <glm/glm.hpp>
 
-#include <vector>
-
 namespace Engine {
 
 class Collider;

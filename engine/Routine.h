@@ -61,6 +61,7 @@ private:
     unsigned long _id = 0;
 };
 
+// Starts, resumes and ends the routines of components; the frame loop runs the update.
 class Routines {
 public:
     struct WaitAwaiter {

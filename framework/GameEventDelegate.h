@@ -31,8 +31,9 @@ public:
     }
     const void* Target() const { return _target; }
 
-    friend bool operator==(const GameEventDelegate& a, const GameEventDelegate& b) {
-        return a._target == b._target && a._class == b._class && a._method == b._method;
+    friend bool operator==(const GameEventDelegate& aLeft, const GameEventDelegate& aRight) {
+        return aLeft._target == aRight._target && aLeft._class == aRight._class &&
+               aLeft._method == aRight._method;
     }
 
 private:

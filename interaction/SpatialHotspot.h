@@ -23,7 +23,6 @@ public:
     static inline int SelectedHotspotLayer = 11;
 
     void SetColor(const glm::vec4& aColor); // no-op without a sprite renderer
-    glm::vec3 OriginalScale() const { return _originalScale; }
 
 protected:
     void OnInit() override;

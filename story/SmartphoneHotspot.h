@@ -58,7 +58,6 @@ public:
 
     PhoneState CurrentPhoneState() const { return _phoneState; }
     HandState CurrentHandState() const { return _handState; }
-    bool IsPickedUp() const { return _pickedUp; }
 
     void SetHandState(HandState aState);
     void SetPhoneState(PhoneState aState); // no-op when already in aState

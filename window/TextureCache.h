@@ -21,7 +21,6 @@ public:
     // The GL texture of aTexture (repeating, linear); a white 1 x 1 texture for none or for a
     // texture without pixels.
     GLuint Get(const std::shared_ptr<Engine::Texture>& aTexture);
-    GLuint White() const { return _white; }
     // Frees the GL textures of textures nobody holds any more.
     void Collect();
 

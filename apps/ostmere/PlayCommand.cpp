@@ -40,7 +40,6 @@ public:
         }
     }
     bool Reached() const { return _reached; }
-    int Loads() const { return _loads; }
 
 private:
     std::string _state;

@@ -14,7 +14,6 @@
 
 #include <chrono>
 #include <iostream>
-#include <memory>
 #include <thread>
 
 namespace {

@@ -6,7 +6,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 // Who looks around in the headless player. Update runs before every frame with the player's
 // time (seconds since it started) and the frame's length.

@@ -8,8 +8,6 @@
 #include "engine/Errors.h"
 #include "framework/EventDispatcher.h"
 
-#include <cmath>
-
 namespace {
 
 using Korvel::Events::EventDispatcher;

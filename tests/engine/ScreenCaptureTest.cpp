@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 using Engine::ScreenCapture;
 
 namespace {

@@ -10,7 +10,6 @@
 
 #include <any>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
