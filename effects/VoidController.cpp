@@ -65,9 +65,11 @@ void VoidController::StartVoid(const VoidAnimationProperties& aVoidAnimationProp
     }
     found->GetGameObject().SetActive(true);
     found->Show(&aVoidAnimationProperties);
+    _currentVoid = found;
 }
 
 void VoidController::EndCurrentVoid() {
+    _currentVoid = nullptr;
     for (const auto& entry : Voids) {
         if (Void* listed = entry.Get()) {
             listed->Hide();

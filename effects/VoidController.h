@@ -25,4 +25,9 @@ public:
     void StartVoid(const VoidAnimationProperties& aVoidAnimationProperties);
     // Hides every void in Voids; voids that are not shown ignore it.
     void EndCurrentVoid();
+
+    Void* CurrentVoid() const { return _currentVoid.Get(); } // started last; none once ended
+
+private:
+    Engine::Ref<Void> _currentVoid;
 };
