@@ -40,14 +40,6 @@ bool CyclesAtAll(const SpriteBehaviour* aSprite) {
 }
 } // namespace
 
-IViewInteractable* GazeButton::BelongsToInteractable() const {
-    return dynamic_cast<IViewInteractable*>(_belongsToInteractable.Get());
-}
-
-void GazeButton::SetBelongsToInteractable(IViewInteractable* aOwner) {
-    _belongsToInteractable = dynamic_cast<Engine::Component*>(aOwner);
-}
-
 void GazeButton::Awake() {
     _audio = GetComponent<Engine::AudioSource>();
     if (!_spriteRenderer) {
@@ -113,21 +105,9 @@ void GazeButton::StartTakingInterest() {
     Locked = false;
     EnableInteraction();
     UpdateVisual();
-    KillSelectionTween();
-    _selectionProgress = 0.0f;
-    StartDwell();
-}
-
-void GazeButton::StartDwell() {
-    _selectionProgressTween =
-        Engine::Tweens::To(
-            std::function<float()>([this] { return _selectionProgress; }),
-            std::function<void(float)>([this](float aValue) { _selectionProgress = aValue; }), 1.0f,
-            LookConfirmDuration)
-            .SetEase(Engine::Ease::SINE_IN)
-            .SetTarget(*this)
-            .OnUpdate([this] { OnSelectionProgressUpdate(); })
-            .OnComplete([this] { InterestConfirmed(); });
+    StartDwell(
+        LookConfirmDuration, [this] { OnSelectionProgressUpdate(); },
+        [this] { InterestConfirmed(); });
 }
 
 void GazeButton::InterestConfirmed() {
@@ -162,11 +142,6 @@ void GazeButton::InterestLost() {
     EventDispatcher::Ins().DispatchEvent(UIEvent::ACTION_OFF, Id);
     KillSelectionTween();
     _selected = false;
-}
-
-void GazeButton::KillSelectionTween() {
-    _selectionProgressTween.Kill();
-    _selectionProgressTween = {};
 }
 
 void GazeButton::HandleEvents(const std::string& aEventType, const std::any& aData) {

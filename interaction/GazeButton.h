@@ -5,7 +5,7 @@
 #include "engine/Sprite.h"
 #include "engine/Tween.h"
 #include "interaction/ButtonStatesEnum.h"
-#include "interaction/IViewInteractable.h"
+#include "interaction/InteractableBehaviour.h"
 
 #include <glm/glm.hpp>
 
@@ -27,7 +27,7 @@ namespace Korvel::VRVideo::View::Interaction {
 // ACTION_OFF. Locked buttons sit on layer 9 (the interactor's ray does not see them) until an
 // `unlock` with their Id arrives. With a SpriteBehaviour that has a paint layer, the button's
 // look goes through the paint instead of sprites and colours.
-class GazeButton : public Engine::Behaviour, public IViewInteractable {
+class GazeButton : public InteractableBehaviour {
 public:
     bool LockOnInterestConfirmed = true;
     bool KeepColorOnInterestConfirmed = false; // paint mode: keep the paint when locked by a dwell
@@ -44,16 +44,7 @@ public:
     static inline int InteractiveLayer = 8;
     static inline int NonInteractiveLayer = 9;
 
-    InteractableEvent& LookConfirmedEvent() override { return _lookConfirmedEvent; }
-    void SetLookConfirmedEvent(InteractableEvent aEvent) override {
-        _lookConfirmedEvent = std::move(aEvent);
-    }
-    IViewInteractable* BelongsToInteractable() const override;
-    void SetBelongsToInteractable(IViewInteractable* aOwner) override;
-    bool AllowsRecticle() const override { return _allowsRecticle; }
-    void SetAllowsRecticle(bool aAllows) override { _allowsRecticle = aAllows; }
-    bool IsSelected() const override { return _selected; }
-    float SelectionProgress() const override { return _selectionProgress; }
+    GazeButton() : InteractableBehaviour(true) {}
 
     void StartTakingInterest() override;
     void InterestLost() override;
@@ -74,26 +65,15 @@ protected:
     virtual void OnOnDestroy();
     virtual void UpdateVisual();
     void Init();
-    void KillSelectionTween();
     virtual void OnSelectionProgressUpdate() {}
     void HandleEvents(const std::string& aEventType, const std::any& aData);
 
     ButtonStatesEnum _state = ButtonStatesEnum::UNLOCKED;
-    bool _selected = false;
     bool _selectionActivated = false; // a confirmation locked the button; never cleared
-    float _selectionProgress = 0.0f;
-    Engine::TweenHandle _selectionProgressTween;
     Engine::Ref<Engine::AudioSource> _audio;
     Engine::Ref<Engine::SpriteRenderer> _spriteRenderer;
     Engine::Ref<SpriteBehaviour> _spriteBehaviour;
     bool _paintEnabled = false;
-
-private:
-    void StartDwell();
-
-    InteractableEvent _lookConfirmedEvent;
-    Engine::Ref<Engine::Component> _belongsToInteractable;
-    bool _allowsRecticle = true;
 };
 
 } // namespace Korvel::VRVideo::View::Interaction

@@ -19,14 +19,6 @@ const bool kRegistered = Engine::ComponentRegistry::Register<GazeButtonText>("Ga
                              .Field("SelectedColor", &GazeButtonText::SelectedColor);
 } // namespace
 
-IViewInteractable* GazeButtonText::BelongsToInteractable() const {
-    return dynamic_cast<IViewInteractable*>(_belongsToInteractable.Get());
-}
-
-void GazeButtonText::SetBelongsToInteractable(IViewInteractable* aOwner) {
-    _belongsToInteractable = dynamic_cast<Engine::Component*>(aOwner);
-}
-
 void GazeButtonText::Awake() {
     _audio = GetComponent<Engine::AudioSource>();
     if (!_text) {
@@ -69,16 +61,7 @@ void GazeButtonText::StartTakingInterest() {
     }
     _state = ButtonStatesEnum::SELECTED;
     UpdateVisual();
-    KillSelectionTween();
-    _selectionProgress = 0.0f;
-    _selectionProgressTween =
-        Engine::Tweens::To(
-            std::function<float()>([this] { return _selectionProgress; }),
-            std::function<void(float)>([this](float aValue) { _selectionProgress = aValue; }), 1.0f,
-            LookConfirmDuration)
-            .SetEase(Engine::Ease::SINE_IN)
-            .SetTarget(*this)
-            .OnComplete([this] { InterestConfirmed(); });
+    StartDwell(LookConfirmDuration, {}, [this] { InterestConfirmed(); });
 }
 
 void GazeButtonText::InterestConfirmed() {
@@ -100,11 +83,6 @@ void GazeButtonText::InterestLost() {
     }
     KillSelectionTween();
     _selected = false;
-}
-
-void GazeButtonText::KillSelectionTween() {
-    _selectionProgressTween.Kill();
-    _selectionProgressTween = {};
 }
 
 void GazeButtonText::UpdateVisual() {

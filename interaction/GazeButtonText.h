@@ -4,7 +4,7 @@
 #include "engine/Ref.h"
 #include "engine/Tween.h"
 #include "interaction/ButtonStatesEnum.h"
-#include "interaction/IViewInteractable.h"
+#include "interaction/InteractableBehaviour.h"
 
 #include <glm/glm.hpp>
 
@@ -20,7 +20,7 @@ namespace Korvel::VRVideo::View::Interaction {
 // A gaze button shown as a text label. Unlike GazeButton it has no lock flags, sprites or
 // paint, ignores `unlock`, plays its sound on every gaze arrival and, once confirmed, stays on
 // layer 9: it fires once unless something calls EnableInteraction.
-class GazeButtonText : public Engine::Behaviour, public IViewInteractable {
+class GazeButtonText : public InteractableBehaviour {
 public:
     float LookConfirmDuration = 2.0f; // seconds of dwell
     std::string Id;
@@ -31,16 +31,7 @@ public:
     static inline int InteractiveLayer = 8;
     static inline int NonInteractiveLayer = 9;
 
-    InteractableEvent& LookConfirmedEvent() override { return _lookConfirmedEvent; }
-    void SetLookConfirmedEvent(InteractableEvent aEvent) override {
-        _lookConfirmedEvent = std::move(aEvent);
-    }
-    IViewInteractable* BelongsToInteractable() const override;
-    void SetBelongsToInteractable(IViewInteractable* aOwner) override;
-    bool AllowsRecticle() const override { return _allowsRecticle; }
-    void SetAllowsRecticle(bool aAllows) override { _allowsRecticle = aAllows; }
-    bool IsSelected() const override { return _selected; }
-    float SelectionProgress() const override { return _selectionProgress; }
+    GazeButtonText() : InteractableBehaviour(true) {}
 
     void StartTakingInterest() override;
     void InterestLost() override;
@@ -61,17 +52,10 @@ protected:
 
 private:
     void InterestConfirmed();
-    void KillSelectionTween();
 
-    InteractableEvent _lookConfirmedEvent;
-    Engine::Ref<Engine::Component> _belongsToInteractable;
-    bool _allowsRecticle = true;
-    float _selectionProgress = 0.0f;
     ButtonStatesEnum _state = ButtonStatesEnum::UNLOCKED;
-    Engine::TweenHandle _selectionProgressTween;
     Engine::Ref<Engine::Text> _text;
     Engine::Ref<Engine::AudioSource> _audio;
-    bool _selected = false;
 };
 
 } // namespace Korvel::VRVideo::View::Interaction

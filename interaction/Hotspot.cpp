@@ -33,14 +33,6 @@ template <class F> std::function<void()> Guarded(Hotspot& aHotspot, F aAction) {
 }
 } // namespace
 
-IViewInteractable* Hotspot::BelongsToInteractable() const {
-    return dynamic_cast<IViewInteractable*>(Owner.Get());
-}
-
-void Hotspot::SetBelongsToInteractable(IViewInteractable* aOwner) {
-    Owner = dynamic_cast<Engine::Component*>(aOwner);
-}
-
 void Hotspot::Awake() {
     Init();
 }
@@ -59,7 +51,7 @@ void Hotspot::OnDestroy() {
     }
     _lifeTimer.Cancel();
     _appearSoundTimer.Cancel();
-    StopDwell();
+    KillSelectionTween();
     _lookConfirmedEvent.RemoveAllListeners();
     LifetimeDepletedEvent.RemoveAllListeners();
     OnOnDestroy();
@@ -111,22 +103,14 @@ void Hotspot::SetTint(const glm::vec4& aTint) {
 }
 
 void Hotspot::StartTakingInterest() {
-    StopDwell();
-    _selectionProgress = 0.0f;
-    _selectionProgressTween =
-        Engine::Tweens::To(
-            std::function<float()>([this] { return _selectionProgress; }),
-            std::function<void(float)>([this](float aValue) { _selectionProgress = aValue; }), 1.0f,
-            LookConfirmDuration)
-            .SetEase(Engine::Ease::SINE_IN)
-            .SetTarget(*this)
-            .OnUpdate([this] { OnSelectionProgressUpdate(); })
-            .OnComplete([this] { InterestConfirmed(); });
+    StartDwell(
+        LookConfirmDuration, [this] { OnSelectionProgressUpdate(); },
+        [this] { InterestConfirmed(); });
     OnStartTakingInterest();
 }
 
 void Hotspot::InterestLost() {
-    StopDwell();
+    KillSelectionTween();
     OnInterestLost();
 }
 
@@ -138,14 +122,9 @@ void Hotspot::InterestConfirmed() {
         sound->Play();
     }
     _lifeTimer.Cancel();
-    StopDwell();
+    KillSelectionTween();
     _lookConfirmedEvent.Invoke(*this);
     OnInterestConfirmed();
-}
-
-void Hotspot::StopDwell() {
-    _selectionProgressTween.Kill();
-    _selectionProgressTween = {};
 }
 
 void Hotspot::InitAudio(std::shared_ptr<Engine::AudioClip> aAppearClip, float aAppearDelay,

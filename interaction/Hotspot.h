@@ -7,7 +7,7 @@
 #include "engine/Tween.h"
 #include "interaction/HotSpotEvent.h"
 #include "interaction/HotspotType.h"
-#include "interaction/IViewInteractable.h"
+#include "interaction/InteractableBehaviour.h"
 
 #include <glm/glm.hpp>
 
@@ -25,7 +25,7 @@ namespace Korvel::VRVideo::View::Interaction {
 // dwell of the gaze and hidden again, explicitly or when a temporary showing runs out. Unlike a
 // gaze button it dispatches nothing on the bus: its selection is reported through
 // LookConfirmedEvent and the hooks. Subclasses fill in the empty On* hooks.
-class Hotspot : public Engine::Behaviour, public IViewInteractable {
+class Hotspot : public InteractableBehaviour {
 public:
     HotspotType Type = HotspotType::TEXTURE;      // set by the hotspot controller when it makes one
     Engine::Ref<::ArrowPointer> ArrowPointer;     // optional, shown with the hotspot
@@ -34,19 +34,10 @@ public:
     HotSpotEvent HideEvent;                       // Hide() ran
     Engine::Ref<Engine::AudioSource> AppearSound; // optional
     Engine::Ref<Engine::AudioSource> SelectedSound; // optional
-    Engine::Ref<Engine::Component> Owner;           // "_belongsToInteractable" in a scene
 
-    InteractableEvent& LookConfirmedEvent() override { return _lookConfirmedEvent; }
-    void SetLookConfirmedEvent(InteractableEvent aEvent) override {
-        _lookConfirmedEvent = std::move(aEvent);
-    }
-    IViewInteractable* BelongsToInteractable() const override;
-    void SetBelongsToInteractable(IViewInteractable* aOwner) override;
-    bool AllowsRecticle() const override { return _allowsRecticle; }
-    void SetAllowsRecticle(bool aAllows) override { _allowsRecticle = aAllows; }
+    Hotspot() : InteractableBehaviour(false) {}
+
     // A confirmation stands until Hide().
-    bool IsSelected() const override { return _selected; }
-    float SelectionProgress() const override { return _selectionProgress; }
     // Restarts the dwell: 0 to 1 over LookConfirmDuration, sine in.
     void StartTakingInterest() override;
     void InterestLost() override;
@@ -92,17 +83,10 @@ protected:
     virtual void OnDeactivate() {}
 
 private:
-    void StopDwell();
-
-    InteractableEvent _lookConfirmedEvent;
-    float _selectionProgress = 0.0f;
-    bool _allowsRecticle = false;
     glm::vec4 _tint{0.0f};
     Engine::TimerHandle _lifeTimer;
     float _appearSoundDelay = 0.0f;
     Engine::TimerHandle _appearSoundTimer;
-    Engine::TweenHandle _selectionProgressTween;
-    bool _selected = false;
 };
 
 } // namespace Korvel::VRVideo::View::Interaction
