@@ -1,5 +1,7 @@
 #include "apps/ostmere/ViewCommand.h"
 
+#include "downloads/DesktopDownloadHelper.h"
+
 #include "engine/FrameLoop.h"
 #include "engine/Platform.h"
 #include "engine/SceneManager.h"
@@ -52,6 +54,8 @@ int RunView(const ViewOptions& aOptions) {
     if (!aOptions.DataDir.empty()) {
         Engine::Platform::SetPersistentDataPath(aOptions.DataDir);
     }
+    // The window is the application: its download queue talks to the real download service.
+    Korvel::DownloadManagement::DesktopDownloadHelper downloads;
     std::string error;
     Engine::SceneManager::SetOverrides(overrides);
     if (!Engine::SceneManager::LoadFile(aOptions.Scene, error)) {
