@@ -104,11 +104,19 @@ void Scene::RunPendingStarts() {
     }
 }
 
+namespace {
+// The per-frame test, written out so that the hot loops need no call for it.
+bool ShouldStep(const Behaviour* aBehaviour) {
+    return aBehaviour && aBehaviour->HasStarted() && aBehaviour->Enabled &&
+           aBehaviour->GetGameObject().ActiveInHierarchy();
+}
+} // namespace
+
 void Scene::RunUpdates() {
     const std::size_t count = _behaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* behaviour = _behaviours[i];
-        if (behaviour && behaviour->_hasStarted && behaviour->IsActiveAndEnabled()) {
+        if (ShouldStep(behaviour)) {
             RunStep(*behaviour, "per-frame step", [&] { behaviour->Update(); });
         }
     }
@@ -118,7 +126,7 @@ void Scene::RunLateUpdates() {
     const std::size_t count = _behaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* behaviour = _behaviours[i];
-        if (behaviour && behaviour->_hasStarted && behaviour->IsActiveAndEnabled()) {
+        if (ShouldStep(behaviour)) {
             RunStep(*behaviour, "after-per-frame step", [&] { behaviour->LateUpdate(); });
         }
     }
