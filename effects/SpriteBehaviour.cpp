@@ -439,25 +439,24 @@ void SpriteBehaviour::HidePaint(bool aAnimated) {
 }
 
 void SpriteBehaviour::SetHueCycleRange(float aRange, float aDuration) {
-    _cycleRangeTween.Kill();
-    _cycleRangeTween = {};
-    if (aDuration == 0.0f) {
-        SetHueCycleRangeValue(aRange);
-        return;
-    }
-    _cycleRangeTween = TweenFloat(&SpriteBehaviour::HueCycleRange,
-                                  &SpriteBehaviour::SetHueCycleRangeValue, aRange, aDuration);
+    Retarget(_cycleRangeTween, &SpriteBehaviour::HueCycleRange,
+             &SpriteBehaviour::SetHueCycleRangeValue, aRange, aDuration);
 }
 
 void SpriteBehaviour::SetHueCycleSpeed(float aSpeed, float aDuration) {
-    _cycleSpeedTween.Kill();
-    _cycleSpeedTween = {};
+    Retarget(_cycleSpeedTween, &SpriteBehaviour::HueCycleSpeed,
+             &SpriteBehaviour::SetHueCycleSpeedValue, aSpeed, aDuration);
+}
+
+void SpriteBehaviour::Retarget(Engine::TweenHandle& aTween, float (SpriteBehaviour::*aGet)() const,
+                               void (SpriteBehaviour::*aSet)(float), float aEnd, float aDuration) {
+    aTween.Kill();
+    aTween = {};
     if (aDuration == 0.0f) {
-        SetHueCycleSpeedValue(aSpeed);
+        (this->*aSet)(aEnd);
         return;
     }
-    _cycleSpeedTween = TweenFloat(&SpriteBehaviour::HueCycleSpeed,
-                                  &SpriteBehaviour::SetHueCycleSpeedValue, aSpeed, aDuration);
+    aTween = TweenFloat(aGet, aSet, aEnd, aDuration);
 }
 
 void SpriteBehaviour::StartHueCycle() {

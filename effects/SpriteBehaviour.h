@@ -179,6 +179,9 @@ private:
     Engine::TweenHandle TweenFloat(float (SpriteBehaviour::*aGet)() const,
                                    void (SpriteBehaviour::*aSet)(float), float aEnd,
                                    float aDuration);
+    // Stops aTween, then moves the value to aEnd: at once for a duration of 0, else by a tween.
+    void Retarget(Engine::TweenHandle& aTween, float (SpriteBehaviour::*aGet)() const,
+                  void (SpriteBehaviour::*aSet)(float), float aEnd, float aDuration);
     void SetListensToStateChange(bool aListens);
 
     bool _paintVisible = false;

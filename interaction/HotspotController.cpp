@@ -207,28 +207,30 @@ void HotspotController::RemoveAllOverlayHotspots(Hotspot* aException) {
     }
 }
 
-void HotspotController::ShowHotspot(Hotspot& aHotspot) {
+int HotspotController::SlotOrWarn(Hotspot& aHotspot) const {
     auto* overlay = dynamic_cast<OverlayHotspot*>(&aHotspot);
     const int slot = overlay ? GetOverlayIndex(*overlay) : -1;
     if (slot < 0) {
         Engine::Log::Warning("hotspot " + aHotspot.GetGameObject().GetName() +
                                  " is not in texture slots",
                              &aHotspot.GetGameObject());
-        return;
     }
-    PlaceTextureOverlay(overlay->OverlayTexture(), overlay->SphericalTextureOffset(), slot);
+    return slot;
+}
+
+void HotspotController::ShowHotspot(Hotspot& aHotspot) {
+    const int slot = SlotOrWarn(aHotspot);
+    if (slot >= 0) {
+        auto& overlay = static_cast<OverlayHotspot&>(aHotspot);
+        PlaceTextureOverlay(overlay.OverlayTexture(), overlay.SphericalTextureOffset(), slot);
+    }
 }
 
 void HotspotController::HideHotspot(Hotspot& aHotspot) {
-    auto* overlay = dynamic_cast<OverlayHotspot*>(&aHotspot);
-    const int slot = overlay ? GetOverlayIndex(*overlay) : -1;
-    if (slot < 0) {
-        Engine::Log::Warning("hotspot " + aHotspot.GetGameObject().GetName() +
-                                 " is not in texture slots",
-                             &aHotspot.GetGameObject());
-        return;
+    const int slot = SlotOrWarn(aHotspot);
+    if (slot >= 0) {
+        RemoveTextureOverlay(slot);
     }
-    RemoveTextureOverlay(slot);
 }
 
 void HotspotController::SetHotspotTint(Hotspot& aHotspot, const glm::vec4& aTint) {

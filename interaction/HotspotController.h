@@ -89,6 +89,8 @@ protected:
 
 private:
     Engine::Material& Sphere() const;
+    // The slot of an overlay hotspot, or -1 with a warning that it holds none.
+    int SlotOrWarn(Hotspot& aHotspot) const;
     OverlayHotspot& CreateOverlayHotspot(std::shared_ptr<Engine::Texture> aTexture,
                                          const glm::vec2& aOffset);
 

@@ -13,6 +13,9 @@ public:
     virtual void HideAnimated() = 0;  // the hide animation, ending inactive where it says so
     virtual void ShowImmediate() = 0; // visible at once
     virtual void HideImmediate() = 0; // hidden at once
+
+    void Show(bool aAnimated) { aAnimated ? ShowAnimated() : ShowImmediate(); }
+    void Hide(bool aAnimated) { aAnimated ? HideAnimated() : HideImmediate(); }
 };
 
 } // namespace Vantle::UserInterface::Animators

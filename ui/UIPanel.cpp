@@ -50,12 +50,10 @@ void UIPanel::Show(bool aAnimated) {
     if (!_animation) {
         _animation = GetComponent<Vantle::UserInterface::Animators::IPanelAnimator>();
     }
-    if (!_animation) {
-        GetGameObject().SetActive(true);
-    } else if (aAnimated) {
-        _animation->ShowAnimated();
+    if (_animation) {
+        _animation->Show(aAnimated);
     } else {
-        _animation->ShowImmediate();
+        GetGameObject().SetActive(true);
     }
     for (const auto& element : _elements) {
         if (UIPanelElement* live = element.Get()) {
@@ -77,11 +75,7 @@ void UIPanel::Hide(bool aAnimated) {
     }
     // Hide never looks the animator up: before the first show there is none yet.
     if (_animation) {
-        if (aAnimated) {
-            _animation->HideAnimated();
-        } else {
-            _animation->HideImmediate();
-        }
+        _animation->Hide(aAnimated);
     } else if (!aAnimated || _elements.empty()) {
         GetGameObject().SetActive(false);
     }

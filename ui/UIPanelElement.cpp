@@ -18,12 +18,10 @@ void UIPanelElement::Show(bool aAnimated) {
     if (!_animation) {
         _animation = GetComponent<Vantle::UserInterface::Animators::IPanelAnimator>();
     }
-    if (!_animation) {
-        GetGameObject().SetActive(true);
-    } else if (aAnimated) {
-        _animation->ShowAnimated();
+    if (_animation) {
+        _animation->Show(aAnimated);
     } else {
-        _animation->ShowImmediate();
+        GetGameObject().SetActive(true);
     }
 }
 
@@ -33,12 +31,10 @@ void UIPanelElement::Hide(bool aAnimated) {
     }
     _visible = false;
     OnHide();
-    if (!_animation) {
-        GetGameObject().SetActive(false);
-    } else if (aAnimated) {
-        _animation->HideAnimated();
+    if (_animation) {
+        _animation->Hide(aAnimated);
     } else {
-        _animation->HideImmediate();
+        GetGameObject().SetActive(false);
     }
 }
 
