@@ -23,6 +23,7 @@ struct PlayRun {
     int ExitCode = -1;
     std::string Stdout;
     std::string Stderr;
+    std::string TraceText;
     std::vector<nlohmann::json> Trace;
 };
 
@@ -53,7 +54,8 @@ PlayRun Ostmere(const std::string& aArguments, bool aTrace = false) {
     run.Stdout = ReadFile(folder / "out.txt");
     run.Stderr = ReadFile(folder / "err.txt");
     if (aTrace) {
-        std::ifstream trace(folder / "trace.jsonl");
+        run.TraceText = ReadFile(folder / "trace.jsonl");
+        std::istringstream trace(run.TraceText);
         for (std::string line; std::getline(trace, line);) {
             run.Trace.push_back(nlohmann::json::parse(line));
         }
@@ -125,6 +127,32 @@ TEST_F(BundledStoryTest, AutoViewerWalksEveryStateToTheReloadAndTheNewStart) {
         }
     }
     EXPECT_EQ(loads, 2);
+}
+
+// The bundled story's trace is the contract every refactor keeps. After an intended change of
+// the story, regenerate the file with
+// `ostmere play --quiet --trace tests/apps/golden/ostmere.trace.jsonl`.
+TEST_F(BundledStoryTest, TraceIsByteIdenticalToTheGoldenRun) {
+    ASSERT_EQ(gRun->ExitCode, 0) << gRun->Stderr;
+    const std::string golden =
+        ReadFile(std::string(OSTMERE_SOURCE_DIR) + "/tests/apps/golden/ostmere.trace.jsonl");
+    ASSERT_FALSE(golden.empty());
+    if (gRun->TraceText == golden) {
+        return;
+    }
+    std::istringstream actual(gRun->TraceText);
+    std::istringstream expected(golden);
+    std::string actualLine;
+    std::string expectedLine;
+    for (int line = 1;; ++line) {
+        bool hasActual = static_cast<bool>(std::getline(actual, actualLine));
+        bool hasExpected = static_cast<bool>(std::getline(expected, expectedLine));
+        if (!hasActual || !hasExpected || actualLine != expectedLine) {
+            FAIL() << "trace differs from the golden run at line " << line << "\n  golden: "
+                   << (hasExpected ? expectedLine : "(end)")
+                   << "\n  actual: " << (hasActual ? actualLine : "(end)");
+        }
+    }
 }
 
 TEST_F(BundledStoryTest, CuesArriveAtTheirTimesAfterTheirTriggers) {
