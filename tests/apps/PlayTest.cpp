@@ -148,8 +148,8 @@ TEST_F(BundledStoryTest, TraceIsByteIdenticalToTheGoldenRun) {
         bool hasActual = static_cast<bool>(std::getline(actual, actualLine));
         bool hasExpected = static_cast<bool>(std::getline(expected, expectedLine));
         if (!hasActual || !hasExpected || actualLine != expectedLine) {
-            FAIL() << "trace differs from the golden run at line " << line << "\n  golden: "
-                   << (hasExpected ? expectedLine : "(end)")
+            FAIL() << "trace differs from the golden run at line " << line
+                   << "\n  golden: " << (hasExpected ? expectedLine : "(end)")
                    << "\n  actual: " << (hasActual ? actualLine : "(end)");
         }
     }
