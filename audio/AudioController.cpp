@@ -1,6 +1,6 @@
 #include "audio/AudioController.h"
 
-#include "audio/AudioEventProperties.h"
+#include "framework/AudioEventProperties.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Errors.h"
 #include "engine/GameObject.h"
@@ -168,3 +168,6 @@ void AudioController::StopAllAudio() {
         timer.Cancel();
     }
 }
+
+// Referenced by RegisterAudioComponents(), so that the registrations above are linked in.
+void LinkAudioControllerRegistrations() {}

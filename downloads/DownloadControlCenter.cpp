@@ -455,3 +455,6 @@ bool DownloadControlCenter::IsSafeFileName(const std::string& aFileName) {
 }
 
 } // namespace Korvel::DownloadManagement
+
+// Referenced by RegisterDownloadsComponents(), so that the registrations above are linked in.
+void LinkDownloadControlCenterRegistrations() {}

@@ -50,3 +50,6 @@ void CellDoor::SwingTo(float aDegrees, Engine::Ease aEase) {
         Engine::TweenLocalRotation(GetTransform(), glm::vec3(0.0f, aDegrees, 0.0f), OpenDuration)
             .SetEase(aEase);
 }
+
+// Referenced by RegisterEffectsComponents(), so that the registrations above are linked in.
+void LinkCellDoorRegistrations() {}

@@ -176,3 +176,6 @@ Engine::TweenHandle DistortionVoid::TweenFloat(float (DistortionVoid::*aGet)() c
                               aDuration)
         .SetTarget(*this);
 }
+
+// Referenced by RegisterEffectsComponents(), so that the registrations above are linked in.
+void LinkDistortionVoidRegistrations() {}

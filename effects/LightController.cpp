@@ -64,3 +64,6 @@ void LightController::HandleEvents(const std::string& aEventType, const std::any
         }
     }
 }
+
+// Referenced by RegisterEffectsComponents(), so that the registrations above are linked in.
+void LinkLightControllerRegistrations() {}

@@ -1,6 +1,6 @@
 #include "effects/MotionController.h"
 
-#include "effects/Transitions.h"
+#include "framework/Transitions.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -137,3 +137,6 @@ void MotionController::GlideCurved(const MotionAction& aMotionAction, float aDur
             .OnUpdate([this, self] { self->LocalPosition = glm::vec3(MoveX.x, MoveY.y, MoveX.z); })
             .SetTarget(GetGameObject());
 }
+
+// Referenced by RegisterEffectsComponents(), so that the registrations above are linked in.
+void LinkMotionControllerRegistrations() {}

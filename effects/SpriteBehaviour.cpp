@@ -1,6 +1,6 @@
 #include "effects/SpriteBehaviour.h"
 
-#include "effects/Transitions.h"
+#include "framework/Transitions.h"
 #include "engine/AssetCatalogue.h"
 #include "engine/AudioSource.h"
 #include "engine/Canvas.h"
@@ -15,8 +15,7 @@
 #include "framework/Payload.h"
 #include "framework/StateEvents.h"
 #include "framework/StoryEvents.h"
-#include "interaction/GazeButton.h"
-#include "story/SellAction.h"
+#include "framework/SellAction.h"
 
 #include <algorithm>
 #include <array>
@@ -111,7 +110,6 @@ void SpriteBehaviour::LookUpParameterIds() {
 void SpriteBehaviour::Awake() {
     LookUpParameterIds();
     Engine::GameObject& self = GetGameObject();
-    _gazeButton = GetComponent<Korvel::VRVideo::View::Interaction::GazeButton>();
     _animationAudio = GetComponent<Engine::AudioSource>();
     _spriteRenderer = GetComponent<Engine::SpriteRenderer>();
     for (Engine::MeshRenderer* mesh : self.GetComponentsInChildren<Engine::MeshRenderer>(true)) {
@@ -262,9 +260,13 @@ bool SpriteBehaviour::MatchesId(const std::any& aData) const {
     return id && *id == Id;
 }
 
+void SpriteBehaviour::SetGazeButton(Engine::Component& aButton, const std::string& aButtonId) {
+    _gazeButton = &aButton;
+    _gazeButtonId = &aButtonId;
+}
+
 bool SpriteBehaviour::IsSoldBy(const SellAction& aAction) const {
-    const auto* button = _gazeButton.Get();
-    return button && button->Id == aAction.ItemToSell;
+    return _gazeButton && *_gazeButtonId == aAction.ItemToSell;
 }
 
 void SpriteBehaviour::HandleStateChange(const std::string& aState) {
@@ -609,3 +611,6 @@ void SpriteBehaviour::SetAppearValue(float aValue) {
         return;
     }
 }
+
+// Referenced by RegisterEffectsComponents(), so that the registrations above are linked in.
+void LinkSpriteBehaviourRegistrations() {}

@@ -25,10 +25,6 @@ class Transform;
 
 struct SellAction;
 
-namespace Korvel::VRVideo::View::Interaction {
-class GazeButton;
-}
-
 namespace Korvel::View {
 enum class SpriteAppearAnimationTypeEnum {
     APPEAR_HORIZONTAL_LEFT_TO_RIGHT = 0,
@@ -127,6 +123,9 @@ public:
     // The mesh renderers below (inactive included) on or off, the canvases' objects too.
     void EnableSubMeshRenderers(bool aEnable);
     void HandleEvents(const std::string& aEventType, const std::any& aData);
+    // The gaze button on this object hands over its Id in its creation step; a sale names the
+    // sprite by that Id while the button lives.
+    void SetGazeButton(Engine::Component& aButton, const std::string& aButtonId);
 
     // Material parameters. The floats are mirrored in fields and read back from them.
     float AppearX() const { return _appearX; }
@@ -199,7 +198,8 @@ private:
     Engine::Ref<Engine::SpriteRenderer> _spriteRenderer;
     std::vector<Engine::Ref<Engine::MeshRenderer>> _subMeshRenderers;
     std::vector<Engine::Ref<Engine::Canvas>> _canvases;
-    Engine::Ref<Korvel::VRVideo::View::Interaction::GazeButton> _gazeButton;
+    Engine::Ref<Engine::Component> _gazeButton;
+    const std::string* _gazeButtonId = nullptr; // read only while _gazeButton lives
     float _appearX = 0.0f;
     float _appearY = 0.0f;
     float _appearDissolved = 0.0f;

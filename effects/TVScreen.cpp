@@ -78,3 +78,6 @@ void TVScreen::SetImage(const std::shared_ptr<Engine::Sprite>& aSprite) {
     renderer->Color = glm::vec4(1.0f);
     renderer->GetMaterial().SetTexture("_BaseLayer", aSprite->SourceTexture);
 }
+
+// Referenced by RegisterEffectsComponents(), so that the registrations above are linked in.
+void LinkTVScreenRegistrations() {}

@@ -30,3 +30,6 @@ void TickerTape::Update() {
     }
     _offset += kScrollSpeed * Engine::Time::DeltaTime();
 }
+
+// Referenced by RegisterEffectsComponents(), so that the registrations above are linked in.
+void LinkTickerTapeRegistrations() {}

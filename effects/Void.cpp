@@ -112,3 +112,6 @@ void Void::KillTweens() {
     _dissolveTween.Kill();
     _dissolveTween = {};
 }
+
+// Referenced by RegisterEffectsComponents(), so that the registrations above are linked in.
+void LinkVoidRegistrations() {}

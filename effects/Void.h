@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/VoidAnimationProperties.h"
+#include "framework/VoidAnimationProperties.h"
 #include "engine/Component.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Ref.h"

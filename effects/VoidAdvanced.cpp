@@ -48,3 +48,6 @@ void VoidAdvanced::SetTextureVector(const glm::vec4& aScaleOffset) {
     _textureVector = aScaleOffset;
     _meshrenderer->GetMaterial().SetVector(kDissolveTexture, aScaleOffset);
 }
+
+// Referenced by RegisterEffectsComponents(), so that the registrations above are linked in.
+void LinkVoidAdvancedRegistrations() {}

@@ -76,3 +76,6 @@ void VoidController::EndCurrentVoid() {
         }
     }
 }
+
+// Referenced by RegisterEffectsComponents(), so that the registrations above are linked in.
+void LinkVoidControllerRegistrations() {}

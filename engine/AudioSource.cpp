@@ -94,3 +94,6 @@ void AudioSource::Stop() {
 }
 
 } // namespace Engine
+
+// Referenced by RegisterEngineComponents(), so that the registrations above are linked in.
+void LinkAudioSourceRegistrations() {}

@@ -78,3 +78,6 @@ std::optional<float> SphereCollider::Intersect(const glm::vec3& aOrigin,
 }
 
 } // namespace Engine
+
+// Referenced by RegisterEngineComponents(), so that the registrations above are linked in.
+void LinkColliderRegistrations() {}

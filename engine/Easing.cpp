@@ -278,3 +278,6 @@ float Evaluate(Ease aEase, float aFraction, float aFlashes, float aWeighting) {
 }
 
 } // namespace Engine
+
+// Referenced by RegisterEngineComponents(), so that the registrations above are linked in.
+void LinkEasingRegistrations() {}

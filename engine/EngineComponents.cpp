@@ -1,4 +1,6 @@
 // Scene registration of the engine's data-only components, which have no source of their own.
+#include "engine/EngineComponents.h"
+
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
@@ -53,3 +55,13 @@ const bool kText = ComponentRegistry::Register<Text>("Text")
 } // namespace
 
 } // namespace Engine
+
+void LinkAudioSourceRegistrations();
+void LinkColliderRegistrations();
+void LinkEasingRegistrations();
+
+void RegisterEngineComponents() {
+    LinkAudioSourceRegistrations();
+    LinkColliderRegistrations();
+    LinkEasingRegistrations();
+}

@@ -19,3 +19,6 @@ void CommandInitializer::Initialize() {
 }
 
 } // namespace Korvel::Initialization
+
+// Referenced by RegisterFrameworkComponents(), so that the registrations above are linked in.
+void LinkCommandInitializerRegistrations() {}

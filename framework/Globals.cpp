@@ -31,3 +31,6 @@ void Globals::HandleEvents(const std::string& aEventType, const std::any& aData)
         AppState = Korvel::Events::PayloadAs<std::string>(aData);
     }
 }
+
+// Referenced by RegisterFrameworkComponents(), so that the registrations above are linked in.
+void LinkGlobalsRegistrations() {}

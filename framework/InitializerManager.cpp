@@ -44,3 +44,6 @@ void InitializerManager::Destroy() {
 }
 
 } // namespace Korvel::Startup
+
+// Referenced by RegisterFrameworkComponents(), so that the registrations above are linked in.
+void LinkInitializerManagerRegistrations() {}

@@ -110,3 +110,6 @@ void ArrowPointer::StartBounce(float aLoopDuration, float aBounceMoveLength) {
 void ArrowPointer::StopBounce() {
     _bounceTween.Kill();
 }
+
+// Referenced by RegisterInteractionComponents(), so that the registrations above are linked in.
+void LinkArrowPointerRegistrations() {}

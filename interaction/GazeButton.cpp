@@ -61,6 +61,9 @@ void GazeButton::Init() {
     _spriteRenderer = GetComponent<Engine::SpriteRenderer>();
     _spriteBehaviour = GetComponent<SpriteBehaviour>();
     SpriteBehaviour* sprite = _spriteBehaviour.Get();
+    if (sprite) {
+        sprite->SetGazeButton(*this, Id);
+    }
     _paintEnabled = sprite && sprite->PaintLayer && sprite->PaintEnabled;
     _lookConfirmedEvent = InteractableEvent();
     SetState(Locked ? ButtonStatesEnum::LOCKED : ButtonStatesEnum::UNLOCKED);
@@ -195,3 +198,6 @@ void GazeButton::UpdateVisual() {
 }
 
 } // namespace Korvel::VRVideo::View::Interaction
+
+// Referenced by RegisterInteractionComponents(), so that the registrations above are linked in.
+void LinkGazeButtonRegistrations() {}

@@ -156,3 +156,6 @@ void Hotspot::DestroyArrowPointer() {
 }
 
 } // namespace Korvel::VRVideo::View::Interaction
+
+// Referenced by RegisterInteractionComponents(), so that the registrations above are linked in.
+void LinkHotspotRegistrations() {}

@@ -278,3 +278,6 @@ int HotspotController::GetOverlayIndex(const OverlayHotspot& aHotspot) const {
 }
 
 } // namespace Korvel::VRVideo::Controller
+
+// Referenced by RegisterInteractionComponents(), so that the registrations above are linked in.
+void LinkHotspotControllerRegistrations() {}

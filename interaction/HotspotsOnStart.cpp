@@ -26,3 +26,6 @@ void HotspotsOnStart::Start() {
 }
 
 } // namespace Korvel::VRVideo::View::Interaction
+
+// Referenced by RegisterInteractionComponents(), so that the registrations above are linked in.
+void LinkHotspotsOnStartRegistrations() {}

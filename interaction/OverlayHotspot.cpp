@@ -104,3 +104,6 @@ void OverlayHotspot::OnHide() {
 }
 
 } // namespace Korvel::VRVideo::View::Interaction
+
+// Referenced by RegisterInteractionComponents(), so that the registrations above are linked in.
+void LinkOverlayHotspotRegistrations() {}

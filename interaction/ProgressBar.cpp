@@ -61,3 +61,6 @@ void ProgressBar::FadeTo(float aOpacity) {
             .SetEase(Engine::Ease::LINEAR)
             .SetTarget(*this);
 }
+
+// Referenced by RegisterInteractionComponents(), so that the registrations above are linked in.
+void LinkProgressBarRegistrations() {}

@@ -63,3 +63,6 @@ void SpatialHotspot::OnDeactivate() {
 }
 
 } // namespace Korvel::VRVideo::View::Interaction
+
+// Referenced by RegisterInteractionComponents(), so that the registrations above are linked in.
+void LinkSpatialHotspotRegistrations() {}

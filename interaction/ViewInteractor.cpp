@@ -234,3 +234,6 @@ void ViewInteractor::OnSpatialObjectInFocusChange() {
 }
 
 } // namespace Korvel::VRVideo::View::Interaction
+
+// Referenced by RegisterInteractionComponents(), so that the registrations above are linked in.
+void LinkViewInteractorRegistrations() {}

@@ -124,3 +124,6 @@ void Clock::BackToNormalClockSpeed() {
 }
 
 } // namespace Korvel::Utils::Clock
+
+// Referenced by RegisterStoryComponents(), so that the registrations above are linked in.
+void LinkClockRegistrations() {}

@@ -20,3 +20,6 @@ void ClockListener::Start() {
     }
     OnClockListenerStart();
 }
+
+// Referenced by RegisterStoryComponents(), so that the registrations above are linked in.
+void LinkClockListenerRegistrations() {}

@@ -35,3 +35,6 @@ void ClockView::Update() {
 }
 
 } // namespace Korvel::Utils::Clock
+
+// Referenced by RegisterStoryComponents(), so that the registrations above are linked in.
+void LinkClockViewRegistrations() {}

@@ -60,3 +60,6 @@ void DebugMenu::EnableChildren(bool aEnable) {
         }
     }
 }
+
+// Referenced by RegisterStoryComponents(), so that the registrations above are linked in.
+void LinkDebugMenuRegistrations() {}

@@ -38,3 +38,6 @@ void PhoneScroll::StartScrollToBoatAnimation(float aDuration, VoidDelegate aOnCo
             }
         });
 }
+
+// Referenced by RegisterStoryComponents(), so that the registrations above are linked in.
+void LinkPhoneScrollRegistrations() {}

@@ -247,3 +247,6 @@ void SmartphoneHotspot::ShowBoatPage() {
 }
 
 } // namespace Korvel::VRVideo::View::Interaction
+
+// Referenced by RegisterStoryComponents(), so that the registrations above are linked in.
+void LinkSmartphoneHotspotRegistrations() {}

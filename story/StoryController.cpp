@@ -15,6 +15,7 @@
 #include "framework/Payload.h"
 #include "framework/StateEvents.h"
 #include "framework/StoryEvents.h"
+#include "framework/Transitions.h"
 #include "framework/UIEvent.h"
 #include "story/Clock.h"
 #include "story/StoryStates.h"
@@ -92,6 +93,7 @@ void StoryController::Delayed(const std::string& aEventType, const std::any& aDa
 
 void StoryController::Awake() {
     gInstance = this;
+    Korvel::View::RegisterTransitionsSetting(*this, [this] { return Transitions; });
     Engine::Platform::SetTargetFrameRate(kFrameRate);
     SetEnvironmentColor(kBlack);
     for (const std::string* event : kListenedEvents) {
@@ -602,3 +604,6 @@ void StoryController::ActivateDebugMode() {
         Delayed(AppEvents::SHOW_DEBUG_MENU, 1.0f, 0);
     }
 }
+
+// Referenced by RegisterStoryComponents(), so that the registrations above are linked in.
+void LinkStoryControllerRegistrations() {}

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "effects/TickerTape.h"
-#include "effects/VoidAnimationProperties.h"
+#include "framework/VoidAnimationProperties.h"
 #include "engine/Canvas.h"
 #include "engine/Component.h"
 #include "engine/Material.h"
 #include "engine/Ref.h"
-#include "story/SellAction.h"
+#include "framework/SellAction.h"
 
 #include <glm/vec4.hpp>
 

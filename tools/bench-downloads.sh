@@ -6,7 +6,7 @@ set -euo pipefail
 OSTMERE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$OSTMERE_ROOT/tools/setup.sh"
 ostmere_install_packages
-ostmere_build "$OSTMERE_ROOT/build"
+ostmere_build "$OSTMERE_ROOT/build" ostmere_bench
 
 report="$(mktemp)"
 log="$(mktemp)"

@@ -21,16 +21,17 @@ ostmere_install_packages() {
         >/dev/null || { echo "ostmere: apt-get install failed" >&2; exit 2; }
 }
 
-# ostmere_build DIR [CMAKE OPTIONS...]: configures DIR once, then builds what changed.
+# ostmere_build DIR TARGET [CMAKE OPTIONS...]: configures DIR once, then builds what changed
+# of TARGET ("all" for everything the default build holds).
 ostmere_build() {
-    local dir="$1"
-    shift
+    local dir="$1" target="$2"
+    shift 2
     if [ ! -f "$dir/build.ninja" ]; then
         cmake -S "$OSTMERE_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" \
             >/dev/null || { echo "ostmere: cmake configure failed in $dir" >&2; exit 2; }
     fi
     local output
-    if ! output="$(cmake --build "$dir" -- --quiet 2>&1)"; then
+    if ! output="$(cmake --build "$dir" --target "$target" -- --quiet 2>&1)"; then
         echo "$output" >&2
         echo "ostmere: build failed in $dir" >&2
         exit 2

@@ -99,3 +99,6 @@ glm::vec3 BasicUIElementAnimator::OffsetPoint() const {
 }
 
 } // namespace Vantle::UserInterface::Animators
+
+// Referenced by RegisterUiComponents(), so that the registrations above are linked in.
+void LinkBasicUIElementAnimatorRegistrations() {}

@@ -71,3 +71,6 @@ void BasicUIPanelAnimator::KillTween() {
 }
 
 } // namespace Vantle::UserInterface::Animators
+
+// Referenced by RegisterUiComponents(), so that the registrations above are linked in.
+void LinkBasicUIPanelAnimatorRegistrations() {}

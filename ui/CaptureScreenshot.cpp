@@ -71,3 +71,6 @@ std::locale CaptureScreenshot::DeviceLocale() {
 }
 
 } // namespace Vantle::Utilities
+
+// Referenced by RegisterUiComponents(), so that the registrations above are linked in.
+void LinkCaptureScreenshotRegistrations() {}

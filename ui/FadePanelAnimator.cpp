@@ -41,3 +41,6 @@ Engine::Image& FadePanelAnimator::RequireImage() const {
 }
 
 } // namespace Vantle::UserInterface::Animators
+
+// Referenced by RegisterUiComponents(), so that the registrations above are linked in.
+void LinkFadePanelAnimatorRegistrations() {}

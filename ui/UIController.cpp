@@ -62,3 +62,6 @@ void UIController::RemoveEventListeners() {
 }
 
 } // namespace Korvel::UserInterface
+
+// Referenced by RegisterUiComponents(), so that the registrations above are linked in.
+void LinkUIControllerRegistrations() {}

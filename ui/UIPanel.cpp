@@ -87,3 +87,6 @@ void UIPanel::SetState(const std::string& aState) {
 }
 
 } // namespace Korvel::UserInterface
+
+// Referenced by RegisterUiComponents(), so that the registrations above are linked in.
+void LinkUIPanelRegistrations() {}

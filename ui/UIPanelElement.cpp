@@ -39,3 +39,6 @@ void UIPanelElement::Hide(bool aAnimated) {
 }
 
 } // namespace Korvel::UserInterface
+
+// Referenced by RegisterUiComponents(), so that the registrations above are linked in.
+void LinkUIPanelElementRegistrations() {}

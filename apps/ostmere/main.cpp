@@ -1,7 +1,8 @@
-#include "apps/ostmere/DownloadsCommand.h"
-#include "apps/ostmere/PlayCommand.h"
-#include "apps/ostmere/SceneCheck.h"
-#include "apps/ostmere/ViewCommand.h"
+#include "apps/player/DownloadsCommand.h"
+#include "apps/player/PlayerComponents.h"
+#include "apps/player/PlayCommand.h"
+#include "apps/player/SceneCheck.h"
+#include "apps/player/ViewCommand.h"
 
 #include <CLI/CLI.hpp>
 
@@ -16,6 +17,7 @@ const std::string kBundledScene = std::string(OSTMERE_ASSETS_DIR) + "/ostmere.sc
 }
 
 int main(int argc, char** argv) {
+    RegisterPlayerComponents();
     CLI::App app{"ostmere: a gaze-driven, narrated 360-degree story"};
     app.require_subcommand(1);
 

@@ -1,7 +1,7 @@
 #include "tests/support/EngineTest.h"
 
 #include "audio/AudioController.h"
-#include "audio/AudioEventProperties.h"
+#include "framework/AudioEventProperties.h"
 #include "engine/AssetCatalogue.h"
 #include "engine/AudioSource.h"
 #include "engine/Errors.h"

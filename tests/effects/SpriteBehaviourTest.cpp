@@ -8,7 +8,7 @@
 #include "framework/StateEvents.h"
 #include "framework/StoryEvents.h"
 #include "interaction/GazeButton.h"
-#include "story/SellAction.h"
+#include "framework/SellAction.h"
 #include "tests/effects/EffectsFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "tests/story/DirectorFixture.h"
 
-#include "effects/VoidAnimationProperties.h"
+#include "framework/VoidAnimationProperties.h"
 #include "engine/AssetCatalogue.h"
 #include "engine/Time.h"
-#include "story/SellAction.h"
+#include "framework/SellAction.h"
 #include "story/StoryVocabulary.h"
 
 #include <fstream>

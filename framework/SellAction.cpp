@@ -1,4 +1,4 @@
-#include "story/SellAction.h"
+#include "framework/SellAction.h"
 
 #include "engine/FieldCodec.h"
 
@@ -8,3 +8,6 @@ const bool kRegistered = Engine::Record<SellAction>("SellAction")
                              .Field("UnlockDelay", &SellAction::UnlockDelay)
                              .Field("DisappearDuration", &SellAction::DisappearDuration);
 }
+
+// Referenced by RegisterFrameworkComponents(), so that the registrations above are linked in.
+void LinkSellActionRegistrations() {}

@@ -1,7 +1,7 @@
-#include "apps/ostmere/Viewer.h"
+#include "apps/player/Viewer.h"
 
-#include "apps/ostmere/AutoViewer.h"
-#include "apps/ostmere/ScriptedViewer.h"
+#include "apps/player/AutoViewer.h"
+#include "apps/player/ScriptedViewer.h"
 
 namespace {
 // Nobody looks around: the head stays where the scene put the camera.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "apps/ostmere/HeadControl.h"
+#include "apps/player/HeadControl.h"
 
 #include <nlohmann/json.hpp>
 

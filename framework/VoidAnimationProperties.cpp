@@ -1,4 +1,4 @@
-#include "effects/VoidAnimationProperties.h"
+#include "framework/VoidAnimationProperties.h"
 
 #include "engine/FieldCodec.h"
 
@@ -13,3 +13,6 @@ const bool kRegistered = Engine::Record<VoidAnimationProperties>("VoidAnimationP
                              .Field("Loop", &VoidAnimationProperties::Loop)
                              .Field("EndCurrentVoid", &VoidAnimationProperties::EndCurrentVoid);
 }
+
+// Referenced by RegisterFrameworkComponents(), so that the registrations above are linked in.
+void LinkVoidAnimationPropertiesRegistrations() {}

@@ -1,4 +1,4 @@
-#include "audio/AudioEventProperties.h"
+#include "framework/AudioEventProperties.h"
 
 #include "engine/FieldCodec.h"
 
@@ -11,3 +11,6 @@ const bool kRegistered = Engine::Record<AudioEventProperties>("AudioEventPropert
 
 AudioEventProperties::AudioEventProperties(std::string aId, float aDelay, float aFadeTime)
     : Id(std::move(aId)), Delay(aDelay), FadeTime(aFadeTime) {}
+
+// Referenced by RegisterFrameworkComponents(), so that the registrations above are linked in.
+void LinkAudioEventPropertiesRegistrations() {}

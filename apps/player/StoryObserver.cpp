@@ -1,4 +1,4 @@
-#include "apps/ostmere/StoryObserver.h"
+#include "apps/player/StoryObserver.h"
 
 #include "engine/AudioSource.h"
 #include "engine/FieldCodec.h"

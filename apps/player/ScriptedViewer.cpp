@@ -1,4 +1,4 @@
-#include "apps/ostmere/ScriptedViewer.h"
+#include "apps/player/ScriptedViewer.h"
 
 #include "engine/Camera.h"
 #include "engine/Collider.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "apps/ostmere/Viewer.h"
+#include "apps/player/Viewer.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"

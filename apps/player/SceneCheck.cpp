@@ -1,4 +1,4 @@
-#include "apps/ostmere/SceneCheck.h"
+#include "apps/player/SceneCheck.h"
 
 #include "audio/AudioController.h"
 #include "effects/DistortionVoid.h"

@@ -1,4 +1,4 @@
-#include "apps/ostmere/HeadControl.h"
+#include "apps/player/HeadControl.h"
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"

@@ -1,7 +1,7 @@
-#include "apps/ostmere/PlayCommand.h"
+#include "apps/player/PlayCommand.h"
 
-#include "apps/ostmere/StoryObserver.h"
-#include "apps/ostmere/Viewer.h"
+#include "apps/player/StoryObserver.h"
+#include "apps/player/Viewer.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"

@@ -1,4 +1,4 @@
-#include "apps/ostmere/AutoViewer.h"
+#include "apps/player/AutoViewer.h"
 
 #include "engine/Camera.h"
 #include "engine/Collider.h"

@@ -1,4 +1,4 @@
-#include "apps/ostmere/ViewCommand.h"
+#include "apps/player/ViewCommand.h"
 
 #include "downloads/DesktopDownloadHelper.h"
 

@@ -1,4 +1,4 @@
-#include "apps/ostmere/DownloadsCommand.h"
+#include "apps/player/DownloadsCommand.h"
 
 #include "downloads/DesktopDownloadHelper.h"
 #include "downloads/DownloadControlCenter.h"

@@ -1,0 +1,10 @@
+#include "downloads/DownloadsComponents.h"
+
+#include "framework/FrameworkComponents.h"
+
+void LinkDownloadControlCenterRegistrations();
+
+void RegisterDownloadsComponents() {
+    RegisterFrameworkComponents();
+    LinkDownloadControlCenterRegistrations();
+}
