@@ -68,6 +68,10 @@ struct DownloadService::Transfer {
     std::string WriteError;
     char CurlError[CURL_ERROR_SIZE] = {};
 
+    Transfer() = default;
+    // Owns the easy handle and the descriptor: a copy would release them twice.
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
     ~Transfer() {
         if (Easy) {
             curl_easy_cleanup(Easy);

@@ -4,6 +4,7 @@
 #include "interaction/HotspotController.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace Korvel::VRVideo::View::Interaction {
 
@@ -25,8 +26,8 @@ const bool kRegistered = OverlayHotspotFields::Register();
 
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kRadiansToDegrees = 57.29578f;
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kTwoPi = 2.0f * kPi;
 } // namespace
 
 bool OverlayHotspot::CheckHit(const glm::vec2& aSphericalCoordinate) const {

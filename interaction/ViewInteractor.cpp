@@ -14,6 +14,7 @@
 #include "interaction/ProgressBar.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace Korvel::VRVideo::View::Interaction {
 
@@ -33,8 +34,8 @@ const bool kRegistered =
         .Field("ShowReticleAlways", &ViewInteractor::ShowReticleAlways)
         .Field("ReticleVisible", &ViewInteractor::ReticleVisible);
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kTwoPi = 2.0f * kPi;
 constexpr int kInteractableSearchLevels = 3; // the hit object, its parent, its grandparent
 
 ViewInteractor::FocusObserver gFocusObserver;

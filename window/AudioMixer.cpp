@@ -5,11 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace Desktop {
 
 namespace {
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr float kToneLevel = 0.08f;
 constexpr float kNoiseLevel = 0.09f;
 constexpr double kEdgeSeconds = 0.02; // fade at the clip's ends against clicks

@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <numbers>
 
 namespace {
 
@@ -19,7 +20,7 @@ using Korvel::VRVideo::ButtonStatesEnum;
 using Korvel::VRVideo::Controller::HotspotController;
 using ::testing::ElementsAre;
 
-constexpr float kPi = 3.1415927f;
+constexpr float kPi = std::numbers::pi_v<float>;
 
 class ViewInteractorTest : public Testing::GazeFixture {
 protected:
