@@ -251,7 +251,8 @@ double DownloadService::GetDownloadProgress(std::int64_t aId) {
     if (record.TotalBytes <= 0) {
         return 0.0;
     }
-    double fraction = static_cast<double>(record.BytesDone) / record.TotalBytes;
+    double fraction =
+        static_cast<double>(record.BytesDone) / static_cast<double>(record.TotalBytes);
     return std::min(fraction, std::nextafter(1.0, 0.0));
 }
 

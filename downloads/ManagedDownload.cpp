@@ -33,6 +33,7 @@ void ManagedDownload::CheckDownloadProgress() {
 void ManagedDownload::Invoke(const std::vector<ManagedDownloadDelegate>& aEvent,
                              ManagedDownload& aRecord) {
     // A handler may subscribe more handlers; those wait for the next invocation.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is the point
     const std::vector<ManagedDownloadDelegate> handlers = aEvent;
     for (const auto& handler : handlers) {
         handler(aRecord);

@@ -20,6 +20,9 @@ class Transform;
 // What a step throws is caught by the engine and logged at error level with the object's name.
 class Component : public Object {
 public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
     ~Component() override;
 
     GameObject& GetGameObject() const { return *_gameObject; }

@@ -330,6 +330,7 @@ template <class R, class Enable> struct FieldCodec {
                      const std::string& aPointer) {
         const auto& bindings = RecordFields<R>::Bindings();
         std::vector<std::string> names;
+        names.reserve(bindings.size());
         for (const auto& binding : bindings) {
             names.push_back(binding.Name);
         }

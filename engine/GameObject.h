@@ -21,6 +21,8 @@ public:
     int Layer = 0;
 
     GameObject(std::string aName, Scene& aScene, std::unique_ptr<Transform> aTransform);
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
     ~GameObject() override;
 
     const std::string& Name() const override { return _name; }

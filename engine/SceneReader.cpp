@@ -72,7 +72,8 @@ private:
             return nullptr;
         }
         for (const auto& component : aObject.Components()) {
-            for (const auto* type = ComponentRegistry::Find(std::type_index(typeid(*component)));
+            const Component& candidate = *component;
+            for (const auto* type = ComponentRegistry::Find(std::type_index(typeid(candidate)));
                  type; type = type->Base ? ComponentRegistry::Find(*type->Base) : nullptr) {
                 if (type == entry) {
                     return component.get();
@@ -192,6 +193,7 @@ private:
             const auto* field = FindField(fields, key);
             if (!field) {
                 std::vector<std::string> names;
+                names.reserve(fields.size());
                 for (const auto* f : fields) {
                     names.push_back(f->Name);
                 }

@@ -137,8 +137,9 @@ void AudioMixer::Mix(float* aOut, int aFrames) {
         const float volume = std::clamp(track.Source.Volume, 0.0f, 1.0f);
         for (int frame = 0; frame < aFrames; ++frame) {
             float sample = NextSample(track) * volume;
-            aOut[frame * kChannels] += sample;
-            aOut[frame * kChannels + 1] += sample;
+            const auto at = static_cast<std::size_t>(frame) * kChannels;
+            aOut[at] += sample;
+            aOut[at + 1] += sample;
         }
     }
     for (int i = 0; i < aFrames * kChannels; ++i) {

@@ -11,6 +11,11 @@
 namespace Desktop {
 
 namespace {
+// GL takes a vertex attribute's offset in the bound buffer as a pointer.
+const void* AttributeOffset(std::size_t aOffset) {
+    return reinterpret_cast<const void*>(aOffset); // NOLINT(performance-no-int-to-ptr)
+}
+
 struct Vertex {
     glm::vec3 Position;
     glm::vec2 Uv;
@@ -108,10 +113,10 @@ GlMesh::GlMesh(Engine::MeshShape aShape) {
                  geometry.Indices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, Position)));
+                          AttributeOffset(offsetof(Vertex, Position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, Uv)));
+                          AttributeOffset(offsetof(Vertex, Uv)));
     glBindVertexArray(0);
 }
 

@@ -148,9 +148,9 @@ std::shared_ptr<Engine::Texture> TextRasterizer::Render(const std::string& aUtf8
                         if (px < 0 || py < 0 || px >= width || py >= height) {
                             continue;
                         }
-                        auto& cell = coverage[static_cast<std::size_t>(py * width + px)];
+                        auto& cell = coverage[static_cast<std::size_t>(py) * width + px];
                         cell =
-                            std::max(cell, glyph[static_cast<std::size_t>(gy * glyphWidth + gx)]);
+                            std::max(cell, glyph[static_cast<std::size_t>(gy) * glyphWidth + gx]);
                     }
                 }
             }
@@ -167,7 +167,7 @@ std::shared_ptr<Engine::Texture> TextRasterizer::Render(const std::string& aUtf8
             texture->Pixels[pixel] = 255;
             texture->Pixels[pixel + 1] = 255;
             texture->Pixels[pixel + 2] = 255;
-            texture->Pixels[pixel + 3] = coverage[static_cast<std::size_t>(y * width + x)];
+            texture->Pixels[pixel + 3] = coverage[static_cast<std::size_t>(y) * width + x];
         }
     }
     return texture;

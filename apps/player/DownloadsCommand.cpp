@@ -65,6 +65,9 @@ public:
         }
     }
 
+    // Holds listeners that point back at it.
+    ProgressReport(const ProgressReport&) = delete;
+    ProgressReport& operator=(const ProgressReport&) = delete;
     ~ProgressReport() {
         if (_terminal) {
             Engine::Log::RemoveSink(_sink);

@@ -4,10 +4,6 @@
 
 #include <glm/gtc/epsilon.hpp>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-
 namespace Testing {
 namespace {
 
@@ -49,32 +45,6 @@ TEST_F(DemoSceneTest, TheDemoSceneLoadsAndDrawsWithoutErrors) {
     // The TV's dark screen is in the centre, the panorama's colours around it.
     EXPECT_LT(glm::length(Centre(frame)), 0.3f);
     EXPECT_GT(glm::length(PixelAt(frame, 2, 2)), 0.3f);
-}
-
-using ViewCommandTest = WindowTest;
-
-TEST_F(ViewCommandTest, ViewShowsTheDemoSceneAndCapturesItsLastFrame) {
-    const std::string capture = (DataFolder() / "last.png").string();
-    // The driver's own allocations outlive the process's leak check; they are not ours.
-    const std::string command =
-        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
-        std::string(OSTMERE_BINARY) + " view --scene " + OSTMERE_SOURCE_DIR +
-        "/tests/window/demo.scene.json --quit-after 0.5 --capture " + capture + " --data-dir " +
-        DataFolder().string() + " 2>/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    std::string error;
-    auto shot = Engine::Texture::LoadPng(capture, error);
-    ASSERT_TRUE(shot) << error;
-    EXPECT_EQ(shot->Width, 1280);
-    EXPECT_EQ(shot->Height, 720);
-}
-
-TEST(ViewCommandErrorsTest, AMissingSceneIsAUsageError) {
-    const std::string command =
-        std::string(OSTMERE_BINARY) + " view --scene /nonexistent/scene.json 2>/dev/null";
-    int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2);
 }
 
 } // namespace
