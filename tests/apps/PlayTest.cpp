@@ -1,4 +1,5 @@
 #include "story/StoryVocabulary.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -34,14 +35,10 @@ std::string ReadFile(const std::filesystem::path& aFile) {
     return text.str();
 }
 
-std::filesystem::path TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ostmere-play-XXXXXX").string();
-    return mkdtemp(pattern.data());
-}
-
 // Runs `ostmere ARGS` with its own data folder; the trace is read back when aTrace is set.
 PlayRun Ostmere(const std::string& aArguments, bool aTrace = false) {
-    std::filesystem::path folder = TempFolder();
+    const TempFolder scratch;
+    const std::filesystem::path folder = scratch.Path();
     std::string command = kBinary + " " + aArguments;
     if (aTrace) {
         command += " --data-dir " + (folder / "data").string() + " --trace " +
@@ -60,7 +57,6 @@ PlayRun Ostmere(const std::string& aArguments, bool aTrace = false) {
             run.Trace.push_back(nlohmann::json::parse(line));
         }
     }
-    std::filesystem::remove_all(folder);
     return run;
 }
 
@@ -240,7 +236,8 @@ TEST_F(BundledStoryTest, EveryIdTheStorySendsIsInItsVocabulary) {
 }
 
 TEST(DebugStoryTest, DebugNavigationJumpsToTheCell) {
-    std::filesystem::path viewer = TempFolder() / "viewer.json";
+    const TempFolder scratch;
+    const std::filesystem::path viewer = scratch / "viewer.json";
     std::ofstream(viewer) << R"([{"at": 0.5, "look": "Debug_naar_cel"}])";
     PlayRun run =
         Ostmere("play --quiet --scene " + kScene + " --viewer " + viewer.string() +

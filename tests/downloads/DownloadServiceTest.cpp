@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "engine/ProcessState.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -51,12 +52,7 @@ protected:
                     Warnings.push_back(aMessage);
                 }
             });
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(test->test_suite_name()) + "." + test->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        Base = std::filesystem::temp_directory_path() /
-               ("ostmere-downloads-" + std::to_string(getpid()) + "-" + name);
-        std::filesystem::remove_all(Base);
+        Base = std::filesystem::path(Scratch.Path()) / "base";
         Server = std::make_unique<LoopbackHttpServer>();
     }
 
@@ -103,7 +99,8 @@ protected:
         }
     }
 
-    std::filesystem::path Base;
+    TempFolder Scratch;
+    std::filesystem::path Base; // the service's base folder, inside Scratch; the service makes it
     std::unique_ptr<LoopbackHttpServer> Server;
     std::unique_ptr<DownloadService> Service;
     std::vector<std::string> Warnings;

@@ -1,6 +1,6 @@
 #include "engine/Platform.h"
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "engine/Log.h"
 #include "engine/ProcessState.h"
 

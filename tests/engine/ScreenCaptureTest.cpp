@@ -1,6 +1,6 @@
 #include "engine/ScreenCapture.h"
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "engine/Errors.h"
 #include "engine/ProcessState.h"
 

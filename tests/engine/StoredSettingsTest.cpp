@@ -1,6 +1,6 @@
 #include "engine/StoredSettings.h"
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "engine/Errors.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"

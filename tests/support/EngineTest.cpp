@@ -20,9 +20,8 @@ void EngineTest::SetUp() {
     Engine::SceneManager::Unload();
     Engine::ProcessState::Reset();
     Engine::Log::SetEcho(false);
-    std::string pattern = (std::filesystem::temp_directory_path() / "ostmere-test-XXXXXX").string();
-    _dataFolder = mkdtemp(pattern.data());
-    Engine::Platform::SetPersistentDataPath(_dataFolder.string());
+    _dataFolder = std::make_unique<TempFolder>();
+    Engine::Platform::SetPersistentDataPath(_dataFolder->Path());
     Korvel::Events::EventDispatcher::SetDeliveryObserver(
         [this](const std::string& aType, const std::any& aData) {
             _deliveries.push_back({aType, aData, Engine::Time::Now(), Engine::Time::FrameCount()});
@@ -37,8 +36,7 @@ void EngineTest::SetUp() {
 void EngineTest::TearDown() {
     Engine::SceneManager::Unload();
     Engine::ProcessState::Reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(_dataFolder, ignored);
+    _dataFolder.reset();
 }
 
 void EngineTest::Step(double aSeconds) {

@@ -5,11 +5,13 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <any>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,12 +58,12 @@ protected:
     std::vector<LogLine> Logs(Engine::LogLevel aLevel) const;
     bool HasLogContaining(const std::string& aText) const;
 
-    std::filesystem::path DataFolder() const { return _dataFolder; }
+    std::filesystem::path DataFolder() const { return _dataFolder->Path(); }
 
 private:
     std::vector<Delivery> _deliveries;
     std::vector<LogLine> _logs;
-    std::filesystem::path _dataFolder;
+    std::unique_ptr<TempFolder> _dataFolder;
 };
 
 } // namespace Testing
