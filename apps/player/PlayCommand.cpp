@@ -1,6 +1,7 @@
 #include "apps/player/PlayCommand.h"
 
 #include "apps/player/StoryObserver.h"
+#include "apps/player/TraceFile.h"
 #include "apps/player/Viewer.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
@@ -94,15 +95,10 @@ int RunPlay(const PlayOptions& aOptions) {
         std::cerr << "ostmere play: " << viewerError << '\n';
         return 2;
     }
-    std::FILE* trace = nullptr;
-    if (aOptions.TraceFile == "-") {
-        trace = stdout;
-    } else if (!aOptions.TraceFile.empty()) {
-        trace = std::fopen(aOptions.TraceFile.c_str(), "w");
-        if (!trace) {
-            std::cerr << "ostmere play: cannot write the trace file " << aOptions.TraceFile << '\n';
-            return 2;
-        }
+    TraceFile trace;
+    if (!trace.Open(aOptions.TraceFile)) {
+        std::cerr << "ostmere play: cannot write the trace file " << aOptions.TraceFile << '\n';
+        return 2;
     }
     if (!aOptions.DataDir.empty()) {
         Engine::Platform::SetPersistentDataPath(aOptions.DataDir);
@@ -114,7 +110,7 @@ int RunPlay(const PlayOptions& aOptions) {
     long frame = 0;
     auto wallStart = std::chrono::steady_clock::now();
     {
-        StoryObserver observer(trace, !aOptions.Quiet && trace != stdout);
+        StoryObserver observer(trace.Stream(), !aOptions.Quiet && !trace.IsStdout());
         observer.OnSceneLoad = [&](const std::string&) {
             goal.SceneLoaded();
             residentAtLoad.push_back(ResidentMegabytes());
@@ -124,9 +120,6 @@ int RunPlay(const PlayOptions& aOptions) {
         std::string error;
         if (!Engine::SceneManager::LoadFile(aOptions.Scene, error)) {
             std::cerr << "ostmere play: " << error << '\n';
-            if (trace && trace != stdout) {
-                std::fclose(trace);
-            }
             return 2;
         }
         const long lastFrame = static_cast<long>(aOptions.MaxSeconds * kFramesPerSecond);
@@ -145,9 +138,6 @@ int RunPlay(const PlayOptions& aOptions) {
     }
     double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    if (trace && trace != stdout) {
-        std::fclose(trace);
-    }
     double simulated = static_cast<double>(frame) / kFramesPerSecond;
     if (exitCode == 1) {
         std::cerr << "ostmere play: --max-seconds " << aOptions.MaxSeconds
