@@ -3,6 +3,7 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Engine {
 
@@ -26,7 +27,7 @@ void Texture::SetPixel(int aX, int aY, const glm::vec4& aColor) {
     }
     std::uint8_t* p = &Pixels[(static_cast<std::size_t>(aY) * Width + aX) * 4];
     for (int i = 0; i < 4; ++i) {
-        p[i] = static_cast<std::uint8_t>(std::clamp(aColor[i], 0.0f, 1.0f) * 255.0f + 0.5f);
+        p[i] = static_cast<std::uint8_t>(std::lround(std::clamp(aColor[i], 0.0f, 1.0f) * 255.0f));
     }
 }
 
