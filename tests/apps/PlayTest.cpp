@@ -1,4 +1,5 @@
 #include "story/StoryVocabulary.h"
+#include "tests/support/StoryWalk.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 namespace {
+using Testing::TempFolder;
 
 const std::string kBinary = OSTMERE_BINARY;
 const std::string kScene = std::string(OSTMERE_SOURCE_DIR) + "/assets/ostmere.scene.json";
@@ -98,22 +100,8 @@ TEST_F(BundledStoryTest, AutoViewerWalksEveryStateToTheReloadAndTheNewStart) {
     for (const auto& line : Events(*gRun, "STATE_CHANGE")) {
         states.push_back(line["payload"].get<std::string>());
     }
-    const std::vector<std::string> expected = {"START",
-                                               "STORY_INTRO",
-                                               "STORY_LIVING_ROOM",
-                                               "STORY_LIVING_ROOM_END",
-                                               "STORY_BETWEEN_LIVINGROOM_AND_KITCHEN",
-                                               "STORY_KITCHEN",
-                                               "STORY_KITCHEN_WIFE",
-                                               "STORY_KITCHEN_POLICE",
-                                               "STORY_BETWEEN_KITCHEN_AND_CELL",
-                                               "STORY_CELL",
-                                               "STORY_CELL_DOOR_OPEN",
-                                               "STORY_CELL_LEAVE",
-                                               "STORY_END_KELTO",
-                                               "STORY_END",
-                                               "STORY_END_KELTO2",
-                                               "START"};
+    std::vector<std::string> expected = Testing::kStoryWalk;
+    expected.push_back("START"); // the reloaded scene starts again
     EXPECT_EQ(states, expected);
     int loads = 0;
     for (const auto& line : gRun->Trace) {

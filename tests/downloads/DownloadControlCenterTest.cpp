@@ -23,7 +23,7 @@ namespace {
 
 using namespace Korvel::DownloadManagement;
 using Engine::StoredSettings;
-using TestSupport::LoopbackHttpServer;
+using Testing::LoopbackHttpServer;
 
 std::string Body(std::size_t aSize, unsigned aSeed) {
     std::mt19937 generator(aSeed);

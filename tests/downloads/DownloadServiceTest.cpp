@@ -21,7 +21,8 @@
 namespace {
 
 using Korvel::DownloadManagement::DownloadService;
-using TestSupport::LoopbackHttpServer;
+using Testing::LoopbackHttpServer;
+using Testing::TempFolder;
 
 std::string RandomBody(std::size_t aSize) {
     std::mt19937 generator(static_cast<unsigned>(aSize));

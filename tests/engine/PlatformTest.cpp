@@ -13,6 +13,7 @@
 using Engine::Platform;
 using Engine::ProcessState;
 using Engine::RuntimePlatform;
+using Testing::TempFolder;
 
 namespace {
 

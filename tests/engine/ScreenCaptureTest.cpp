@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using Engine::ScreenCapture;
+using Testing::TempFolder;
 
 namespace {
 

@@ -19,6 +19,7 @@ using Engine::ProcessState;
 using Engine::StoredSettings;
 using testing::HasSubstr;
 using testing::StartsWith;
+using Testing::TempFolder;
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "tests/story/DirectorFixture.h"
+#include "tests/support/StoryWalk.h"
 
 #include "engine/Time.h"
 #include "framework/EventDispatcher.h"
@@ -40,22 +41,7 @@ TEST_F(StoryWalkTest, SelectionsWalkEveryStateFromStartToTheEndAndTheReloadedSce
             kelto2Frame = Engine::Time::FrameCount();
         }
     }
-    const std::vector<std::string> walk = {"START",
-                                           "STORY_INTRO",
-                                           "STORY_LIVING_ROOM",
-                                           "STORY_LIVING_ROOM_END",
-                                           "STORY_BETWEEN_LIVINGROOM_AND_KITCHEN",
-                                           "STORY_KITCHEN",
-                                           "STORY_KITCHEN_WIFE",
-                                           "STORY_KITCHEN_POLICE",
-                                           "STORY_BETWEEN_KITCHEN_AND_CELL",
-                                           "STORY_CELL",
-                                           "STORY_CELL_DOOR_OPEN",
-                                           "STORY_CELL_LEAVE",
-                                           "STORY_END_KELTO",
-                                           "STORY_END",
-                                           "STORY_END_KELTO2"};
-    EXPECT_EQ(StatesEntered(), walk);
+    EXPECT_EQ(StatesEntered(), Testing::kStoryWalk);
     ASSERT_GT(kelto2Frame, 0);
     ASSERT_NE(StoryController::Ins(), firstDirector) << "the scene was not reloaded";
     EXPECT_EQ(Engine::Time::FrameCount() - kelto2Frame, 12 * 60);
@@ -63,7 +49,7 @@ TEST_F(StoryWalkTest, SelectionsWalkEveryStateFromStartToTheEndAndTheReloadedSce
 
     StepFrames(2);
     EXPECT_EQ(Deliveries("APP_INITIALIZED").size(), 2u);
-    ASSERT_EQ(StatesEntered().size(), walk.size() + 1);
+    ASSERT_EQ(StatesEntered().size(), Testing::kStoryWalk.size() + 1);
     EXPECT_EQ(StatesEntered().back(), "START");
     EXPECT_TRUE(Logs(Engine::LogLevel::ERROR).empty())
         << Logs(Engine::LogLevel::ERROR).front().Message;

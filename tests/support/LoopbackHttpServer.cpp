@@ -10,7 +10,7 @@
 #include <chrono>
 #include <stdexcept>
 
-namespace TestSupport {
+namespace Testing {
 
 namespace {
 
@@ -244,4 +244,4 @@ bool LoopbackHttpServer::WaitAtHold(int aSocket, const std::string& aPath) {
     return !_stopping && !hungUp;
 }
 
-} // namespace TestSupport
+} // namespace Testing

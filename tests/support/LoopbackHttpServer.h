@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace TestSupport {
+namespace Testing {
 
 // A small HTTP/1.1 server on 127.0.0.1 for download tests: GET of in-memory bodies, "Range:
 // bytes=N-" answered with 206 (416 past the end), 404 for unknown paths, one thread per
@@ -70,4 +70,4 @@ private:
     std::thread _acceptor;
 };
 
-} // namespace TestSupport
+} // namespace Testing

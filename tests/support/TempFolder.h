@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace Testing {
+
 // A fresh folder under the test's temporary directory, removed with everything in it.
 class TempFolder {
 public:
@@ -54,3 +56,5 @@ public:
 private:
     std::string _path;
 };
+
+} // namespace Testing
