@@ -23,10 +23,9 @@ const std::array<const std::string*, 3> kEvents = {
 void LightController::Awake() {
     _renderer = GetComponent<Engine::MeshRenderer>();
     if (Engine::MeshRenderer* renderer = _renderer.Get()) {
-        if (Material) {
-            renderer->SetMaterial(Material);
-        }
+        Material = renderer->MaterialInstance();
     } else {
+        Material = nullptr;
         Engine::Log::Error("light controller " + GetGameObject().Name() +
                                " has no MeshRenderer on its object; add one",
                            &GetGameObject());
@@ -43,13 +42,12 @@ void LightController::OnDestroy() {
 }
 
 glm::vec4 LightController::Color() const {
-    Engine::MeshRenderer* renderer = _renderer.Get();
-    return renderer ? renderer->GetMaterial().Color() : glm::vec4(0.0f);
+    return Material ? Material->Color() : glm::vec4(0.0f);
 }
 
 void LightController::SetColor(const glm::vec4& aColor) {
-    if (Engine::MeshRenderer* renderer = _renderer.Get()) {
-        renderer->GetMaterial().SetColor(aColor);
+    if (Material) {
+        Material->SetColor(aColor);
     }
 }
 

@@ -18,11 +18,11 @@ class MeshRenderer;
 // (SET_LIGHT_STATE); HIDE_WALLS and SHOW_WALLS switch its renderer off and on.
 class LightController : public Engine::Behaviour {
 public:
-    // Optional: given to the mesh renderer at creation as the material it makes its own
-    // instance from; without it the renderer keeps the material it has.
+    // At creation replaced by the mesh renderer's own material instance (a value from the
+    // scene is dropped); none without a renderer.
     std::shared_ptr<Engine::Material> Material;
 
-    // "_Color" of the renderer's own material instance; transparent black without a renderer.
+    // "_Color" of Material; transparent black without one.
     glm::vec4 Color() const;
     void SetColor(const glm::vec4& aColor);
     void HandleEvents(const std::string& aEventType, const std::any& aData);

@@ -477,6 +477,8 @@ void SpriteBehaviour::InvertColor(bool aInvert) {
 void SpriteBehaviour::Sell(float aDisappearDuration) {
     SetListensToStateChange(false);
     HideDuration = aDisappearDuration;
+    // The sold sprite counts as hidden, so that SHOW_ELEMENT with its Id shows it again.
+    _visible = false;
     HideForSale();
     HidePaint(true);
     for (SpriteBehaviour* below : GetGameObject().GetComponentsInChildren<SpriteBehaviour>(false)) {
@@ -486,13 +488,12 @@ void SpriteBehaviour::Sell(float aDisappearDuration) {
     }
 }
 
-// The sale hides at once, past any delay; it counts as a hide request, so that a pending show
-// cannot bring the sold object back and a later show request (SHOW_ELEMENT, or the next state
-// of a sprite below) does show it again.
+// The sale hides at once, past any delay, and drops a pending show, which would otherwise bring
+// the sold object back. It leaves _visible alone: a sprite below the sold one comes back only
+// after a state outside its ShowStates and then one inside.
 void SpriteBehaviour::HideForSale() {
     _appearTimer.Cancel();
     _appearTimer = {};
-    _visible = false;
     HideAnimated();
 }
 

@@ -46,6 +46,13 @@ enum class HueCycleMode { NONE = 0, CYCLE_ON_GAZE = 1, CYCLE_CONTINUOUS = 2 };
 // Listens to STATE_CHANGE, SET_LIGHT_STATE, SELL, SHOW_PAINT, HIDE_PAINT, HIDE_ELEMENT and
 // SHOW_ELEMENT. The per-frame step (the mask scroll) runs only from a show step to the end of
 // the next hide.
+//
+// A SELL naming the gaze button on the sprite's object hides it at once over the sale's
+// DisappearDuration, and every sprite below it over its own HideDuration; pending delayed
+// steps of all of them are dropped. The sold sprite follows no state change any more and its
+// last request is set to hidden, so SHOW_ELEMENT with its Id shows it again. The sprites below
+// keep their last request: one that was shown comes back after a state outside its ShowStates
+// followed by one inside.
 class SpriteBehaviour : public Engine::Behaviour {
 public:
     using AnimationTypeEnum = Korvel::View::SpriteAppearAnimationTypeEnum;

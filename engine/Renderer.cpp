@@ -3,11 +3,15 @@
 namespace Engine {
 
 Material& Renderer::GetMaterial() {
+    return *MaterialInstance();
+}
+
+std::shared_ptr<Material> Renderer::MaterialInstance() {
     if (!_ownMaterial) {
         _ownMaterial = SharedMaterial ? std::make_shared<Material>(*SharedMaterial)
                                       : std::make_shared<Material>("Default", "default");
     }
-    return *_ownMaterial;
+    return _ownMaterial;
 }
 
 void Renderer::SetMaterial(std::shared_ptr<Material> aMaterial) {

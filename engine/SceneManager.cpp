@@ -4,6 +4,7 @@
 #include "engine/ProcessState.h"
 #include "engine/Time.h"
 
+#include <cstdlib>
 #include <map>
 
 namespace Engine {
@@ -24,10 +25,21 @@ void Clear() {
 }
 
 const bool kReset = ProcessState::OnReset(Clear);
+
+// The scene's destruction steps use the timers, tweens, bus and the other statics, which C++
+// destroys at exit in no fixed order across files. A function given to atexit after a static
+// was made runs before that static is destroyed, and those statics are made before main: so the
+// scene, registered when the first one comes into being, is unloaded before any of them goes,
+// whether main returns or exit() is called.
+void UnloadAtExit() {
+    [[maybe_unused]] static const bool registered =
+        std::atexit([] { SceneManager::Unload(); }) == 0;
+}
 } // namespace
 
 Scene& SceneManager::Current() {
     if (!gCurrent) {
+        UnloadAtExit();
         gCurrent = std::make_unique<Scene>();
         gCurrent->Begin();
     }
@@ -44,6 +56,7 @@ void SceneManager::Unload() {
 void SceneManager::Install(std::unique_ptr<Scene> aScene) {
     Unload();
     Time::RestartSceneTime();
+    UnloadAtExit();
     gCurrent = std::move(aScene);
     if (!gCurrent->File.empty()) {
         gSceneFiles[gCurrent->Name] = gCurrent->File;

@@ -146,14 +146,9 @@ void ViewInteractor::RayQuery() {
         }
         return;
     }
-    IViewInteractable* found = FindInteractable(*hitObject);
-    if (!found || (found != CurrentInteractable() && found->IsSelected())) {
-        // The gaze rests on something that cannot take focus: whatever was current is no
-        // longer looked at and must not go on dwelling.
-        ReleaseCurrentInteractable();
-    } else {
-        InteractableInFocus(found);
-    }
+    // A collider with no interactable, or one already selected, leaves the current
+    // interactable in focus (and dwelling): InteractableInFocus ignores both.
+    InteractableInFocus(FindInteractable(*hitObject));
     // Set after the focus change, whose release clears both flags: the collider holds the gaze
     // (and hides the overlays) until a ray query misses, and a fresh focus must not be
     // released by the next frame's overlay query.

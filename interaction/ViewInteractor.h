@@ -22,8 +22,10 @@ class IViewInteractable;
 // head-tracked camera): a ray against the colliders of CollisionMask at most every 0.15 s, and,
 // while no collider holds the gaze, the overlay hotspots under the gaze angles every frame.
 // It tells the interactable in focus when the gaze arrives and leaves, mirrors its dwell on the
-// progress bar and shows or hides the reticle. Interactables are never owned: a destroyed one
-// simply stops being current.
+// progress bar and shows or hides the reticle. A collider that carries no interactable (on
+// itself, its parent or its grandparent), or whose interactable is already selected, still holds
+// the gaze but leaves whatever is in focus in focus. Interactables are never owned: a destroyed
+// one simply stops being current.
 class ViewInteractor : public Engine::Behaviour {
 public:
     static constexpr float kRayQueryInterval = 0.15f; // seconds; queries are strictly further apart

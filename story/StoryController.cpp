@@ -68,10 +68,6 @@ const std::string* const kListenedEvents[] = {
     &StateEvents::STATE_CHANGE, &StoryEvents::START_SELL_MODE, &StoryEvents::ALL_ITEMS_SOLD,
     &UIEvent::ACTION,
 };
-
-std::any StatePayload(const std::string& aState) {
-    return aState.empty() ? std::any() : std::any(aState);
-}
 } // namespace
 
 StoryController* StoryController::Ins() {
@@ -136,7 +132,7 @@ void StoryController::SetEnvironmentColor(const glm::vec4& aColor) {
 
 void StoryController::HandleEvents(const std::string& aEventType, const std::any& aData) {
     if (aEventType == AppEvents::STARTUP_CMD) {
-        SetState(StartState, 0.0f);
+        SetState(StartState.empty() ? std::nullopt : std::optional(StartState), 0.0f);
     } else if (aEventType == StateEvents::STATE_CHANGE) {
         HandleStateChange(PayloadAs<std::string>(aData));
     } else if (aEventType == StoryEvents::SET_LIGHT_STATE) {
@@ -359,8 +355,8 @@ void StoryController::HandleUIInSellMode(const std::optional<std::string>& aID) 
     }
 }
 
-void StoryController::SetState(const std::string& aState, float aDelay) {
-    Delayed(StateEvents::SET_STATE, StatePayload(aState), aDelay);
+void StoryController::SetState(const std::optional<std::string>& aState, float aDelay) {
+    Delayed(StateEvents::SET_STATE, aState ? std::any(*aState) : std::any(), aDelay);
 }
 
 void StoryController::SetGlobalLightOn(bool aLightOn, float aDelay) {

@@ -20,8 +20,9 @@
 // timed cues (sounds to the audio controller, sprites, voids, lights, doors, the TV and the
 // phone over the bus, the story clock) and by requesting the next state after a delay.
 // Every cue returns at once; delays are scaled seconds from the call, and pending cues can be
-// withdrawn only all together (KillRunningStoryElements). An empty string stands for "none"
-// where a state or audio id may be absent.
+// withdrawn only all together (KillRunningStoryElements). An empty StartState is none, as in
+// every configured text field; state names in cues are sent as given, the empty string
+// included, and only none stays none.
 class StoryController : public Engine::Behaviour {
 public:
     std::string StartState;                  // requested on APP_INITIALIZED; empty: none
@@ -71,7 +72,7 @@ public:
     int ItemsSold() const { return _itemsSold; }
 
     // Cue operations.
-    void SetState(const std::string& aState, float aDelay);
+    void SetState(const std::optional<std::string>& aState, float aDelay);
     // Nothing when aLightOn equals the last request; otherwise the flag changes now and the
     // event arrives after aDelay, so later requests compare with this one.
     void SetGlobalLightOn(bool aLightOn, float aDelay);

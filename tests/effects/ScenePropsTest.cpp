@@ -43,6 +43,25 @@ TEST_F(ScenePropsTest, LightOffBlackensWallsAndInvertsSprites) {
     EXPECT_EQ(light.Color(), glm::vec4(1.0f)) << "hiding leaves the colour";
 }
 
+TEST_F(ScenePropsTest, TheLightsMaterialBecomesTheRenderersOwnInstance) {
+    auto wallMaterial = std::make_shared<Engine::Material>("Wall", "lit");
+    auto sceneValue = std::make_shared<Engine::Material>("Other", "lit");
+    Engine::GameObject& wall = CreateObject("Wall");
+    wall.SetActive(false);
+    auto& renderer = wall.AddComponent<Engine::MeshRenderer>();
+    renderer.SharedMaterial = wallMaterial;
+    auto& light = wall.AddComponent<LightController>();
+    light.Material = sceneValue;
+    wall.SetActive(true);
+
+    EXPECT_EQ(light.Material.get(), &renderer.GetMaterial());
+    EXPECT_EQ(renderer.SharedMaterial, wallMaterial) << "nothing is given to the renderer";
+    Send(StoryEvents::SET_LIGHT_STATE, false);
+    EXPECT_EQ(renderer.GetMaterial().Color(), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(sceneValue->Color(), glm::vec4(1.0f)) << "the scene's value is dropped, untouched";
+    EXPECT_EQ(wallMaterial->Color(), glm::vec4(1.0f));
+}
+
 TEST_F(ScenePropsTest, DoorSwingsOpenAndTurnsBackMidSwing) {
     auto& door = CreateObject("Door").AddComponent<CellDoor>();
     Send(StoryEvents::OPEN_CELL_DOOR);

@@ -408,6 +408,45 @@ TEST_F(SpriteSaleTest, SoldSpriteVanishesAndNoLongerFollowsStates) {
     EXPECT_EQ(vase.AppearX(), 1.0f) << "SHOW_ELEMENT still shows it";
 }
 
+TEST_F(SpriteSaleTest, SpritesBelowTheSoldOneKeepTheirLastRequest) {
+    SpriteBehaviour& vase = MakeSellable("Vase", "vaas");
+    SpriteBehaviour& flower = MakeSprite(
+        "Flower",
+        [](SpriteBehaviour& s) {
+            s.ShowStates = {"SHOWN", "ALSO"};
+        },
+        &vase.GetTransform());
+    SpriteBehaviour& bud = MakeSprite(
+        "Bud",
+        [](SpriteBehaviour& s) {
+            s.ShowStates = {"SHOWN", "ALSO"};
+            s.ShowDelay = 2.0f;
+        },
+        &vase.GetTransform());
+    ChangeState("SHOWN");
+    Step(1.0); // the flower is shown, the bud's show still waits
+    SellAction sale{"vaas", 0.0f, 0.5f};
+    Send(StoryEvents::SELL, &sale);
+    Step(3.0);
+    EXPECT_FALSE(RendererOf(flower).Enabled);
+    EXPECT_FALSE(RendererOf(bud).Enabled) << "the pending show is dropped";
+    EXPECT_TRUE(flower.IsVisibleRequested());
+    EXPECT_TRUE(bud.IsVisibleRequested());
+    EXPECT_FALSE(vase.IsVisibleRequested());
+
+    ChangeState("ALSO");
+    Step(3.0);
+    EXPECT_FALSE(RendererOf(flower).Enabled) << "a state inside its ShowStates is no new request";
+    EXPECT_FALSE(RendererOf(bud).Enabled);
+
+    ChangeState("ELSEWHERE");
+    Step(1.0);
+    ChangeState("SHOWN");
+    Step(3.0);
+    EXPECT_TRUE(RendererOf(flower).Enabled);
+    EXPECT_TRUE(RendererOf(bud).Enabled);
+}
+
 TEST_F(SpriteSaleTest, SaleDuringAShowOrAPendingShowLeavesTheSpriteHidden) {
     SpriteBehaviour& running = MakeSellable("Running", "a");
     running.ShowDuration = 3.0f; // still showing long after the sale's hide has ended

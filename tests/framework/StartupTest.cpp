@@ -73,9 +73,13 @@ TEST_F(StartupTest, SetStateWithoutPayloadChangesToNoneAndRejectsOtherTypes) {
     EventDispatcher::Ins().DispatchEvent(StateEvents::SET_STATE);
     ASSERT_EQ(Deliveries(StateEvents::STATE_CHANGE).size(), 1u);
     EXPECT_FALSE(Deliveries(StateEvents::STATE_CHANGE)[0].Payload.has_value());
+    EventDispatcher::Ins().DispatchEvent(StateEvents::SET_STATE, std::string());
+    ASSERT_EQ(Deliveries(StateEvents::STATE_CHANGE).size(), 2u);
+    EXPECT_TRUE(Deliveries(StateEvents::STATE_CHANGE)[1].Payload.has_value())
+        << "the empty string is a name, not none";
     EXPECT_THROW(EventDispatcher::Ins().DispatchEvent(StateEvents::SET_STATE, 3.0f),
                  Engine::InvalidCastError);
-    EXPECT_EQ(Deliveries(StateEvents::STATE_CHANGE).size(), 1u);
+    EXPECT_EQ(Deliveries(StateEvents::STATE_CHANGE).size(), 2u);
     EXPECT_THROW(
         Korvel::Events::Commands::CommandCenter::Ins().RegisterCommand(
             StateEvents::SET_STATE,

@@ -6,6 +6,7 @@
 #include "framework/EventDispatcher.h"
 #include "interaction/HotspotController.h"
 #include "interaction/OverlayHotspot.h"
+#include "interaction/SpatialHotspot.h"
 #include "tests/interaction/GazeFixture.h"
 
 #include <gmock/gmock.h>
@@ -18,6 +19,7 @@ namespace {
 using Korvel::Events::EventDispatcher;
 using Korvel::VRVideo::ButtonStatesEnum;
 using Korvel::VRVideo::Controller::HotspotController;
+using Korvel::VRVideo::View::Interaction::SpatialHotspot;
 using ::testing::ElementsAre;
 
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -170,23 +172,62 @@ TEST_F(ViewInteractorTest, TheInteractableIsLookedForOnTheColliderAndTwoLevelsAb
     }
 }
 
-TEST_F(ViewInteractorTest, AColliderWithoutInteractableTakesTheGazeFromTheCurrentOne) {
+// What the ray meets in front of the button in focus: neither can take the focus.
+enum class Obstacle { BARE_COLLIDER, SELECTED_HOTSPOT };
+
+class ViewInteractorObstacleTest : public ViewInteractorTest,
+                                   public ::testing::WithParamInterface<Obstacle> {
+protected:
+    // Made off the line of sight; a hotspot is confirmed first, so it is selected.
+    Engine::GameObject& MakeObstacle() {
+        if (GetParam() == Obstacle::BARE_COLLIDER) {
+            return MakeTarget("Wall", {6, 0, 0});
+        }
+        SpatialHotspot* hotspot = nullptr;
+        Engine::GameObject& object =
+            MakeTarget("Hotspot", {6, 0, 0}, [&](Engine::GameObject& aObject) {
+                aObject.Layer = SpatialHotspot::HotspotLayer;
+                hotspot = &aObject.AddComponent<SpatialHotspot>();
+            });
+        hotspot->StartTakingInterest();
+        Step(hotspot->LookConfirmDuration);
+        EXPECT_TRUE(hotspot->IsSelected());
+        return object;
+    }
+};
+
+TEST_P(ViewInteractorObstacleTest, TheButtonInFocusStaysAndItsDwellCompletesOnTime) {
     Interactor->ShowReticleAlways = false;
+    // The scene's mask sees selected hotspots too, so the ray can meet one.
+    Interactor->CollisionMask |= 1 << SpatialHotspot::SelectedHotspotLayer;
+    Engine::GameObject& obstacle = MakeObstacle();
     MakeButton("Button", "knop", {0, 0, 8});
+    double focusedAt = -1.0;
+    ViewInteractor::SetFocusObserver([&](const std::string* aName) {
+        Focus.push_back(aName ? *aName : "-");
+        focusedAt = aName ? Now() : focusedAt;
+    });
     Face({0, 0, 8});
     StepFrames(10);
     ASSERT_THAT(Focus, ElementsAre("Button"));
     MakeController().CreateHotspot(glm::vec4(150, 60, 60, 60), nullptr, {0, 0}); // under the gaze
-    EXPECT_TRUE(Interactor->Reticle->ActiveSelf());
 
-    MakeTarget("Wall", {0, 0, 4}); // nearer, no interactable anywhere above it
+    obstacle.GetTransform().SetPosition({0, 0, 4}); // nearer than the button, on the gaze
     Step(3.0);
-    EXPECT_TRUE(Deliveries("action").empty());
-    EXPECT_EQ(Count("ACTION_OFF", "knop"), 1);
-    EXPECT_THAT(Focus, ElementsAre("Button", "-")); // the overlay behind the wall stays hidden
+    ASSERT_EQ(Count("action", "knop"), 1);
+    EXPECT_NEAR(Deliveries("action")[0].Time, focusedAt + 2.0, 1e-6);
+    EXPECT_TRUE(Deliveries("ACTION_OFF").empty());
+    EXPECT_THAT(Focus, ElementsAre("Button")); // the overlay behind the obstacle stays hidden
     EXPECT_TRUE(Interactor->SpatialObjectInFocus());
     EXPECT_TRUE(Interactor->Reticle->ActiveSelf());
 }
+
+INSTANTIATE_TEST_SUITE_P(Obstacles, ViewInteractorObstacleTest,
+                         ::testing::Values(Obstacle::BARE_COLLIDER, Obstacle::SELECTED_HOTSPOT),
+                         [](const auto& aInfo) {
+                             return aInfo.param == Obstacle::BARE_COLLIDER ? "BareCollider"
+                                                                           : "SelectedHotspot";
+                         });
 
 TEST_F(ViewInteractorTest, AColliderWhoseOriginIsBehindTheViewerIsNoHit) {
     struct Row {

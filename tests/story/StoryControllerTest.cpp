@@ -7,6 +7,9 @@
 #include "engine/Tween.h"
 #include "framework/EventDispatcher.h"
 
+#include <functional>
+#include <optional>
+
 namespace {
 
 using Korvel::Events::EventDispatcher;
@@ -111,6 +114,32 @@ TEST_F(StoryControllerTest, LightFlickerGoesOffAndOnThenRequestsTheState) {
     EXPECT_EQ(Names(CuesSince(second), "SET_LIGHT_STATE"),
               (std::vector<std::string>{"false", "true"}));
     EXPECT_TRUE(Names(CuesSince(second), "SET_STATE").empty());
+}
+
+TEST_F(StoryControllerTest, StateNamesAreSentAsGivenAndOnlyNoneStaysNone) {
+    LoadQuiet(); // StartState unset
+    struct Row {
+        const char* name;
+        std::function<void()> request;
+        std::optional<std::string> sent;
+    };
+    const Row rows[] = {
+        {"SetState of the empty string", [this] { Director().SetState("", 0); }, ""},
+        {"SetState of none", [this] { Director().SetState(std::nullopt, 0); }, std::nullopt},
+        {"LIGHT_FLICKER with the empty string", [] { Send("LIGHT_FLICKER", std::string()); }, ""},
+        {"APP_INITIALIZED without a StartState", [] { Send("APP_INITIALIZED"); }, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ClearDeliveries();
+        row.request();
+        Step(1.0);
+        auto requests = Deliveries("SET_STATE");
+        ASSERT_EQ(requests.size(), 1u);
+        const std::string* sent = std::any_cast<std::string>(&requests[0].Payload);
+        EXPECT_EQ(requests[0].Payload.has_value(), row.sent.has_value());
+        EXPECT_EQ(sent ? std::optional(*sent) : std::nullopt, row.sent);
+    }
 }
 
 TEST_F(StoryControllerTest, IntroSwitchesTheIntroCanvasOffAfterOneSecond) {
