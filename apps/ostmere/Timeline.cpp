@@ -73,6 +73,7 @@ std::string StringOr(const nlohmann::json& aValue, const std::string& aFallback)
     return aValue.is_string() ? aValue.get<std::string>() : aFallback;
 }
 
+// The element and paint cues, with the label of those that carry no id.
 const std::map<std::string, std::string> kElementCues = {
     {"SHOW_ELEMENT", ""}, {"HIDE_ELEMENT", ""},    {"SHOW_PAINT", ""},
     {"HIDE_PAINT", ""},   {"SHOW_WALLS", "walls"}, {"HIDE_WALLS", "walls"}};

@@ -36,15 +36,15 @@ const char* const kTextColour = "#333333";
 
 struct LaneLook {
     const char* Colour;
-    int LabelRows;
+    int Rows; // label rows below the lane's bars or marks
 };
 
 const std::map<std::string, LaneLook> kLooks = {
     {"narration", {"#4e79a7", 3}},        {"music", {"#59a14f", 2}},
     {"effects", {"#f28e2b", 2}},          {"voids", {"#7b4f9e", 1}},
     {"distortion-voids", {"#b07aa1", 1}}, {"light", {"#e8b400", 0}},
-    {"elements", {"#e15759", 2}},         {"unlocks", {"#9c755f", 2}},
-    {"selections", {"#d62728", 2}},       {"gaze", {"#17a2b8", 2}},
+    {"elements", {"#e15759", 2}},         {"unlocks", {"#9c755f", 3}},
+    {"selections", {"#d62728", 3}},       {"gaze", {"#17a2b8", 2}},
     {"scenes", {"#555555", 1}},
 };
 
@@ -282,11 +282,11 @@ private:
         Bars(aLane, look, tracks, aTop, labels);
         Marks(aLane, look, aTop, labels);
         double rowsTop = aTop + 2.0 + contentHeight;
-        PlaceLabels(labels, look.LabelRows, rowsTop);
+        PlaceLabels(labels, look.Rows, rowsTop);
         _foreground << "</g>\n";
         _background << "<line x1=\"0\" y1=\"" << Number(aTop) << "\" x2=\"" << Number(kWidth)
                     << "\" y2=\"" << Number(aTop) << "\" stroke=\"#e4e4e4\"/>\n";
-        return rowsTop + look.LabelRows * kRowPitch + kLanePadding;
+        return rowsTop + look.Rows * kRowPitch + kLanePadding;
     }
 
     struct Label {

@@ -323,42 +323,44 @@ int RunOstmere(const std::string& aArguments) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string ReadFile(const std::filesystem::path& aFile) {
+    std::ifstream in(aFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 TEST(TimelineCommandTest, DrawsTheBundledStoryOrATraceAndRejectsBadInput) {
     std::filesystem::path folder = std::filesystem::temp_directory_path() / "ostmere-timeline-test";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    std::filesystem::path picture = folder / "story.svg";
+    std::filesystem::path played = folder / "played.svg";
     ASSERT_EQ(RunOstmere("timeline --data-dir " + (folder / "data").string() + " --out " +
-                         picture.string()),
+                         played.string()),
               0);
-    tinyxml2::XMLDocument story;
-    ASSERT_EQ(story.LoadFile(picture.c_str()), tinyxml2::XML_SUCCESS);
-    std::ifstream golden(std::string(OSTMERE_SOURCE_DIR) +
-                         "/tests/apps/golden/ostmere.trace.jsonl");
-    std::stringstream goldenText;
-    goldenText << golden.rdbuf();
-    std::ofstream(folder / "golden.jsonl") << goldenText.str();
-    std::filesystem::path fromTrace = folder / "golden.svg";
-    ASSERT_EQ(RunOstmere("timeline --trace " + (folder / "golden.jsonl").string() + " --out " +
-                         fromTrace.string()),
+    std::filesystem::path read = folder / "read.svg";
+    ASSERT_EQ(RunOstmere("timeline --trace " + std::string(OSTMERE_SOURCE_DIR) +
+                         "/tests/apps/golden/ostmere.trace.jsonl --out " + read.string()),
               0);
-    std::ifstream left(picture);
-    std::ifstream right(fromTrace);
-    std::stringstream leftText;
-    std::stringstream rightText;
-    leftText << left.rdbuf();
-    rightText << right.rdbuf();
-    EXPECT_EQ(leftText.str(), rightText.str()) << "the same run, played or read";
+    std::string picture = ReadFile(played);
+    EXPECT_EQ(picture, ReadFile(read)) << "the golden run, played or read from its trace";
+    tinyxml2::XMLDocument document;
+    EXPECT_EQ(document.Parse(picture.c_str()), tinyxml2::XML_SUCCESS);
+    std::size_t bands = 0;
+    for (std::size_t at = picture.find("class=\"band\""); at != std::string::npos;
+         at = picture.find("class=\"band\"", at + 1)) {
+        ++bands;
+    }
+    EXPECT_EQ(bands, 16u) << "fifteen states, and START again after the reload";
 
     std::ofstream(folder / "bad.jsonl") << "{\"t\":0,\"kind\":\"scene\"}\nnot json\n";
     EXPECT_EQ(RunOstmere("timeline --trace " + (folder / "bad.jsonl").string() + " --out " +
-                         picture.string() + " 2>/dev/null"),
+                         played.string() + " 2>/dev/null"),
               2);
-    EXPECT_EQ(RunOstmere("timeline --trace x.jsonl --scene y.json --out " + picture.string() +
+    EXPECT_EQ(RunOstmere("timeline --trace x.jsonl --scene y.json --out " + played.string() +
                          " 2>/dev/null"),
               2);
-    EXPECT_EQ(leftText.str().size(), std::filesystem::file_size(picture))
-        << "a failed run keeps the picture";
+    EXPECT_EQ(ReadFile(played), picture) << "a failed run keeps the picture";
     std::filesystem::remove_all(folder);
 }
 
