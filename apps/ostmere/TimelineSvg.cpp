@@ -101,7 +101,10 @@ std::string Escape(const std::string& aText) {
             escaped += "&quot;";
             break;
         default:
-            escaped += c;
+            // XML 1.0 allows no other control characters, not even as references.
+            bool control =
+                static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
+            escaped += control ? '?' : c;
         }
     }
     return escaped;

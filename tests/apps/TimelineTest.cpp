@@ -207,6 +207,15 @@ TEST_F(TimelineSvgTest, DrawsAMarkerPerSelectionNamingTheSelectedId) {
     }
 }
 
+TEST_F(TimelineSvgTest, KeepsThePictureXmlWhateverTheIdsHold) {
+    Draw(SceneLoad(0.0, "<kamer & \"keuken\">") + Event(1.0, "unlock", "a\u0001b</text>"));
+    auto marks = WithClass(ById("lane-unlocks"), "mark");
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_STREQ(marks[0]->FirstChildElement("title")->GetText(),
+                 "unlock a?b</text> at 1 s (0:01.00)");
+    EXPECT_NE(_svg.find("scene &lt;kamer &amp; &quot;keuken&quot;&gt;"), std::string::npos);
+}
+
 TEST_F(TimelineSvgTest, LabelsOfADenseStretchDoNotOverlap) {
     // Within two seconds of a ten-minute run: short clips, unlocks and selections, each with a
     // long label, next to a few quick states.
