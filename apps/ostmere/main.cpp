@@ -2,11 +2,13 @@
 #include "apps/player/PlayerComponents.h"
 #include "apps/player/PlayCommand.h"
 #include "apps/player/SceneCheck.h"
+#include "apps/player/TimelineCommand.h"
 #include "apps/player/ViewCommand.h"
 
 #include <CLI/CLI.hpp>
 
 #include <string>
+#include <vector>
 
 #ifndef OSTMERE_ASSETS_DIR
 #define OSTMERE_ASSETS_DIR "assets"
@@ -14,7 +16,23 @@
 
 namespace {
 const std::string kBundledScene = std::string(OSTMERE_ASSETS_DIR) + "/ostmere.scene.json";
+
+// The options of a headless run, shared by play and timeline.
+std::vector<CLI::Option*> AddRunOptions(CLI::App* aCommand, PlayOptions& aPlay) {
+    aPlay.Scene = kBundledScene;
+    return {
+        aCommand->add_option("--scene", aPlay.Scene, "scene file")->capture_default_str(),
+        aCommand->add_option("--viewer", aPlay.ViewerKind, "auto, none or a viewer file of steps")
+            ->capture_default_str(),
+        aCommand->add_option("--until", aPlay.Until, "end, end:N (N reloads) or a state name")
+            ->capture_default_str(),
+        aCommand->add_option("--max-seconds", aPlay.MaxSeconds, "simulated seconds at most")
+            ->capture_default_str(),
+        aCommand->add_option("--set", aPlay.Sets, "[OBJECTPATH:]Type.Field=JSON, before load"),
+        aCommand->add_option("--data-dir", aPlay.DataDir, "persistent data folder"),
+    };
 }
+} // namespace
 
 int main(int argc, char** argv) {
     RegisterPlayerComponents();
@@ -22,18 +40,9 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
 
     PlayOptions play;
-    play.Scene = kBundledScene;
     auto* playCommand =
         app.add_subcommand("play", "play the story headless and print its timeline");
-    playCommand->add_option("--scene", play.Scene, "scene file")->capture_default_str();
-    playCommand->add_option("--viewer", play.ViewerKind, "auto, none or a viewer file of steps")
-        ->capture_default_str();
-    playCommand->add_option("--until", play.Until, "end, end:N (N reloads) or a state name")
-        ->capture_default_str();
-    playCommand->add_option("--max-seconds", play.MaxSeconds, "simulated seconds at most")
-        ->capture_default_str();
-    playCommand->add_option("--set", play.Sets, "[OBJECTPATH:]Type.Field=JSON, before load");
-    playCommand->add_option("--data-dir", play.DataDir, "persistent data folder");
+    AddRunOptions(playCommand, play);
     playCommand->add_option("--trace", play.TraceFile, "JSON lines trace file, - for stdout");
     playCommand->add_flag("--quiet", play.Quiet, "no timeline and no log on stderr");
     playCommand->add_flag("--bench", play.Bench, "print wall time, frames and speed");
@@ -52,6 +61,16 @@ int main(int argc, char** argv) {
     viewCommand->add_option("--quit-after", view.QuitAfter, "close after this many seconds");
     viewCommand->add_option("--capture", view.Capture, "PNG of the last frame, on close");
 
+    TimelineOptions timeline;
+    auto* timelineCommand =
+        app.add_subcommand("timeline", "draw one run of the story as an SVG picture");
+    auto* timelineTrace = timelineCommand->add_option(
+        "--trace", timeline.TraceFile, "a trace of `ostmere play --trace`; without it, play first");
+    for (CLI::Option* runOption : AddRunOptions(timelineCommand, timeline.Play)) {
+        timelineTrace->excludes(runOption);
+    }
+    timelineCommand->add_option("--out", timeline.Out, "the SVG file to write")->required();
+
     DownloadsCommand downloads(app);
 
     try {
@@ -68,6 +87,9 @@ int main(int argc, char** argv) {
     }
     if (playCommand->parsed()) {
         return RunPlay(play);
+    }
+    if (timelineCommand->parsed()) {
+        return RunTimeline(timeline);
     }
     if (viewCommand->parsed()) {
         return RunView(view);
