@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 namespace Korvel::DownloadManagement {
 
@@ -519,7 +520,7 @@ void DownloadService::CancelOrphans() {
             cancelled += (cancelled.empty() ? "" : ", ") + std::to_string(id);
             _records.erase(id);
         }
-        adopted = _adopted;
+        adopted = std::exchange(_adopted, 0);
         if (!_orphans.empty()) {
             SaveLocked();
         }
