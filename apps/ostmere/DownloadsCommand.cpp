@@ -205,11 +205,12 @@ bool AllFinished(const DownloadControlCenter& aQueue, const DownloadableListConf
     return true;
 }
 
-// True when every active record keeps failing for good and nothing else can start.
+// True when no remaining record can finish: every active one keeps failing for good and the
+// waiting ones cannot start (behind them, or refused by the queue, which leaves them queued).
 bool FailsForGood(const DownloadControlCenter& aQueue, DownloadService& aService) {
     const auto& active = aQueue.ActiveDownloads();
     if (active.empty()) {
-        return false;
+        return !aQueue.QueuedDownloads().empty();
     }
     for (const auto& record : active) {
         const auto failure = FailureOf(aService, *record);
@@ -420,7 +421,8 @@ int DownloadsCommand::RunQueue() {
                                          "above); the next run starts from what was stored before";
     if (givenUp) {
         std::cout << "gave up: every remaining download fails for good (after "
-                  << kAttemptsBeforeGivingUp << " attempts each); " << resumes << "\n";
+                  << kAttemptsBeforeGivingUp << " attempts each) or cannot start; " << resumes
+                  << "\n";
     } else if (interrupted) {
         std::cout << "interrupted: " << resumes << "\n";
     }
