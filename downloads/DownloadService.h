@@ -87,12 +87,13 @@ public:
     // Absolute path of "<base>/<aFolderName>", no trailing separator. Transfers are only ever
     // written to FileDirectory(DOWNLOAD_FOLDER).
     std::string FileDirectory(const std::string& aFolderName) const;
-    // Starts fetching aUrl (http or https; other schemes fail every attempt) to aDestination
-    // and returns its id, 0 or more, never used before; the record is on disk on return.
-    // aDestination is "file://<download folder>/<name>", "<download folder>/<name>" or a bare
-    // "<name>"; a name that is empty, contains "/", "\" or "..", or a path outside the download
-    // folder is refused with a warning: the id is still fresh but names no transfer, so its
-    // progress stays 0.
+    // Starts fetching aUrl (http or https; other schemes fail every attempt, for good) to
+    // aDestination and returns its id, 0 or more, never used before, unless an orphan of an
+    // earlier run has the same file name: that one is adopted and its id returned. The record
+    // is on disk on return. aDestination is "file://<download folder>/<name>", "<download
+    // folder>/<name>" or a bare "<name>"; a name that is not plain (IsPlainFileName) or a path
+    // outside the download folder is refused with a warning: the id is still fresh but names
+    // no transfer, so its progress stays 0.
     std::int64_t StartManagedDownload(const std::string& aUrl, const std::string& aDestination,
                                       const std::string& aDescription);
     // Fraction of the bytes received, [0, 1]: exactly 1.0 only when the complete file is at
