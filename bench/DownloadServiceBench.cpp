@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -37,6 +38,10 @@ struct BenchSource {
             out.write(reinterpret_cast<const char*>(block.data()), block.size() * 8);
         }
         out.close();
+        // On disk before the first timed run, which would otherwise share the disk with it.
+        const int written = open((Folder / "source.bin").c_str(), O_RDONLY);
+        fsync(written);
+        close(written);
         Server = std::make_unique<BenchFileServer>(Folder / "source.bin");
     }
 
@@ -75,7 +80,34 @@ void BM_DownloadService200MiB(benchmark::State& aState) {
     }
     aState.SetBytesProcessed(static_cast<std::int64_t>(aState.iterations() * FILE_BYTES));
 }
-BENCHMARK(BM_DownloadService200MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DownloadService200MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// `ostmere downloads` as a user runs it, start to exit; the binary comes from $OSTMERE_BINARY.
+void BM_DownloadsCommand200MiB(benchmark::State& aState) {
+    const char* binary = std::getenv("OSTMERE_BINARY");
+    if (binary == nullptr) {
+        aState.SkipWithError("set OSTMERE_BINARY to the ostmere command");
+        return;
+    }
+    auto& source = Source();
+    const auto base = source.Folder / "command";
+    const auto list = source.Folder / "list.json";
+    std::ofstream(list) << "{\"Downloadables\": [{\"Id\": \"copy\", \"URL\": \""
+                        << source.Server->Url() << "\", \"fileName\": \"copy.bin\"}]}";
+    const std::string command = std::string(binary) + " downloads --config '" + list.string() +
+                                "' --data-dir '" + base.string() + "' >/dev/null";
+    for (auto _ : aState) {
+        aState.PauseTiming();
+        std::filesystem::remove_all(base);
+        aState.ResumeTiming();
+        if (std::system(command.c_str()) != 0) {
+            throw std::runtime_error("the command failed: " + command);
+        }
+        CheckSize(base / DownloadService::DOWNLOAD_FOLDER / "copy.bin");
+    }
+    aState.SetBytesProcessed(static_cast<std::int64_t>(aState.iterations() * FILE_BYTES));
+}
+BENCHMARK(BM_DownloadsCommand200MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_CurlCommand200MiB(benchmark::State& aState) {
     auto& source = Source();
@@ -93,6 +125,6 @@ void BM_CurlCommand200MiB(benchmark::State& aState) {
     }
     aState.SetBytesProcessed(static_cast<std::int64_t>(aState.iterations() * FILE_BYTES));
 }
-BENCHMARK(BM_CurlCommand200MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CurlCommand200MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace

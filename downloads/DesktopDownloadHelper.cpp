@@ -1,8 +1,13 @@
 #include "downloads/DesktopDownloadHelper.h"
 
+#include "downloads/DownloadControlCenter.h"
 #include "downloads/DownloadManager.h"
 #include "engine/Errors.h"
+#include "engine/Log.h"
 #include "engine/Platform.h"
+#include "engine/StoredSettings.h"
+
+#include <nlohmann/json.hpp>
 
 namespace Korvel::DownloadManagement {
 
@@ -33,14 +38,56 @@ template <class T> const T& Arg(const std::vector<Engine::JavaValue>& aArgs, std
     return std::get<T>(aArgs[aIndex]);
 }
 
+std::filesystem::path BaseFolder(const std::filesystem::path& aBaseFolder) {
+    return aBaseFolder.empty() ? std::filesystem::path(Engine::Platform::PersistentDataPath())
+                               : aBaseFolder;
+}
+
 } // namespace
 
 DesktopDownloadHelper::DesktopDownloadHelper(const std::filesystem::path& aBaseFolder,
                                              DownloadService::Options aOptions)
-    : _service(std::make_unique<DownloadService>(
-          aBaseFolder.empty() ? std::filesystem::path(Engine::Platform::PersistentDataPath())
-                              : aBaseFolder,
-          aOptions)) {
+    : _lock(BaseFolder(aBaseFolder)) {
+    if (!_lock.IsHeld()) {
+        Engine::Log::Warning("downloads are off: " + _lock.Problem());
+        return;
+    }
+    if (!aOptions.Owner) {
+        aOptions.Owner = StoredQueueTransfers();
+    }
+    _service = std::make_unique<DownloadService>(BaseFolder(aBaseFolder), aOptions);
+    Register();
+}
+
+std::map<std::int64_t, DownloadService::OwnedTransfer>
+DesktopDownloadHelper::StoredQueueTransfers() {
+    std::map<std::int64_t, DownloadService::OwnedTransfer> transfers;
+    for (const auto& key : {DownloadControlCenter::STORED_MANAGED_DOWNLOADS,
+                            DownloadControlCenter::STORED_FINISHED_MANAGED_DOWNLOADS}) {
+        const auto list =
+            nlohmann::json::parse(Engine::StoredSettings::GetString(key), nullptr, false);
+        if (!list.is_array()) {
+            continue;
+        }
+        for (const auto& record : list) {
+            const auto id = record.is_object() ? record.find("downloadId") : record.end();
+            if (id == record.end() || !id->is_number_integer() || id->get<std::int64_t>() < 0 ||
+                !record.value("source", nlohmann::json()).is_string() ||
+                !record.value("destination", nlohmann::json()).is_string()) {
+                continue;
+            }
+            const std::string destination = record["destination"].get<std::string>();
+            transfers[id->get<std::int64_t>()] = {
+                record["source"].get<std::string>(), destination.substr(destination.rfind('/') + 1),
+                record.value("description", nlohmann::json()).is_string()
+                    ? record["description"].get<std::string>()
+                    : ""};
+        }
+    }
+    return transfers;
+}
+
+void DesktopDownloadHelper::Register() {
     using Engine::JavaObject;
     using Engine::JavaValue;
     using Args = std::vector<JavaValue>;
@@ -83,6 +130,9 @@ DesktopDownloadHelper::DesktopDownloadHelper(const std::filesystem::path& aBaseF
 }
 
 DesktopDownloadHelper::~DesktopDownloadHelper() {
+    if (!_service) {
+        return;
+    }
     Engine::JavaBridge::UnregisterClass(DownloadManager::DOWNLOAD_HELPER_CLASS);
     if (_registeredPlayer) {
         Engine::JavaBridge::UnregisterClass(DownloadManager::BUNDLE_NAME);

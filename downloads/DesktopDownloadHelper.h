@@ -1,5 +1,6 @@
 #pragma once
 
+#include "downloads/DataFolderLock.h"
 #include "downloads/DownloadService.h"
 #include "engine/JavaBridge.h"
 
@@ -14,6 +15,12 @@ namespace Korvel::DownloadManagement {
 // Also registers the engine's player class with a current activity, unless someone else did.
 // The five static methods check their arguments' Java types and throw ArgumentError on a
 // mismatch. One helper at a time (a second throws ArgumentError from the bridge).
+//
+// The data folder has one owner: when another process holds its DataFolderLock, no service
+// starts and nothing is registered (the queue then runs as off the device), with a warning
+// naming that process. The service is told which transfers the download queue's stored
+// records hold, so that it rebuilds what its own records lost and keeps apart what the queue
+// no longer knows.
 class DesktopDownloadHelper {
 public:
     static inline const Engine::JavaObject ACTIVITY{"OstmereDesktopActivity"};
@@ -26,9 +33,19 @@ public:
     DesktopDownloadHelper(const DesktopDownloadHelper&) = delete;
     DesktopDownloadHelper& operator=(const DesktopDownloadHelper&) = delete;
 
-    DownloadService& Service() { return *_service; }
+    // False when the data folder belongs to another process; LockProblem says which.
+    bool IsRunning() const { return _service != nullptr; }
+    const std::string& LockProblem() const { return _lock.Problem(); }
+    DownloadService& Service() { return *_service; } // only while IsRunning()
+
+    // The transfers that the queue's stored records name (their downloadId, source, file name
+    // and description), read from the stored settings of the current data folder.
+    static std::map<std::int64_t, DownloadService::OwnedTransfer> StoredQueueTransfers();
 
 private:
+    void Register();
+
+    DataFolderLock _lock;
     std::unique_ptr<DownloadService> _service;
     bool _registeredPlayer = false;
 };

@@ -1,6 +1,7 @@
 #include "downloads/DownloadControlCenter.h"
 
 #include "downloads/DownloadManager.h"
+#include "downloads/PlainFileName.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -102,11 +103,11 @@ ManagedDownload* DownloadControlCenter::QueueNewDownload(const std::string& aId)
                              this);
         return nullptr;
     }
-    if (!IsSafeFileName(config->fileName)) {
+    if (!IsPlainFileName(config->fileName)) {
         Engine::Log::Warning("DownloadControlCenter: cannot queue \"" + aId +
                                  "\": its fileName \"" + config->fileName +
                                  "\" is not a plain file name inside the download folder "
-                                 "(no \"/\", \"\\\" or \"..\")",
+                                 "(not \".\" or \"..\", no \"/\" or \"\\\")",
                              this);
         return nullptr;
     }
@@ -206,7 +207,7 @@ ManagedDownload* DownloadControlCenter::GetDownloadById(const std::string& aId) 
 
 bool DownloadControlCenter::CheckDownloadFinishedById(const std::string& aId) {
     const DownloadableConfig* config = FindConfig(aId);
-    if (config == nullptr || !IsSafeFileName(config->fileName)) {
+    if (config == nullptr || !IsPlainFileName(config->fileName)) {
         return false;
     }
     const std::string path =
@@ -285,7 +286,8 @@ DownloadControlCenter::Records DownloadControlCenter::ReadStored(const std::stri
     nlohmann::json document;
     try {
         document = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& error) {
+    } catch (const nlohmann::json::exception& error) {
+        // Also a number out of range, which the reader throws as another kind of error.
         problems.push_back(std::string("not JSON (") + error.what() + ")");
     }
     if (problems.empty() && !document.is_null() && !document.is_array()) {
@@ -302,13 +304,14 @@ DownloadControlCenter::Records DownloadControlCenter::ReadStored(const std::stri
         if (!record) {
             continue;
         }
-        if (FindConfig(record->Id()) == nullptr) {
+        const DownloadableConfig* config = FindConfig(record->Id());
+        if (config == nullptr) {
             problems.push_back(where + "id \"" + record->Id() +
                                "\" names no downloadable in DownloadablesConfig");
         } else if (FindById(records, record->Id()) || FindById(aAlreadyRead, record->Id())) {
             problems.push_back(where + "a second record of id \"" + record->Id() + "\"");
         } else {
-            records.push_back(record);
+            records.push_back(InCurrentFolder(record, *config));
         }
     }
     if (problems.empty()) {
@@ -321,6 +324,29 @@ DownloadControlCenter::Records DownloadControlCenter::ReadStored(const std::stri
                              this);
     }
     return records;
+}
+
+std::shared_ptr<ManagedDownload>
+DownloadControlCenter::InCurrentFolder(const std::shared_ptr<ManagedDownload>& aRecord,
+                                       const DownloadableConfig& aConfig) {
+    const std::string& stored = aRecord->Destination();
+    const auto slash = stored.rfind('/');
+    if (!stored.starts_with(kFilePrefix) || slash == std::string::npos ||
+        stored.substr(slash + 1) != aConfig.fileName || !IsPlainFileName(aConfig.fileName)) {
+        return aRecord;
+    }
+    const std::string current =
+        kFilePrefix +
+        DownloadManager::GetSingleton().GetDefaultAbsoluteStoragePath(aConfig.fileName);
+    if (stored == current) {
+        return aRecord;
+    }
+    Engine::Log::Info("DownloadControlCenter: \"" + aRecord->Id() + "\" was stored for " + stored +
+                          "; the data folder has moved, so it goes on at " + current,
+                      this);
+    return std::make_shared<ManagedDownload>(aRecord->Id(), aRecord->Source(), current,
+                                             aRecord->Description(), aRecord->Priority(),
+                                             aRecord->DownloadId(), false);
 }
 
 std::string DownloadControlCenter::KeepAside(const std::string& aKey, const std::string& aText) {
@@ -400,18 +426,29 @@ void DownloadControlCenter::RestoreDownloadStates() {
 
 Engine::Routine DownloadControlCenter::PollManagedDownloads() {
     while (!_activeDownloads.empty()) {
-        const Records pass = _activeDownloads;
-        for (const auto& record : pass) {
-            if (!record->PollProgress()) {
-                continue;
-            }
-            record->CheckDownloadProgress();
-            if (record->isDone()) {
-                co_return;
-            }
+        if (CheckActiveDownloads()) {
+            co_return;
         }
         co_await Engine::Routines::Wait(PROGRESS_POLL_INTERVAL);
     }
+}
+
+bool DownloadControlCenter::CheckActiveDownloads() {
+    const Records pass = _activeDownloads;
+    for (const auto& record : pass) {
+        if (!record->PollProgress()) {
+            continue;
+        }
+        record->CheckDownloadProgress();
+        if (record->isDone()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void DownloadControlCenter::PollNow() {
+    CheckActiveDownloads();
 }
 
 Engine::Routine DownloadControlCenter::PollWifi() {
@@ -429,7 +466,7 @@ bool DownloadControlCenter::HasSafeDestination(const ManagedDownload& aDownload)
     const std::string folder =
         kFilePrefix + DownloadManager::GetSingleton().DefaultFilesDir() + "/";
     const std::string& destination = aDownload.Destination();
-    if (destination.starts_with(folder) && IsSafeFileName(destination.substr(folder.size()))) {
+    if (destination.starts_with(folder) && IsPlainFileName(destination.substr(folder.size()))) {
         return true;
     }
     Engine::Log::Warning("DownloadControlCenter: not starting \"" + aDownload.Id() +
@@ -446,12 +483,6 @@ void DownloadControlCenter::SortQueue() {
 
 void DownloadControlCenter::Send(const std::string& aEventType, ManagedDownload& aDownload) {
     Events::EventDispatcher::Ins().DispatchEvent(aEventType, &aDownload);
-}
-
-bool DownloadControlCenter::IsSafeFileName(const std::string& aFileName) {
-    return !aFileName.empty() &&
-           aFileName.find_first_of(std::string("/\\\0", 3)) == std::string::npos &&
-           aFileName.find("..") == std::string::npos;
 }
 
 } // namespace Korvel::DownloadManagement

@@ -19,10 +19,12 @@ namespace Korvel::DownloadManagement {
 // and the finished list are stored as compact JSON under STORED_MANAGED_DOWNLOADS and
 // STORED_FINISHED_MANAGED_DOWNLOADS. Every change is announced with ManagedDownloadEvents.
 //
-// Guards of our own: a file name with a path separator or "..", and a stored destination that
-// is not "file://<download folder>/<plain name>", are refused with a warning (the record, if
-// any, stays where it is). Stored text that is not what SaveDownloads writes, records of ids
-// with no configured downloadable and repeated ids are skipped with a warning; the text of
+// Guards of our own: a file name that is not a plain name (IsPlainFileName), and a stored
+// destination that is not "file://<download folder>/<plain name>", are refused with a warning
+// (the record, if any, stays where it is). A stored destination in another folder whose file
+// name is the configured one is moved to the current download folder (the data folder was
+// moved or copied), with an info line. Stored text that is not what SaveDownloads writes, records
+// of ids with no configured downloadable and repeated ids are skipped with a warning; the text of
 // such a key is first copied to "<key>.unreadable" (or "<key>.unreadable-N") in the stored
 // settings, and nothing is stored this run if that copy cannot be written.
 class DownloadControlCenter : public Engine::Behaviour {
@@ -77,13 +79,16 @@ public:
 
     Engine::Routine PollManagedDownloads(); // every PROGRESS_POLL_INTERVAL while any is active
     Engine::Routine PollWifi();             // CheckWifi every WIFI_POLL_INTERVAL, for ever
+    // One polling pass now, for an owner that learnt that a transfer ended; the routine's
+    // rhythm stays as it is.
+    void PollNow();
 
     using Records = std::vector<std::shared_ptr<ManagedDownload>>;
     const Records& ActiveDownloads() const { return _activeDownloads; }
     const Records& FinishedDownloads() const { return _finishedDownloads; }
-
-    // True for a plain file name: not empty, no "/", "\\", ".." or NUL.
-    static bool IsSafeFileName(const std::string& aFileName);
+    const Records& QueuedDownloads() const { return _queuedDownloads; }
+    // False when unreadable stored text could not be kept aside: nothing is stored this run.
+    bool StoresDownloads() const { return !_saveBlocked; }
     // The stored form of a list: "null" when empty.
     static std::string ToStoredText(const Records& aRecords);
 
@@ -94,6 +99,11 @@ private:
 
     DownloadableConfig* FindConfig(const std::string& aId) const;
     bool HasSafeDestination(const ManagedDownload& aDownload) const;
+    // One pass of the progress routine; true when a record finished (the pass stops there).
+    bool CheckActiveDownloads();
+    std::shared_ptr<ManagedDownload>
+    InCurrentFolder(const std::shared_ptr<ManagedDownload>& aRecord,
+                    const DownloadableConfig& aConfig);
     void SortQueue();
     void Send(const std::string& aEventType, ManagedDownload& aDownload);
     // Reads one stored key, skipping what cannot be used (see the class comment).

@@ -1,14 +1,24 @@
 #include "downloads/DownloadRecordStore.h"
 
+#include "downloads/PlainFileName.h"
+
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 
 namespace Korvel::DownloadManagement {
 
 namespace {
+
+const char* const ASIDE_MARK = ".unreadable-";
 
 nlohmann::json ToJson(const DownloadRecord& aRecord) {
     return {{"id", aRecord.Id},
@@ -17,59 +27,236 @@ nlohmann::json ToJson(const DownloadRecord& aRecord) {
             {"description", aRecord.Description},
             {"bytesDone", aRecord.BytesDone},
             {"totalBytes", aRecord.TotalBytes},
-            {"done", aRecord.Done}};
+            {"done", aRecord.Done},
+            {"validator", aRecord.Validator},
+            {"failures", aRecord.Failures},
+            {"lastError", aRecord.LastError},
+            {"permanentFailure", aRecord.PermanentFailure},
+            {"retryAt", aRecord.RetryAt}};
 }
 
-DownloadRecord FromJson(const nlohmann::json& aJson) {
+// Reads the members of one record; throws std::runtime_error naming the first bad one.
+class RecordReader {
+public:
+    explicit RecordReader(const nlohmann::json& aObject) : _object(aObject) {
+        if (!aObject.is_object()) {
+            throw std::runtime_error(std::string("not an object but ") + aObject.type_name());
+        }
+    }
+
+    std::int64_t Integer(const char* aKey, std::int64_t aMin, std::int64_t aMax,
+                         bool aRequired = true, std::int64_t aDefault = 0) const {
+        const auto* value = Find(aKey, aRequired);
+        if (value == nullptr) {
+            return aDefault;
+        }
+        if (!value->is_number_integer() ||
+            (value->is_number_unsigned() && value->get<std::uint64_t>() > INT64_MAX)) {
+            throw std::runtime_error(std::string("\"") + aKey + "\" is not a 64-bit integer");
+        }
+        const auto number = value->get<std::int64_t>();
+        if (number < aMin || number > aMax) {
+            throw std::runtime_error(std::string("\"") + aKey + "\" is " + std::to_string(number) +
+                                     ", out of range");
+        }
+        return number;
+    }
+
+    std::string Text(const char* aKey, bool aRequired = true) const {
+        const auto* value = Find(aKey, aRequired);
+        if (value == nullptr) {
+            return {};
+        }
+        if (!value->is_string()) {
+            throw std::runtime_error(std::string("\"") + aKey + "\" is not a string");
+        }
+        return value->get<std::string>();
+    }
+
+    bool Flag(const char* aKey, bool aRequired = true) const {
+        const auto* value = Find(aKey, aRequired);
+        if (value == nullptr) {
+            return false;
+        }
+        if (!value->is_boolean()) {
+            throw std::runtime_error(std::string("\"") + aKey + "\" is not true or false");
+        }
+        return value->get<bool>();
+    }
+
+private:
+    const nlohmann::json* Find(const char* aKey, bool aRequired) const {
+        auto found = _object.find(aKey);
+        if (found == _object.end()) {
+            if (aRequired) {
+                throw std::runtime_error(std::string("\"") + aKey + "\" is missing");
+            }
+            return nullptr;
+        }
+        return &*found;
+    }
+
+    const nlohmann::json& _object;
+};
+
+DownloadRecord FromJson(const RecordReader& aReader) {
     DownloadRecord record;
-    record.Id = aJson.at("id").get<std::int64_t>();
-    record.Url = aJson.at("url").get<std::string>();
-    record.FileName = aJson.at("fileName").get<std::string>();
-    record.Description = aJson.at("description").get<std::string>();
-    record.BytesDone = aJson.at("bytesDone").get<std::int64_t>();
-    record.TotalBytes = aJson.at("totalBytes").get<std::int64_t>();
-    record.Done = aJson.at("done").get<bool>();
+    record.Url = aReader.Text("url");
+    record.FileName = aReader.Text("fileName");
+    record.Description = aReader.Text("description");
+    record.BytesDone = aReader.Integer("bytesDone", 0, INT64_MAX);
+    record.TotalBytes = aReader.Integer("totalBytes", -1, INT64_MAX);
+    record.Done = aReader.Flag("done");
+    record.Validator = aReader.Text("validator", false);
+    record.Failures = static_cast<int>(aReader.Integer("failures", 0, 1 << 30, false));
+    record.LastError = aReader.Text("lastError", false);
+    record.PermanentFailure = aReader.Flag("permanentFailure", false);
+    record.RetryAt = aReader.Integer("retryAt", 0, INT64_MAX, false);
+    if (!IsPlainFileName(record.FileName)) {
+        throw std::runtime_error("file name \"" + record.FileName +
+                                 "\" is not a plain name inside the download folder; refused");
+    }
     return record;
 }
 
-std::filesystem::path AsideName(const std::filesystem::path& aFile) {
-    auto stamp = std::chrono::system_clock::now().time_since_epoch() / std::chrono::seconds(1);
-    return aFile.string() + ".unreadable-" + std::to_string(stamp);
+std::string ErrnoText() {
+    return std::strerror(errno);
+}
+
+// Writes aText to aPath and flushes it to disk; an error message, empty on success.
+std::string WriteDurably(const std::filesystem::path& aPath, const std::string& aText) {
+    int file = open(aPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (file < 0) {
+        return "cannot create " + aPath.string() + ": " + ErrnoText();
+    }
+    const char* data = aText.data();
+    std::size_t left = aText.size();
+    while (left > 0) {
+        ssize_t written = write(file, data, left);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            std::string error = "cannot write " + aPath.string() + ": " + ErrnoText();
+            close(file);
+            return error;
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    if (fsync(file) != 0) {
+        std::string error = "cannot flush " + aPath.string() + ": " + ErrnoText();
+        close(file);
+        return error;
+    }
+    close(file);
+    return {};
+}
+
+void FlushFolder(const std::filesystem::path& aFolder) {
+    int folder = open(aFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        fsync(folder);
+        close(folder);
+    }
+}
+
+bool ReadText(const std::filesystem::path& aFile, std::string& aText) {
+    std::ifstream in(aFile, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    std::stringstream content;
+    content << in.rdbuf();
+    aText = content.str();
+    return true;
 }
 
 } // namespace
 
-DownloadRecordStore::DownloadRecordStore(std::filesystem::path aFile) : _file(std::move(aFile)) {}
-
-std::string DownloadRecordStore::Load(Records& aRecords, std::int64_t& aNextId) {
-    aRecords.clear();
-    aNextId = 0;
-    std::ifstream in(_file, std::ios::binary);
-    if (!in) {
-        return {};
+bool DownloadRecordStore::Parse(const std::string& aText, Contents& aContents) {
+    aContents = {};
+    const auto json = nlohmann::json::parse(aText, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+        aContents.Problems.push_back(json.is_discarded()
+                                         ? "not JSON (or a number out of range)"
+                                         : std::string("not an object but ") + json.type_name());
+        return false;
     }
     try {
-        auto json = nlohmann::json::parse(in);
-        aNextId = json.at("nextId").get<std::int64_t>();
-        for (const auto& item : json.at("downloads")) {
-            auto record = FromJson(item);
-            aNextId = std::max(aNextId, record.Id + 1);
-            aRecords[record.Id] = std::move(record);
+        RecordReader file(json);
+        aContents.NextId = file.Integer("nextId", 0, MAX_ID + 1);
+        if (!json.at("downloads").is_array()) {
+            throw std::runtime_error("\"downloads\" is not an array");
         }
-        return {};
-    } catch (const nlohmann::json::exception& error) {
-        aRecords.clear();
-        aNextId = 0;
-        in.close();
-        auto aside = AsideName(_file);
-        std::error_code ignored;
-        std::filesystem::rename(_file, aside, ignored);
-        return "download records " + _file.string() + " cannot be read (" + error.what() +
-               "); kept as " + aside.string() + ", starting with no records";
+    } catch (const std::exception& error) {
+        aContents = {};
+        aContents.Problems.push_back(error.what());
+        return false;
     }
+    const auto& downloads = json.at("downloads");
+    for (std::size_t i = 0; i < downloads.size(); ++i) {
+        std::string where = "record " + std::to_string(i);
+        try {
+            RecordReader reader(downloads[i]);
+            const auto id = reader.Integer("id", 0, MAX_ID);
+            where += " (id " + std::to_string(id) + ")";
+            aContents.NextId = std::max(aContents.NextId, id + 1);
+            auto record = FromJson(reader);
+            record.Id = id;
+            if (!aContents.Downloads.emplace(id, std::move(record)).second) {
+                throw std::runtime_error("a second record of this id");
+            }
+        } catch (const std::exception& error) {
+            aContents.Problems.push_back(where + ": " + error.what());
+        }
+    }
+    return true;
+}
+
+DownloadRecordStore::DownloadRecordStore(std::filesystem::path aFile) : _file(std::move(aFile)) {}
+
+std::vector<std::string> DownloadRecordStore::Load(Contents& aContents) {
+    aContents = {};
+    std::string text;
+    if (!ReadText(_file, text)) {
+        return {};
+    }
+    const bool readable = Parse(text, aContents);
+    if (aContents.Problems.empty()) {
+        return {};
+    }
+    const auto aside = UniqueAsideName();
+    std::error_code error;
+    if (readable) {
+        std::filesystem::copy_file(_file, aside, error);
+    } else {
+        std::filesystem::rename(_file, aside, error);
+    }
+    const std::string keptAs =
+        error ? "could not be kept aside as " + aside.string() + " (" + error.message() + ")"
+              : "the file as it was is kept as " + aside.string();
+    std::vector<std::string> warnings;
+    if (!readable) {
+        _saveBlocked = bool(error);
+        warnings.push_back("download records " + _file.string() + " cannot be read (" +
+                           aContents.Problems.front() + "); " + keptAs +
+                           (error ? "; it is left in place and no records are saved this run"
+                                  : "; starting with no records"));
+        return warnings;
+    }
+    for (const auto& problem : aContents.Problems) {
+        warnings.push_back("download records " + _file.string() + ": " + problem + "; skipped (" +
+                           keptAs + ")");
+    }
+    return warnings;
 }
 
 std::string DownloadRecordStore::Save(const Records& aRecords, std::int64_t aNextId) {
+    if (_saveBlocked) {
+        return "download records not saved: the unreadable " + _file.string() +
+               " could not be kept aside";
+    }
     auto downloads = nlohmann::json::array();
     for (const auto& [id, record] : aRecords) {
         downloads.push_back(ToJson(record));
@@ -77,20 +264,44 @@ std::string DownloadRecordStore::Save(const Records& aRecords, std::int64_t aNex
     nlohmann::json json = {{"nextId", aNextId}, {"downloads", std::move(downloads)}};
     auto temporary = _file;
     temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << json.dump(2) << '\n';
-        out.close();
-        if (!out) {
-            return "cannot write download records to " + temporary.string();
+    auto error = WriteDurably(
+        temporary, json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+    if (!error.empty()) {
+        return "download records not saved: " + error;
+    }
+    std::error_code renameError;
+    std::filesystem::rename(temporary, _file, renameError);
+    if (renameError) {
+        return "cannot replace download records " + _file.string() + ": " + renameError.message();
+    }
+    FlushFolder(_file.parent_path());
+    return {};
+}
+
+std::int64_t DownloadRecordStore::AsideNextId() const {
+    std::int64_t next = 0;
+    std::error_code error;
+    const std::string prefix = _file.filename().string() + ASIDE_MARK;
+    for (const auto& entry : std::filesystem::directory_iterator(_file.parent_path(), error)) {
+        std::string text;
+        Contents contents;
+        if (entry.path().filename().string().starts_with(prefix) && ReadText(entry.path(), text)) {
+            Parse(text, contents);
+            next = std::max(next, contents.NextId);
         }
     }
-    std::error_code error;
-    std::filesystem::rename(temporary, _file, error);
-    if (error) {
-        return "cannot replace download records " + _file.string() + ": " + error.message();
+    return next;
+}
+
+std::filesystem::path DownloadRecordStore::UniqueAsideName() const {
+    const auto stamp =
+        std::chrono::system_clock::now().time_since_epoch() / std::chrono::seconds(1);
+    const std::string base = _file.string() + ASIDE_MARK + std::to_string(stamp);
+    std::filesystem::path aside = base;
+    for (int n = 2; std::filesystem::exists(aside); ++n) {
+        aside = base + "-" + std::to_string(n);
     }
-    return {};
+    return aside;
 }
 
 } // namespace Korvel::DownloadManagement

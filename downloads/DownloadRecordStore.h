@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace Korvel::DownloadManagement {
 
@@ -13,30 +14,55 @@ struct DownloadRecord {
     std::string Url;
     std::string FileName; // inside the download folder, never a path
     std::string Description;
-    std::int64_t BytesDone = 0;   // bytes received so far; the partial file is the authority
-    std::int64_t TotalBytes = -1; // -1 while the server has not told the length
-    bool Done = false;            // true once the file was renamed into place
+    std::int64_t BytesDone = 0;    // bytes received so far; the partial file is the authority
+    std::int64_t TotalBytes = -1;  // -1 while the server has not told the length
+    bool Done = false;             // true once the file was renamed into place
+    std::string Validator;         // ETag, else Last-Modified, of the body the partial file holds
+    int Failures = 0;              // consecutive failed attempts
+    std::string LastError;         // why the last attempt failed; empty after a good one
+    bool PermanentFailure = false; // the last failure does not go away by retrying
+    std::int64_t RetryAt = 0;      // seconds since the epoch: the next attempt after a failure
 };
 
-// The service's records and its id counter, kept as one JSON file written atomically (a
-// temporary file renamed over the old one), so that a crash leaves either the old or the new
-// state. Not thread-safe: the service saves under its own lock, so writes keep their order.
+// The service's records and its id counter, kept as one JSON file. A save writes a temporary
+// file, flushes it to disk, renames it over the old one and flushes the folder, so that a
+// crash or power loss leaves either the old or the new state. Not thread-safe: the service
+// saves under its own lock, so writes keep their order.
 class DownloadRecordStore {
 public:
     using Records = std::map<std::int64_t, DownloadRecord>;
+    // Ids above this are refused when read, so that counting on from any id never overflows.
+    static constexpr std::int64_t MAX_ID = INT64_MAX / 2;
+
+    struct Contents {
+        Records Downloads;
+        std::int64_t NextId = 0; // above every id read, also of the records skipped
+        std::vector<std::string> Problems;
+    };
+    // Reads the text of a records file; never throws. False when the text as a whole cannot
+    // be used (aContents is then empty apart from Problems). Records that cannot be used (a
+    // file name leaving the download folder, a missing member, a number out of range, a
+    // repeated id) are skipped and described in Problems.
+    static bool Parse(const std::string& aText, Contents& aContents);
 
     explicit DownloadRecordStore(std::filesystem::path aFile);
 
     // Reads the file; a missing file is an empty store. A file that cannot be read is moved
-    // aside under a new name and described in the returned warning (empty when all is well).
-    std::string Load(Records& aRecords, std::int64_t& aNextId);
+    // aside under a new name, one with skipped records is copied aside; returns the warnings.
+    // If an unreadable file cannot be moved aside, it is left in place and Save writes nothing.
+    std::vector<std::string> Load(Contents& aContents);
     // Writes the whole state; returns an error message, empty on success.
     std::string Save(const Records& aRecords, std::int64_t aNextId);
+    // The highest NextId of the files kept aside by earlier loads, 0 when none.
+    std::int64_t AsideNextId() const;
 
     const std::filesystem::path& File() const { return _file; }
 
 private:
+    std::filesystem::path UniqueAsideName() const;
+
     std::filesystem::path _file;
+    bool _saveBlocked = false;
 };
 
 } // namespace Korvel::DownloadManagement

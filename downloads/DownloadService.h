@@ -2,11 +2,14 @@
 
 #include "downloads/DownloadRecordStore.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,10 +23,18 @@ namespace Korvel::DownloadManagement {
 //
 // Files land in FileDirectory("videos") under the base folder, first as "<name>.<id>.part",
 // renamed into place once the body is complete (and matches Content-Length when the server
-// sent one). The records (id, URL, file name, bytes done, total) live in
-// "<base>/downloads.json"; a new service on the same base folder knows the ids of earlier
-// runs, never hands them out again, and resumes unfinished transfers on its own with an HTTP
-// Range request from the bytes of the partial file.
+// sent one). The records (id, URL, file name, bytes done, total, validator, last failure)
+// live in "<base>/downloads.json"; a new service on the same base folder resumes unfinished
+// transfers on its own with an HTTP Range request from the bytes of the partial file, with
+// If-Range and the validator (ETag, else Last-Modified) of the first reply.
+//
+// Ids are never handed out twice: the next id is above every id of the records file, of the
+// records files kept aside, of the partial files on disk and of the owner's transfers.
+//
+// What a resume gets back is checked: a 200 starts the file over; a 206 must start at the
+// requested byte (or at 0, then it is taken as the whole file) and carry the known total and
+// validator, otherwise the partial file is dropped and the next attempt starts from byte 0. A
+// 416 whose "bytes */SIZE" equals the partial file's size means the file is complete.
 //
 // A failed attempt (HTTP status >= 400, no connection, a truncated or stalled body) logs one
 // warning naming the id, the URL and the reason, and is retried after RetryBaseDelay, doubling
@@ -37,9 +48,29 @@ public:
     static constexpr int MAX_ACTIVE_TRANSFERS = 4;
     static constexpr const char* DOWNLOAD_FOLDER = "videos";
 
+    // One transfer as the owner of the ids (the download queue) remembers it.
+    struct OwnedTransfer {
+        std::string Url;
+        std::string FileName;
+        std::string Description;
+    };
+
     struct Options {
         double RetryBaseDelay = 1.0; // seconds before the first retry
         double RetryMaxDelay = 60.0; // seconds, cap of the doubling delay
+        // The transfers the owner still holds, by id. One the records file lacks is rebuilt
+        // from it; an unfinished one of ours it lacks is an orphan: paused, adopted by the
+        // next request for the same file name, else removed by CancelOrphans. Without it every
+        // transfer counts as owned.
+        std::optional<std::map<std::int64_t, OwnedTransfer>> Owner = std::nullopt;
+    };
+
+    // Why a transfer is failing, while it is.
+    struct Failure {
+        std::string Reason;     // "HTTP 404", "Could not resolve host: ..."
+        double RetryIn = 0;     // seconds until the next attempt
+        bool Permanent = false; // retrying will not help: a 4xx other than 408/429, bad URL
+        int Attempts = 0;       // consecutive failed attempts
     };
 
     // aBaseFolder: the app's persistent data folder; it and the download folder are created.
@@ -56,12 +87,13 @@ public:
     // Absolute path of "<base>/<aFolderName>", no trailing separator. Transfers are only ever
     // written to FileDirectory(DOWNLOAD_FOLDER).
     std::string FileDirectory(const std::string& aFolderName) const;
-    // Starts fetching aUrl (http or https; other schemes fail every attempt) to aDestination
-    // and returns its id, 0 or more, never used before; the record is on disk on return.
-    // aDestination is "file://<download folder>/<name>", "<download folder>/<name>" or a bare
-    // "<name>"; a name that is empty, contains "/", "\" or "..", or a path outside the download
-    // folder is refused with a warning: the id is still fresh but names no transfer, so its
-    // progress stays 0.
+    // Starts fetching aUrl (http or https; other schemes fail every attempt, for good) to
+    // aDestination and returns its id, 0 or more, never used before, unless an orphan of an
+    // earlier run has the same file name: that one is adopted and its id returned. The record
+    // is on disk on return. aDestination is "file://<download folder>/<name>", "<download
+    // folder>/<name>" or a bare "<name>"; a name that is not plain (IsPlainFileName) or a path
+    // outside the download folder is refused with a warning: the id is still fresh but names
+    // no transfer, so its progress stays 0.
     std::int64_t StartManagedDownload(const std::string& aUrl, const std::string& aDestination,
                                       const std::string& aDescription);
     // Fraction of the bytes received, [0, 1]: exactly 1.0 only when the complete file is at
@@ -76,6 +108,14 @@ public:
     // Writes the log lines the worker has queued; the other calls do this too.
     void Poll();
 
+    // The failure of a transfer that is failing now; none for a good or unknown one.
+    std::optional<Failure> FailureOf(std::int64_t aId);
+    // Counts finishes and failures; waits up to aSeconds for it to pass aSeen, returns it.
+    std::uint64_t WaitForChange(std::uint64_t aSeen, double aSeconds);
+    // Removes the orphans not adopted so far, with their partial files, and says so in one
+    // line (with the number adopted); later orphans are not looked for again.
+    void CancelOrphans();
+
 private:
     struct Transfer;
 
@@ -86,9 +126,14 @@ private:
     void FinishTransfer(Transfer& aTransfer, int aCurlResult);
     void Complete(Transfer& aTransfer);
     void AbortTransfer(Transfer& aTransfer);
-    void RecordFailure(const Transfer& aTransfer, const std::string& aReason);
+    void RecordFailure(const Transfer& aTransfer, const std::string& aReason,
+                       bool aPermanent = false);
     void ReportBytes(const Transfer& aTransfer);
+    void ReportHead(const Transfer& aTransfer);
+    void RestoreRecords(const Options& aOptions);
+    std::int64_t PartFilesNextId() const;
     void SaveLocked();
+    void SignalChangeLocked();
     void Wake();
 
     std::filesystem::path _baseFolder;
@@ -100,11 +145,14 @@ private:
     DownloadRecordStore::Records _records;
     std::int64_t _nextId = 0;
     std::vector<std::string> _pendingWarnings;
+    std::set<std::int64_t> _orphans;
+    int _adopted = 0;
+    std::uint64_t _changes = 0;
+    std::condition_variable _changed;
     bool _wifiConnected = true;
     bool _stopping = false;
 
     struct Schedule {
-        int Failures = 0;
         std::int64_t BestBytes = 0;
         double NotBefore = 0; // seconds on the worker's steady clock
         bool Running = false;

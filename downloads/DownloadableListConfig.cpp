@@ -1,7 +1,12 @@
 #include "downloads/DownloadableListConfig.h"
 
+#include "downloads/PlainFileName.h"
+
+#include <climits>
 #include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 
 namespace Korvel::DownloadManagement {
 
@@ -42,14 +47,87 @@ void ReadMember(const nlohmann::json& aObject, const char* aKey, T& aOut, bool a
         ok = found->is_boolean();
         expected = "true or false";
     } else {
-        ok = found->is_number_integer();
-        expected = "an integer";
+        // Larger than any integer the JSON reader holds: it reads those as floating point.
+        ok = found->is_number_integer() &&
+             !(found->is_number_unsigned() && found->template get<std::uint64_t>() > INT64_MAX);
+        expected = "a 64-bit integer";
     }
     if (!ok) {
-        throw ConfigError{pointer, std::string("expected ") + expected + ", found " +
-                                       Engine::JsonTypeName(*found)};
+        throw ConfigError{pointer,
+                          std::string("expected ") + expected + ", found " +
+                              (found->is_number() ? found->dump() : Engine::JsonTypeName(*found))};
     }
     aOut = found->get<T>();
+}
+
+// The JSON pointer of the value the reader is at, kept from the parser's events, so that a
+// value the parser itself refuses (a number out of range) can be located.
+class PointerTracker {
+public:
+    bool OnEvent(int, nlohmann::json::parse_event_t aEvent, const nlohmann::json& aParsed) {
+        using Event = nlohmann::json::parse_event_t;
+        switch (aEvent) {
+        case Event::object_start:
+            _frames.push_back({false, 0, ""});
+            break;
+        case Event::array_start:
+            _frames.push_back({true, 0, ""});
+            break;
+        case Event::key:
+            _frames.back().Key = aParsed.get<std::string>();
+            break;
+        case Event::object_end:
+        case Event::array_end:
+            _frames.pop_back();
+            NextElement();
+            break;
+        case Event::value:
+            NextElement();
+            break;
+        }
+        return true;
+    }
+
+    std::string Pointer() const {
+        std::string pointer;
+        for (const auto& frame : _frames) {
+            pointer += "/" + (frame.IsArray ? std::to_string(frame.Index) : Escaped(frame.Key));
+        }
+        return pointer;
+    }
+
+private:
+    struct Frame {
+        bool IsArray;
+        std::size_t Index;
+        std::string Key;
+    };
+
+    void NextElement() {
+        if (!_frames.empty() && _frames.back().IsArray) {
+            ++_frames.back().Index;
+        }
+    }
+
+    static std::string Escaped(const std::string& aKey) {
+        std::string escaped;
+        for (char c : aKey) {
+            escaped += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
+        }
+        return escaped;
+    }
+
+    std::vector<Frame> _frames;
+};
+
+// Two entries with one Id or one file would share a record or overwrite each other's file.
+void RejectRepeat(std::map<std::string, std::string>& aFirst, const std::string& aValue,
+                  const std::string& aPointer, const char* aMember) {
+    auto [first, isNew] = aFirst.emplace(aValue, aPointer);
+    if (!isNew) {
+        throw ConfigError{aPointer, std::string("the ") + aMember + " \"" + aValue +
+                                        "\" is already used at " + first->second};
+    }
 }
 
 DownloadableConfig ReadDownloadable(const nlohmann::json& aValue, const std::string& aPointer) {
@@ -62,6 +140,12 @@ DownloadableConfig ReadDownloadable(const nlohmann::json& aValue, const std::str
     ReadMember(aValue, "Id", entry.Id, true, aPointer);
     ReadMember(aValue, "URL", entry.URL, true, aPointer);
     ReadMember(aValue, "fileName", entry.fileName, true, aPointer);
+    if (!IsPlainFileName(entry.fileName)) {
+        throw ConfigError{aPointer + "/fileName",
+                          "\"" + entry.fileName +
+                              "\" is not a plain file name (not empty, \".\" or \"..\", no \"/\" "
+                              "or \"\\\")"};
+    }
     ReadMember(aValue, "description", entry.description, false, aPointer);
     ReadMember(aValue, "Priority", entry.Priority, false, aPointer);
     ReadMember(aValue, "InternalFile", entry.InternalFile, false, aPointer);
@@ -74,10 +158,16 @@ DownloadableListConfig ReadList(const nlohmann::json& aValue) {
     }
     RejectUnknownMembers(aValue, {"MaxActiveDownloads", "Downloadables"}, "");
     DownloadableListConfig list;
-    int maxActive = 0;
+    std::int64_t maxActive = 0;
     if (aValue.contains("MaxActiveDownloads")) {
         ReadMember(aValue, "MaxActiveDownloads", maxActive, true, "");
-        list.MaxActiveDownloads = maxActive;
+        if (maxActive < 1 || maxActive > INT_MAX) {
+            throw ConfigError{"/MaxActiveDownloads",
+                              std::to_string(maxActive) +
+                                  " would never start a download or is out of range; give 1 "
+                                  "or more"};
+        }
+        list.MaxActiveDownloads = static_cast<int>(maxActive);
     }
     auto downloadables = aValue.find("Downloadables");
     if (downloadables == aValue.end()) {
@@ -87,9 +177,14 @@ DownloadableListConfig ReadList(const nlohmann::json& aValue) {
         throw ConfigError{"/Downloadables",
                           "expected an array, found " + Engine::JsonTypeName(*downloadables)};
     }
+    std::map<std::string, std::string> firstIds;
+    std::map<std::string, std::string> firstNames;
     for (std::size_t i = 0; i < downloadables->size(); ++i) {
-        list.Downloadables.push_back(
-            ReadDownloadable((*downloadables)[i], "/Downloadables/" + std::to_string(i)));
+        const std::string pointer = "/Downloadables/" + std::to_string(i);
+        list.Downloadables.push_back(ReadDownloadable((*downloadables)[i], pointer));
+        const auto& entry = list.Downloadables.back();
+        RejectRepeat(firstIds, entry.Id, pointer + "/Id", "Id");
+        RejectRepeat(firstNames, entry.fileName, pointer + "/fileName", "fileName");
     }
     return list;
 }
@@ -115,22 +210,38 @@ DownloadableListConfig::FromJson(const nlohmann::json& aValue, ReadError& aError
     }
 }
 
+std::shared_ptr<DownloadableListConfig> DownloadableListConfig::FromText(const std::string& aText,
+                                                                         ReadError& aError) {
+    PointerTracker tracker;
+    nlohmann::json document;
+    try {
+        document = nlohmann::json::parse(
+            aText,
+            [&](int aDepth, nlohmann::json::parse_event_t aEvent, nlohmann::json& aParsed) {
+                return tracker.OnEvent(aDepth, aEvent, aParsed);
+            },
+            true, true);
+    } catch (const nlohmann::json::parse_error& error) {
+        aError = {"", std::string("not JSON: ") + error.what()};
+        return nullptr;
+    } catch (const nlohmann::json::exception& error) {
+        aError = {tracker.Pointer(), std::string("a number out of range (") + error.what() + ")"};
+        return nullptr;
+    }
+    return FromJson(document, aError);
+}
+
 std::shared_ptr<DownloadableListConfig>
 DownloadableListConfig::LoadFile(const std::filesystem::path& aFile, std::string& aError) {
-    std::ifstream in(aFile);
+    std::ifstream in(aFile, std::ios::binary);
     if (!in) {
         aError = "download list " + aFile.string() + ": cannot be opened";
         return nullptr;
     }
-    nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(in, nullptr, true, true);
-    } catch (const nlohmann::json::parse_error& error) {
-        aError = "download list " + aFile.string() + ": not JSON: " + error.what();
-        return nullptr;
-    }
+    std::stringstream text;
+    text << in.rdbuf();
     ReadError problem;
-    auto list = FromJson(document, problem);
+    auto list = FromText(text.str(), problem);
     if (!list) {
         aError = "download list " + aFile.string() + ":" +
                  (problem.Pointer.empty() ? "/" : problem.Pointer) + ": " + problem.Message;

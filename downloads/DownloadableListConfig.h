@@ -29,8 +29,14 @@ public:
         std::string Pointer; // JSON pointer of the bad value, relative to the list's value
         std::string Message;
     };
-    // nullptr with aError describing the first bad value.
+    // nullptr with aError describing the first bad value: a wrong type, a number out of
+    // range, a MaxActiveDownloads below 1, a fileName that is not a plain name, a repeated Id
+    // or fileName.
     static std::shared_ptr<DownloadableListConfig> FromJson(const nlohmann::json& aValue,
+                                                            ReadError& aError);
+    // The text of a list (JSON with comments); never throws. A number the JSON reader cannot
+    // hold (1e400) is located too.
+    static std::shared_ptr<DownloadableListConfig> FromText(const std::string& aText,
                                                             ReadError& aError);
     // nullptr with aError naming the file and, for bad content, the JSON pointer.
     static std::shared_ptr<DownloadableListConfig> LoadFile(const std::filesystem::path& aFile,

@@ -44,16 +44,8 @@ std::filesystem::path ChooseDataPath() {
 }
 
 std::string ResolveDataPath() {
+    std::string text = Platform::ChosenDataPath();
     std::error_code error;
-    std::filesystem::path path = std::filesystem::absolute(ChooseDataPath(), error);
-    if (error) {
-        path = ChooseDataPath();
-    }
-    path = path.lexically_normal();
-    std::string text = path.string();
-    while (text.size() > 1 && text.back() == '/') {
-        text.pop_back();
-    }
     std::filesystem::create_directories(text, error);
     if (error) {
         Log::Warning("persistent data folder \"" + text + "\" cannot be created (" +
@@ -78,6 +70,19 @@ const std::string& Platform::PersistentDataPath() {
         gResolvedDataPath = ResolveDataPath();
     }
     return *gResolvedDataPath;
+}
+
+std::string Platform::ChosenDataPath() {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::absolute(ChooseDataPath(), error);
+    if (error) {
+        path = ChooseDataPath();
+    }
+    std::string text = path.lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/') {
+        text.pop_back();
+    }
+    return text;
 }
 
 void Platform::SetPersistentDataPath(const std::string& aPath) {

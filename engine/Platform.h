@@ -21,6 +21,8 @@ public:
 
     // Absolute path without a trailing '/'.
     static const std::string& PersistentDataPath();
+    // The folder PersistentDataPath() stands for, absolute, without creating it.
+    static std::string ChosenDataPath();
     // An empty path removes the override.
     static void SetPersistentDataPath(const std::string& aPath);
 

@@ -2,6 +2,7 @@
 
 #include "downloads/DesktopDownloadHelper.h"
 #include "downloads/DownloadControlCenter.h"
+#include "downloads/DownloadRecordStore.h"
 #include "downloads/DownloadableListConfig.h"
 #include "engine/FrameLoop.h"
 #include "engine/GameObject.h"
@@ -15,13 +16,17 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
-#include <thread>
+#include <optional>
+#include <sstream>
 
 using namespace Korvel::DownloadManagement;
 
@@ -33,18 +38,34 @@ void OnInterrupt(int) {
     gInterrupted = 1;
 }
 
-constexpr auto kFramePause = std::chrono::milliseconds(33);
+constexpr double kFramePause = 0.033;   // seconds between frames, unless a transfer ends
 constexpr double kRedrawInterval = 0.2; // seconds between progress bar redraws
+// Permanent failures (a 404, a bad scheme) are tried this often before the run gives up.
+constexpr int kAttemptsBeforeGivingUp = 3;
+
+double Clamped(double aProgress) {
+    return std::clamp(aProgress, 0.0, 1.0);
+}
 
 std::string Percent(double aProgress) {
-    return std::to_string(static_cast<int>(aProgress * 100.0)) + "%";
+    return std::to_string(static_cast<int>(Clamped(aProgress) * 100.0)) + "%";
+}
+
+std::string FailingText(const std::string& aReason, double aRetryInSeconds) {
+    return "failing: " + aReason + ", retry in " +
+           std::to_string(static_cast<long long>(std::ceil(aRetryInSeconds))) + " s";
+}
+
+std::optional<DownloadService::Failure> FailureOf(DownloadService& aService,
+                                                  const ManagedDownload& aRecord) {
+    return aRecord.DownloadId() >= 0 ? aService.FailureOf(aRecord.DownloadId()) : std::nullopt;
 }
 
 // Shows what the queue announces: bars of the active records on a terminal, lines otherwise.
 class ProgressReport {
 public:
-    ProgressReport(const DownloadControlCenter& aQueue, bool aTerminal)
-        : _queue(aQueue), _terminal(aTerminal) {
+    ProgressReport(const DownloadControlCenter& aQueue, DownloadService& aService, bool aTerminal)
+        : _queue(aQueue), _service(aService), _terminal(aTerminal) {
         for (const auto* type : {&ManagedDownloadEvents::MANAGED_DOWNLOAD_QUEUED,
                                  &ManagedDownloadEvents::MANAGED_DOWNLOAD_STARTED,
                                  &ManagedDownloadEvents::MANAGED_DOWNLOAD_PROGRESS_UPDATE,
@@ -98,6 +119,25 @@ public:
         }
     }
 
+    // Plain lines only: a line for each new failure of an active record.
+    void ReportFailures() {
+        if (_terminal) {
+            return;
+        }
+        for (const auto& record : _queue.ActiveDownloads()) {
+            const auto failure = FailureOf(_service, *record);
+            const int attempts = failure ? failure->Attempts : 0;
+            if (attempts == _reportedAttempts[record->Id()]) {
+                continue;
+            }
+            _reportedAttempts[record->Id()] = attempts;
+            if (failure) {
+                std::cout << record->Id() << " " << FailingText(failure->Reason, failure->RetryIn)
+                          << std::endl;
+            }
+        }
+    }
+
     // Terminal only: redraws the bars, at most every kRedrawInterval seconds unless aNow.
     void Draw(bool aNow) {
         const auto now = std::chrono::steady_clock::now();
@@ -116,9 +156,11 @@ public:
         _pending.clear();
         _drawnBars = 0;
         for (const auto& record : _queue.ActiveDownloads()) {
-            const int filled = static_cast<int>(record->Progress() * kBarWidth);
+            const int filled = static_cast<int>(Clamped(record->Progress()) * kBarWidth);
+            const auto failure = FailureOf(_service, *record);
             out += "[" + std::string(filled, '#') + std::string(kBarWidth - filled, '.') + "] " +
-                   Percent(record->Progress()) + " " + record->Id() + "\n";
+                   Percent(record->Progress()) + " " + record->Id() +
+                   (failure ? "  " + FailingText(failure->Reason, failure->RetryIn) : "") + "\n";
             ++_drawnBars;
         }
         std::cout << out << std::flush;
@@ -138,7 +180,9 @@ private:
     }
 
     const DownloadControlCenter& _queue;
+    DownloadService& _service;
     bool _terminal;
+    std::map<std::string, int> _reportedAttempts;
     int _sink = 0;
     int _drawnBars = 0;
     std::vector<std::string> _pending;
@@ -164,15 +208,36 @@ bool AllFinished(const DownloadControlCenter& aQueue, const DownloadableListConf
     return true;
 }
 
-void PrintSummary(const DownloadControlCenter& aQueue, const DownloadableListConfig& aConfig) {
+// True when no remaining record can finish: every active one keeps failing for good and the
+// waiting ones cannot start (behind them, or refused by the queue, which leaves them queued).
+bool FailsForGood(const DownloadControlCenter& aQueue, DownloadService& aService) {
+    const auto& active = aQueue.ActiveDownloads();
+    if (active.empty()) {
+        return !aQueue.QueuedDownloads().empty();
+    }
+    for (const auto& record : active) {
+        const auto failure = FailureOf(aService, *record);
+        if (!failure || !failure->Permanent || failure->Attempts < kAttemptsBeforeGivingUp) {
+            return false;
+        }
+    }
+    return aQueue.QueuedDownloads().empty() ||
+           static_cast<int>(active.size()) >= aQueue.MaxActiveDownloads;
+}
+
+void PrintSummary(const DownloadControlCenter& aQueue, DownloadService& aService,
+                  const DownloadableListConfig& aConfig) {
     std::cout << "\nsummary:\n";
     for (const auto& entry : aConfig.Downloadables) {
         const ManagedDownload* record = aQueue.GetDownloadById(entry.Id);
         std::string state = "not requested (internal file)";
         if (record != nullptr) {
+            const auto failure = FailureOf(aService, *record);
             state = IsFinished(aQueue, entry.Id) ? "finished"
                     : record->IsQueued()         ? "waiting"
-                                                 : "downloading " + Percent(record->Progress());
+                    : failure ? "downloading " + Percent(record->Progress()) + ", " +
+                                    FailingText(failure->Reason, failure->RetryIn)
+                              : "downloading " + Percent(record->Progress());
         }
         std::cout << "  " << entry.Id << ": " << state;
         if (auto path = DownloadControlCenter::GetExternalFilePath(entry.fileName)) {
@@ -182,16 +247,50 @@ void PrintSummary(const DownloadControlCenter& aQueue, const DownloadableListCon
     }
 }
 
-void PrintStoredList(const std::string& aKey) {
+bool ReadWholeFile(const std::filesystem::path& aFile, std::string& aText) {
+    std::ifstream in(aFile, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    std::stringstream content;
+    content << in.rdbuf();
+    aText = content.str();
+    return true;
+}
+
+std::string TransferState(const DownloadRecordStore::Records& aTransfers, std::int64_t aId) {
+    auto found = aTransfers.find(aId);
+    if (found == aTransfers.end()) {
+        return "";
+    }
+    const auto& transfer = found->second;
+    if (transfer.Done) {
+        return ", complete";
+    }
+    std::string state =
+        ", " + std::to_string(transfer.BytesDone) + " of " +
+        (transfer.TotalBytes < 0 ? std::string("?") : std::to_string(transfer.TotalBytes)) +
+        " bytes";
+    if (!transfer.LastError.empty()) {
+        const auto now =
+            std::chrono::system_clock::now().time_since_epoch() / std::chrono::seconds(1);
+        state += ", " + FailingText(transfer.LastError, static_cast<double>(std::max<std::int64_t>(
+                                                            0, transfer.RetryAt - now)));
+    }
+    return state;
+}
+
+void PrintStoredList(const std::string& aKey, const nlohmann::json& aSettings,
+                     const DownloadRecordStore::Records& aTransfers) {
     std::cout << aKey << ":";
-    if (!Engine::StoredSettings::HasKey(aKey)) {
+    if (!aSettings.contains(aKey) || !aSettings[aKey].is_string()) {
         std::cout << " none stored\n";
         return;
     }
-    const std::string text = Engine::StoredSettings::GetString(aKey);
+    const std::string text = aSettings[aKey].get<std::string>();
     const auto document = nlohmann::json::parse(text, nullptr, false);
     if (document.is_null()) {
-        std::cout << (text == "null" ? " empty\n" : " unreadable: " + text + "\n");
+        std::cout << " empty\n";
         return;
     }
     if (!document.is_array()) {
@@ -209,7 +308,8 @@ void PrintStoredList(const std::string& aKey) {
         std::cout << "  " << record->Id() << "  priority " << record->Priority() << "  "
                   << (record->DownloadId() < 0 ? std::string("not started")
                                                : "transfer " + std::to_string(record->DownloadId()))
-                  << "  " << record->Destination() << "\n";
+                  << TransferState(aTransfers, record->DownloadId()) << "  "
+                  << record->Destination() << "\n";
     }
 }
 
@@ -225,11 +325,11 @@ DownloadsCommand::DownloadsCommand(CLI::App& aApp)
 }
 
 int DownloadsCommand::Run() {
-    if (!_dataDir.empty()) {
-        Engine::Platform::SetPersistentDataPath(std::filesystem::absolute(_dataDir).string());
-    }
     if (_status) {
         return PrintStatus();
+    }
+    if (!_dataDir.empty()) {
+        Engine::Platform::SetPersistentDataPath(std::filesystem::absolute(_dataDir).string());
     }
     if (_configFile.empty()) {
         std::cerr << "ostmere downloads: give --config FILE (or --status)\n";
@@ -238,10 +338,30 @@ int DownloadsCommand::Run() {
     return RunQueue();
 }
 
+// Reads the files as they are, without the stored settings' own loading, which would move an
+// unreadable file aside: the status changes nothing.
 int DownloadsCommand::PrintStatus() const {
-    std::cout << "data folder: " << Engine::Platform::PersistentDataPath() << "\n";
-    PrintStoredList(DownloadControlCenter::STORED_MANAGED_DOWNLOADS);
-    PrintStoredList(DownloadControlCenter::STORED_FINISHED_MANAGED_DOWNLOADS);
+    const std::filesystem::path folder = _dataDir.empty()
+                                             ? Engine::Platform::ChosenDataPath()
+                                             : std::filesystem::absolute(_dataDir).string();
+    std::cout << "data folder: " << folder.string() << "\n";
+    std::string text;
+    nlohmann::json settings = nlohmann::json::object();
+    const auto settingsFile = folder / Engine::StoredSettings::FILE_NAME;
+    if (ReadWholeFile(settingsFile, text)) {
+        settings = nlohmann::json::parse(text, nullptr, false);
+        if (!settings.is_object()) {
+            std::cout << "stored settings " << settingsFile.string() << " cannot be read\n";
+            settings = nlohmann::json::object();
+        }
+    }
+    DownloadRecordStore::Contents transfers;
+    if (ReadWholeFile(folder / "downloads.json", text)) {
+        DownloadRecordStore::Parse(text, transfers);
+    }
+    PrintStoredList(DownloadControlCenter::STORED_MANAGED_DOWNLOADS, settings, transfers.Downloads);
+    PrintStoredList(DownloadControlCenter::STORED_FINISHED_MANAGED_DOWNLOADS, settings,
+                    transfers.Downloads);
     return 0;
 }
 
@@ -252,49 +372,63 @@ int DownloadsCommand::RunQueue() {
         std::cerr << "ostmere downloads: " << error << "\n";
         return 2;
     }
-    for (std::size_t i = 0; i < config->Downloadables.size(); ++i) {
-        const auto& entry = config->Downloadables[i];
-        if (!DownloadControlCenter::IsSafeFileName(entry.fileName)) {
-            std::cerr << "ostmere downloads: download list " << _configFile << ":/Downloadables/"
-                      << i << "/fileName: \"" << entry.fileName
-                      << "\" is not a plain file name (no \"/\", \"\\\" or \"..\")\n";
-            return 2;
-        }
-    }
 
     DesktopDownloadHelper helper;
-    helper.Service().SetWifiConnected(_wifi == "on");
+    if (!helper.IsRunning()) {
+        return 2;
+    }
+    DownloadService& service = helper.Service();
+    service.SetWifiConnected(_wifi == "on");
     Engine::GameObject& object = Engine::SceneManager::Current().CreateObject("Downloads");
     object.SetActive(false);
     auto& queue = object.AddComponent<DownloadControlCenter>();
     queue.DownloadablesConfig = config;
     queue.MaxActiveDownloads = config->MaxActiveDownloads.value_or(queue.MaxActiveDownloads);
-    ProgressReport report(queue, isatty(STDOUT_FILENO) != 0);
+    ProgressReport report(queue, service, isatty(STDOUT_FILENO) != 0);
     object.SetActive(true);
 
     gInterrupted = 0;
     auto previousHandler = std::signal(SIGINT, OnInterrupt);
     auto last = std::chrono::steady_clock::now();
     bool started = false;
-    while (gInterrupted == 0 && !(started && AllFinished(queue, *config))) {
+    bool givenUp = false;
+    std::uint64_t changes = 0;
+    while (gInterrupted == 0 && !(started && AllFinished(queue, *config)) && !givenUp) {
         const auto now = std::chrono::steady_clock::now();
         const float delta = std::chrono::duration<float>(now - last).count();
         last = now;
         Engine::FrameLoop::Step(std::min(delta, Engine::FrameLoop::kMaxDelta));
-        started = true;
+        if (!started) {
+            // The queue's start has asked for every file it knows of.
+            service.CancelOrphans();
+            started = true;
+        }
+        report.ReportFailures();
         report.Draw(false);
-        std::this_thread::sleep_for(kFramePause);
+        givenUp = FailsForGood(queue, service);
+        // A transfer that ends wakes the loop, so its end is seen at once, not at the next poll.
+        const auto seen = service.WaitForChange(changes, kFramePause);
+        if (seen != changes) {
+            changes = seen;
+            queue.PollNow();
+        }
     }
     std::signal(SIGINT, previousHandler);
     const bool interrupted = gInterrupted != 0;
-    if (interrupted) {
-        queue.SaveDownloads();
-    }
+    queue.SaveDownloads();
+    const bool stored = Engine::StoredSettings::Save() && queue.StoresDownloads();
     report.Draw(true);
-    PrintSummary(queue, *config);
-    if (interrupted) {
-        std::cout << "interrupted: the queue is stored and resumes on the next run\n";
+    PrintSummary(queue, service, *config);
+    const std::string resumes = stored ? "the queue is stored and resumes on the next run"
+                                       : "the queue could not be stored (see the warnings "
+                                         "above); the next run starts from what was stored before";
+    if (givenUp) {
+        std::cout << "gave up: every remaining download fails for good (after "
+                  << kAttemptsBeforeGivingUp << " attempts each) or cannot start; " << resumes
+                  << "\n";
+    } else if (interrupted) {
+        std::cout << "interrupted: " << resumes << "\n";
     }
     Engine::SceneManager::Unload();
-    return interrupted ? 1 : 0;
+    return interrupted || givenUp ? 1 : 0;
 }

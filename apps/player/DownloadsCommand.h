@@ -6,9 +6,13 @@
 
 // `ostmere downloads --config FILE [--data-dir DIR] [--wifi on|off]`: runs the download queue
 // alone with the desktop download service, at real time, until every configured non-internal
-// file is finished (exit 0), or until SIGINT (exit 1, everything stored for the next run).
-// Progress bars on a terminal, plain lines otherwise, a summary at the end.
-// `ostmere downloads --status [--data-dir DIR]` prints the stored records. Exit 2 on bad input.
+// file is finished (exit 0), until no remaining file can finish (every active one fails for
+// good after a few attempts, the rest cannot start: exit 1), or until SIGINT (exit 1). The
+// queue is stored at the end, and the last line says whether it was. Progress bars on a
+// terminal, plain lines otherwise, a failing transfer's reason and next retry in both, a
+// summary at the end. `ostmere downloads --status [--data-dir DIR]` prints the stored records
+// and what the service knows of their transfers, reading files only. Exit 2 on a bad list
+// and when another process owns the data folder.
 class DownloadsCommand {
 public:
     explicit DownloadsCommand(CLI::App& aApp); // adds the subcommand to aApp

@@ -20,6 +20,7 @@
 
 namespace {
 
+using Korvel::DownloadManagement::DownloadRecordStore;
 using Korvel::DownloadManagement::DownloadService;
 using Testing::LoopbackHttpServer;
 using Testing::TempFolder;
@@ -64,10 +65,30 @@ protected:
         Engine::ProcessState::Reset();
     }
 
-    DownloadService& StartService(double aRetryBaseDelay = 0.05) {
-        Service =
-            std::make_unique<DownloadService>(Base, DownloadService::Options{aRetryBaseDelay, 60});
+    DownloadService&
+    StartService(double aRetryBaseDelay = 0.05,
+                 std::optional<std::map<std::int64_t, DownloadService::OwnedTransfer>> aOwner =
+                     std::nullopt) {
+        Service = std::make_unique<DownloadService>(
+            Base, DownloadService::Options{aRetryBaseDelay, 60, std::move(aOwner)});
         return *Service;
+    }
+
+    void WriteRecords(const std::string& aText) {
+        std::filesystem::create_directories(Folder());
+        std::ofstream(Base / "downloads.json", std::ios::binary | std::ios::trunc) << aText;
+    }
+
+    // Waits for the end, checking at every look that a progress of 1 means the whole file.
+    bool WaitDoneWith(std::int64_t aId, const std::filesystem::path& aFile,
+                      const std::string& aBody) {
+        return WaitFor([&] {
+            const bool done = Service->GetDownloadProgress(aId) == 1.0;
+            if (done) {
+                EXPECT_EQ(ReadFile(aFile), aBody) << "finished before the file was whole";
+            }
+            return done;
+        });
     }
 
     std::filesystem::path Folder() const { return Base / DownloadService::DOWNLOAD_FOLDER; }
@@ -336,6 +357,297 @@ TEST_F(DownloadServiceTest, UnreadableRecordsAreKeptAsideAndReported) {
     }
     EXPECT_EQ(aside, 1);
     EXPECT_EQ(service.GetDownloadProgress(0), 0.0);
+}
+
+enum class Crash {
+    WHILE_HELD,      // the process ends while the reply waits
+    AFTER_LAST_BYTE, // every byte is in the partial file, the rename did not happen
+    RECORDS_LOST,    // and the records file is garbage afterwards
+};
+
+struct ResumeRow {
+    const char* Name;
+    LoopbackHttpServer::Resource First; // the first run's reply is held at HOLD
+    Crash CrashPoint;
+    LoopbackHttpServer::Resource Second;
+    bool ExpectSecondBody; // the file changed: the result is the second body
+};
+
+constexpr std::size_t FILE_SIZE = 1 << 20;
+constexpr std::size_t HOLD = 300000;
+constexpr std::size_t NONE = LoopbackHttpServer::NONE;
+
+const std::string& BodyA() {
+    static const std::string body = RandomBody(FILE_SIZE);
+    return body;
+}
+
+// The same size as A with one byte changed past the hold.
+const std::string& BodyB() {
+    static const std::string body = [] {
+        std::string changed = BodyA();
+        changed[FILE_SIZE - 10] ^= 1;
+        return changed;
+    }();
+    return body;
+}
+
+const std::string& BodyC() {
+    static const std::string body = RandomBody(FILE_SIZE + 77);
+    return body;
+}
+
+LoopbackHttpServer::Resource Reply(const std::string& aBody, const std::string& aETag,
+                                   std::size_t aHold = NONE) {
+    LoopbackHttpServer::Resource resource{aBody, aHold};
+    resource.ETag = aETag;
+    return resource;
+}
+
+class ResumeFaultTest : public DownloadServiceTest,
+                        public ::testing::WithParamInterface<ResumeRow> {};
+
+TEST_P(ResumeFaultTest, TheFileEndsAsTheServerHasItAndNeverFinishesEarly) {
+    const ResumeRow& row = GetParam();
+    Server->Serve("/r.bin", row.First);
+    StartService();
+    const auto id = Service->StartManagedDownload(Server->Url("/r.bin"), "r.bin", "");
+    ASSERT_TRUE(WaitFor([&] { return Server->HeldReplies() == 1; }));
+    ASSERT_TRUE(WaitFor([&] {
+        return !row.First.SendLength || Service->GetDownloadProgress(id) == double(HOLD) / SIZE;
+    }));
+    Service.reset();
+    const auto part = Folder() / ("r.bin." + std::to_string(id) + ".part");
+    std::optional<std::map<std::int64_t, DownloadService::OwnedTransfer>> owner;
+    if (row.CrashPoint != Crash::WHILE_HELD) {
+        std::ofstream(part, std::ios::binary | std::ios::trunc) << row.First.Body;
+    }
+    if (row.CrashPoint == Crash::RECORDS_LOST) {
+        WriteRecords("{\"nextId\": 3, \"downl");
+        owner = {{id, {Server->Url("/r.bin"), "r.bin", ""}}};
+    }
+    Server->Serve("/r.bin", row.Second);
+    const auto firstRequests = Server->Requests().size();
+
+    StartService(0.05, owner);
+    const std::string& expected = row.ExpectSecondBody ? row.Second.Body : row.First.Body;
+    ASSERT_TRUE(WaitDoneWith(id, Folder() / "r.bin", expected));
+    EXPECT_EQ(ReadFile(Folder() / "r.bin"), expected);
+    EXPECT_FALSE(std::filesystem::exists(part));
+    EXPECT_GT(Service->StartManagedDownload(Server->Url("/r.bin"), "again.bin", ""), id);
+    const auto requests = Server->Requests();
+    ASSERT_GT(requests.size(), firstRequests);
+    if (row.First.ETag.size() > 0 && row.CrashPoint == Crash::WHILE_HELD) {
+        EXPECT_EQ(requests[firstRequests].IfRange, row.First.ETag);
+    }
+}
+
+LoopbackHttpServer::Resource WithoutLength(LoopbackHttpServer::Resource aResource) {
+    aResource.SendLength = false;
+    return aResource;
+}
+
+LoopbackHttpServer::Resource Lying(LoopbackHttpServer::Resource aResource,
+                                   std::size_t aRangeStart) {
+    aResource.RangeStartsAt = aRangeStart;
+    return aResource;
+}
+
+LoopbackHttpServer::Resource IgnoringIfRange(LoopbackHttpServer::Resource aResource) {
+    aResource.HonourIfRange = false;
+    return aResource;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ResumeFaultTest,
+    ::testing::Values(ResumeRow{"RangeAnsweredFromZero", Reply(BodyA(), "\"a\"", HOLD),
+                                Crash::WHILE_HELD, Lying(Reply(BodyA(), "\"a\""), 0), false},
+                      ResumeRow{"RangeAnsweredFromElsewhere", Reply(BodyA(), "\"a\"", HOLD),
+                                Crash::WHILE_HELD, Lying(Reply(BodyA(), "\"a\""), HOLD / 2), false},
+                      ResumeRow{"ChangedFileWithIfRange", Reply(BodyA(), "\"a\"", HOLD),
+                                Crash::WHILE_HELD, Reply(BodyB(), "\"b\""), true},
+                      ResumeRow{"ChangedFileIgnoringIfRange", Reply(BodyA(), "\"a\"", HOLD),
+                                Crash::WHILE_HELD, IgnoringIfRange(Reply(BodyB(), "\"b\"")), true},
+                      ResumeRow{"ChangedSizeWithoutValidator", Reply(BodyA(), "", HOLD),
+                                Crash::WHILE_HELD, Reply(BodyC(), ""), true},
+                      ResumeRow{"CompleteButNotRenamed",
+                                WithoutLength(Reply(BodyA(), "", FILE_SIZE - 1)),
+                                Crash::AFTER_LAST_BYTE, Reply(BodyA(), ""), false},
+                      ResumeRow{"RecordsFileLost", Reply(BodyA(), "\"a\"", HOLD),
+                                Crash::RECORDS_LOST, Reply(BodyA(), "\"a\""), false}),
+    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+TEST_F(DownloadServiceTest, ACompletePartialFileIsFinishedOnA416WithoutFetchingAgain) {
+    Server->Serve("/w.bin", WithoutLength(Reply(BodyA(), "", SIZE - 1)));
+    StartService();
+    const auto id = Service->StartManagedDownload(Server->Url("/w.bin"), "w.bin", "");
+    ASSERT_TRUE(WaitFor([&] { return Server->HeldReplies() == 1; }));
+    Service.reset();
+    std::ofstream(Folder() / ("w.bin." + std::to_string(id) + ".part"),
+                  std::ios::binary | std::ios::trunc)
+        << BodyA();
+    Server->Serve("/w.bin", Reply(BodyA(), ""));
+    StartService();
+    ASSERT_TRUE(WaitDoneWith(id, Folder() / "w.bin", BodyA()));
+    const auto last = Server->Requests().back();
+    EXPECT_EQ(last.Range, "bytes=" + std::to_string(SIZE) + "-");
+    EXPECT_TRUE(Warnings.empty());
+}
+
+TEST_F(DownloadServiceTest, IdsAreNeverHandedOutAgainWhateverTheRecordsFileHolds) {
+    struct Row {
+        const char* Name;
+        std::string Records;                 // "" leaves no records file
+        std::vector<std::string> OtherFiles; // in the download folder
+        std::string Aside;                   // a records file kept aside earlier
+        std::set<std::int64_t> OwnerIds;
+        std::int64_t Above;
+    };
+    const std::string aside = "{\"nextId\": 12, \"downloads\": []}";
+    const Row rows[] = {
+        {"missing, part files on disk", "", {"a.bin.7.part", "b.bin.x.part", "c.bin"}, "", {}, 7},
+        {"empty, one kept aside", " ", {}, aside, {}, 11},
+        {"garbage, the queue holds ids", "{\"nextId\": ", {}, "", {20, 3}, 20},
+        {"counter behind its records",
+         "{\"nextId\": 0, \"downloads\": [{\"id\": 30, \"url\": "
+         "\"u\", \"fileName\": \"f\", \"description\": \"\", \"bytesDone\": 0, \"totalBytes\": "
+         "-1, \"done\": true}]}",
+         {},
+         "",
+         {},
+         30},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        std::filesystem::remove_all(Base);
+        std::filesystem::create_directories(Folder());
+        if (!row.Records.empty()) {
+            WriteRecords(row.Records);
+        }
+        for (const auto& name : row.OtherFiles) {
+            std::ofstream(Folder() / name) << "x";
+        }
+        if (!row.Aside.empty()) {
+            std::ofstream(Base / "downloads.json.unreadable-1") << row.Aside;
+        }
+        std::map<std::int64_t, DownloadService::OwnedTransfer> owner;
+        for (auto id : row.OwnerIds) {
+            owner[id] = {"http://127.0.0.1:1/x", "f" + std::to_string(id), ""};
+        }
+        StartService(60, owner);
+        EXPECT_GT(Service->StartManagedDownload("http://127.0.0.1:1/n", "n.bin", ""), row.Above);
+        Service.reset();
+    }
+}
+
+TEST_F(DownloadServiceTest, RecordsThatLeaveTheFolderOrOverflowAreRefusedAndTheRestKept) {
+    Server->Serve("/k.bin", {"kept"});
+    const std::string record = "{\"id\": %ID, \"url\": \"" + Server->Url("/k.bin") +
+                               "\", \"fileName\": \"%NAME\", \"description\": \"\", "
+                               "\"bytesDone\": %BYTES, \"totalBytes\": -1, \"done\": false}";
+    auto make = [&](const std::string& aId, const std::string& aName, const std::string& aBytes) {
+        std::string text = record;
+        text.replace(text.find("%ID"), 3, aId);
+        text.replace(text.find("%NAME"), 5, aName);
+        text.replace(text.find("%BYTES"), 6, aBytes);
+        return text;
+    };
+    WriteRecords("{\"nextId\": 5, \"downloads\": [" + make("0", "../../outside.bin", "0") + "," +
+                 make("1", "/tmp/abs.bin", "0") + "," + make("2", "k.bin", "-40") + "," +
+                 make("9223372036854775807", "big.bin", "0") + "," + make("3", "k.bin", "0") +
+                 "]}");
+    StartService();
+    ASSERT_TRUE(WaitDone(3));
+    EXPECT_EQ(ReadFile(Folder() / "k.bin"), "kept");
+    for (const std::string needle :
+         {"../../outside.bin", "/tmp/abs.bin", "bytesDone", "9223372036854775807"}) {
+        SCOPED_TRACE(needle);
+        EXPECT_TRUE(std::any_of(Warnings.begin(), Warnings.end(), [&](const auto& aWarning) {
+            return aWarning.find(needle) != std::string::npos &&
+                   aWarning.find("kept as") != std::string::npos;
+        }));
+    }
+    EXPECT_FALSE(std::filesystem::exists(Base.parent_path().parent_path() / "outside.bin"));
+    EXPECT_EQ(Service->GetDownloadProgress(0), 0.0);
+    EXPECT_EQ(Service->GetDownloadProgress(2), 0.0);
+    EXPECT_EQ(Server->Requests().size(), 1u);
+}
+
+TEST_F(DownloadServiceTest, TwoUnreadableRecordFilesInOneSecondAreBothKept) {
+    for (const std::string text : {"first", "second"}) {
+        WriteRecords(text);
+        StartService();
+        Service.reset();
+    }
+    std::set<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(Base)) {
+        if (entry.path().filename().string().starts_with("downloads.json.unreadable-")) {
+            kept.insert(ReadFile(entry.path()));
+        }
+    }
+    EXPECT_EQ(kept, (std::set<std::string>{"first", "second"}));
+}
+
+TEST_F(DownloadServiceTest, OrphansAreAdoptedByFileNameAndTheRestCancelledOnce) {
+    Server->Serve("/o.bin", Reply(BodyA(), "\"a\"", HOLD));
+    Server->Serve("/gone.bin", Reply(BodyA(), "\"a\"", HOLD));
+    StartService();
+    const auto adopted = Service->StartManagedDownload(Server->Url("/o.bin"), "o.bin", "");
+    const auto gone = Service->StartManagedDownload(Server->Url("/gone.bin"), "gone.bin", "");
+    ASSERT_TRUE(WaitFor([&] { return Server->HeldReplies() == 2; }));
+    Service.reset();
+    Server->Release();
+    const auto requestsBefore = Server->Requests().size();
+
+    StartService(0.05, std::map<std::int64_t, DownloadService::OwnedTransfer>{});
+    Observe([&] { EXPECT_EQ(Server->Requests().size(), requestsBefore); });
+    EXPECT_EQ(Service->StartManagedDownload(Server->Url("/o.bin"), "o.bin", ""), adopted);
+    Service->CancelOrphans();
+    ASSERT_TRUE(WaitDoneWith(adopted, Folder() / "o.bin", BodyA()));
+    EXPECT_FALSE(
+        std::filesystem::exists(Folder() / ("gone.bin." + std::to_string(gone) + ".part")));
+    EXPECT_EQ(Service->GetDownloadProgress(gone), 0.0);
+    const auto lines = std::count_if(Warnings.begin(), Warnings.end(), [](const auto& aWarning) {
+        return aWarning.find("adopted") != std::string::npos;
+    });
+    EXPECT_EQ(lines, 1);
+    Service->CancelOrphans();
+    EXPECT_EQ(std::count_if(Warnings.begin(), Warnings.end(),
+                            [](const auto& aWarning) {
+                                return aWarning.find("adopted") != std::string::npos;
+                            }),
+              1);
+}
+
+TEST_F(DownloadServiceTest, AFailingTransferTellsWhyAndWhetherRetryingHelps) {
+    Server->Serve("/busy.bin", {"x"});
+    auto busy = Server->Requests();
+    LoopbackHttpServer::Resource unavailable{"x"};
+    unavailable.Status = 503;
+    Server->Serve("/busy.bin", unavailable);
+    StartService(0.05);
+    const auto missing = Service->StartManagedDownload(Server->Url("/missing.bin"), "m.bin", "");
+    const auto retried = Service->StartManagedDownload(Server->Url("/busy.bin"), "b.bin", "");
+    const auto scheme = Service->StartManagedDownload("ftp://127.0.0.1/x", "s.bin", "");
+    ASSERT_TRUE(WaitFor([&] {
+        for (auto id : {missing, retried, scheme}) {
+            auto failure = Service->FailureOf(id);
+            if (!failure || failure->Attempts < 2) {
+                return false;
+            }
+        }
+        return true;
+    }));
+    EXPECT_EQ(Service->FailureOf(missing)->Reason, "HTTP 404");
+    EXPECT_TRUE(Service->FailureOf(missing)->Permanent);
+    EXPECT_EQ(Service->FailureOf(retried)->Reason, "HTTP 503");
+    EXPECT_FALSE(Service->FailureOf(retried)->Permanent);
+    EXPECT_TRUE(Service->FailureOf(scheme)->Permanent);
+    EXPECT_LE(Service->FailureOf(missing)->RetryIn, 60.0);
+
+    Server->Serve("/busy.bin", {"x"});
+    ASSERT_TRUE(WaitDone(retried));
+    EXPECT_FALSE(Service->FailureOf(retried));
 }
 
 } // namespace

@@ -160,21 +160,21 @@ void LoopbackHttpServer::HandleConnection(int aSocket) {
     auto firstSpace = head.find(' ');
     auto secondSpace = head.find(' ', firstSpace + 1);
     if (firstSpace != std::string::npos && secondSpace != std::string::npos) {
-        std::string path = head.substr(firstSpace + 1, secondSpace - firstSpace - 1);
-        std::string range = HeaderValue(head, "range");
+        const Request request{head.substr(firstSpace + 1, secondSpace - firstSpace - 1),
+                              HeaderValue(head, "range"), HeaderValue(head, "if-range"), Now()};
         {
             std::lock_guard lock(_mutex);
-            _requests.push_back({path, range, Now()});
+            _requests.push_back(request);
         }
-        SendReply(aSocket, path, range);
+        SendReply(aSocket, request);
     }
     std::lock_guard lock(_mutex);
     _openSockets.erase(std::find(_openSockets.begin(), _openSockets.end(), aSocket));
     close(aSocket);
 }
 
-void LoopbackHttpServer::SendReply(int aSocket, const std::string& aPath,
-                                   const std::string& aRange) {
+void LoopbackHttpServer::SendReply(int aSocket, const Request& aRequest) {
+    const std::string& aPath = aRequest.Path;
     Resource resource;
     {
         std::lock_guard lock(_mutex);
@@ -188,14 +188,28 @@ void LoopbackHttpServer::SendReply(int aSocket, const std::string& aPath,
         resource = found->second;
     }
     const std::size_t size = resource.Body.size();
-    const bool partial = resource.HonourRange && aRange.starts_with("bytes=");
-    const std::size_t start = partial ? std::stoull(aRange.substr(6)) : 0;
+    const std::string validator = resource.ETag.empty() ? "" : "ETag: " + resource.ETag + "\r\n";
+    if (resource.Status != 0) {
+        const std::string reply = "HTTP/1.1 " + std::to_string(resource.Status) +
+                                  " Test\r\nContent-Length: 0\r\n" + validator +
+                                  "Connection: close\r\n\r\n";
+        SendAll(aSocket, reply.data(), reply.size());
+        return;
+    }
+    const bool validatorMatches =
+        !resource.HonourIfRange || aRequest.IfRange.empty() || aRequest.IfRange == resource.ETag;
+    const bool partial =
+        resource.HonourRange && validatorMatches && aRequest.Range.starts_with("bytes=");
+    std::size_t start = partial ? std::stoull(aRequest.Range.substr(6)) : 0;
     std::string reply;
     if (partial && start >= size) {
         reply = "HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */" +
                 std::to_string(size) + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         SendAll(aSocket, reply.data(), reply.size());
         return;
+    }
+    if (partial && resource.RangeStartsAt != NONE) {
+        start = resource.RangeStartsAt;
     }
     if (!partial) {
         reply = "HTTP/1.1 200 OK\r\n";
@@ -206,6 +220,7 @@ void LoopbackHttpServer::SendReply(int aSocket, const std::string& aPath,
     if (resource.SendLength) {
         reply += "Content-Length: " + std::to_string(size - start) + "\r\n";
     }
+    reply += validator;
     reply += "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
     if (!SendAll(aSocket, reply.data(), reply.size())) {
         return;

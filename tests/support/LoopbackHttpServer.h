@@ -12,25 +12,32 @@
 namespace Testing {
 
 // A small HTTP/1.1 server on 127.0.0.1 for download tests: GET of in-memory bodies, "Range:
-// bytes=N-" answered with 206 (416 past the end), 404 for unknown paths, one thread per
-// connection, "Connection: close" on every reply. Bodies can be held or cut at a byte offset,
-// and every request is recorded with its Range header.
+// bytes=N-" answered with 206 (416 with "bytes */SIZE" past the end), "If-Range" compared with
+// the resource's ETag, 404 for unknown paths, one thread per connection, "Connection: close"
+// on every reply. It misbehaves on request: replies can be held (a stall) or cut (a drop) at a
+// byte offset, answer ranges from the wrong offset, ignore If-Range, or answer a fixed status.
+// Every request is recorded with its Range and If-Range headers.
 class LoopbackHttpServer {
 public:
     static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
 
     struct Resource {
         std::string Body;
-        std::size_t HoldAt = NONE;  // file offset at which replies wait for Release()
-        std::size_t CloseAt = NONE; // file offset at which every reply drops the connection
-        bool SendLength = true;     // false: no Content-Length, the body ends at the close
-        bool HonourRange = true;    // false: Range is ignored, the reply is a full 200
+        std::size_t HoldAt = NONE;        // file offset at which replies wait for Release()
+        std::size_t CloseAt = NONE;       // file offset at which every reply drops the connection
+        bool SendLength = true;           // false: no Content-Length, the body ends at the close
+        bool HonourRange = true;          // false: Range is ignored, the reply is a full 200
+        std::string ETag = {};            // sent when not empty; If-Range compares with it
+        bool HonourIfRange = true;        // false: If-Range is ignored
+        std::size_t RangeStartsAt = NONE; // a lie: every range is answered from this offset
+        int Status = 0;                   // not 0: every request gets this status, no body
     };
 
     struct Request {
         std::string Path;
-        std::string Range; // value of the Range header, empty when absent
-        double Time = 0;   // seconds on the steady clock
+        std::string Range;   // value of the Range header, empty when absent
+        std::string IfRange; // value of the If-Range header, empty when absent
+        double Time = 0;     // seconds on the steady clock
     };
 
     // Listens on aPort, or on a free port for 0; throws std::runtime_error if it cannot.
@@ -54,7 +61,7 @@ public:
 private:
     void AcceptLoop();
     void HandleConnection(int aSocket);
-    void SendReply(int aSocket, const std::string& aPath, const std::string& aRange);
+    void SendReply(int aSocket, const Request& aRequest);
     bool WaitAtHold(int aSocket, const std::string& aPath);
 
     std::uint16_t _port = 0;

@@ -1,0 +1,61 @@
+#include "downloads/DownloadRecordStore.h"
+#include "downloads/DownloadableListConfig.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Korvel::DownloadManagement;
+
+// The two readers of outside text take any string: these are what a fuzzer feeds them first.
+const std::string kOddTexts[] = {
+    "",
+    "[",
+    "null",
+    "\xff\xfe",
+    std::string(5000, '[') + std::string(5000, ']'),
+    "{\"nextId\": 1e400, \"downloads\": []}",
+    "{\"nextId\": -1, \"downloads\": {}}",
+    "{\"nextId\": 18446744073709551616, \"downloads\": [1, \"x\", null]}",
+    "{\"Downloadables\": [{\"Id\": \"a\", \"URL\": \"u\", \"fileName\": \"a\", \"Priority\": "
+    "-9223372036854775809}]}",
+    "{\"MaxActiveDownloads\": 1.5, \"Downloadables\": [[]]}",
+    "{\"Downloadables\": [{\"Id\": 1}], /* a comment */ \"x\": 1}",
+};
+
+TEST(DownloadableListConfigTest, OddTextIsRefusedWithAMessageAndNeverThrows) {
+    for (const auto& text : kOddTexts) {
+        SCOPED_TRACE(text.substr(0, 80));
+        DownloadableListConfig::ReadError error;
+        EXPECT_EQ(DownloadableListConfig::FromText(text, error), nullptr);
+        EXPECT_FALSE(error.Message.empty());
+        DownloadRecordStore::Contents contents;
+        const bool readable = DownloadRecordStore::Parse(text, contents);
+        EXPECT_FALSE(readable && contents.Problems.empty() && !contents.Downloads.empty());
+        EXPECT_LE(contents.NextId, DownloadRecordStore::MAX_ID + 1);
+    }
+}
+
+TEST(DownloadableListConfigTest, ANumberTheReaderCannotHoldIsLocated) {
+    DownloadableListConfig::ReadError error;
+    EXPECT_EQ(
+        DownloadableListConfig::FromText(
+            "{\"Downloadables\": [{\"Id\": \"a\"}, {\"Id\": \"b\", \"Priority\": 1e400}]}", error),
+        nullptr);
+    EXPECT_EQ(error.Pointer, "/Downloadables/1/Priority");
+    EXPECT_NE(error.Message.find("out of range"), std::string::npos) << error.Message;
+}
+
+TEST(DownloadableListConfigTest, AGoodListWithCommentsAndDottedNamesIsRead) {
+    DownloadableListConfig::ReadError error;
+    auto list = DownloadableListConfig::FromText(
+        "// the files\n{\"MaxActiveDownloads\": 3, \"Downloadables\": [{\"Id\": \"a\", \"URL\": "
+        "\"http://h/a\", \"fileName\": \"x..y.bin\", \"Priority\": -9223372036854775808}]}",
+        error);
+    ASSERT_NE(list, nullptr) << error.Pointer << ": " << error.Message;
+    EXPECT_EQ(list->MaxActiveDownloads, 3);
+    EXPECT_EQ(list->Downloadables.at(0).fileName, "x..y.bin");
+    EXPECT_EQ(list->Downloadables.at(0).Priority, INT64_MIN);
+}
+
+} // namespace
