@@ -38,7 +38,7 @@ public:
     void SetActive(bool aActive);
 
     template <class T, class... Args> T& AddComponent(Args&&... aArgs) {
-        auto component = std::make_unique<T>(std::forward<Args>(aArgs)...);
+        auto component = MakeComponent<T>(std::forward<Args>(aArgs)...);
         T& added = *component;
         AttachComponent(std::move(component));
         return added;

@@ -59,8 +59,15 @@ void Scene::Awaken(Component& aComponent) {
     }
     aComponent._hasAwoken = true;
     if (auto* behaviour = dynamic_cast<Behaviour*>(&aComponent)) {
-        _behaviours.push_back(behaviour);
-        _pendingStarts.push_back(behaviour);
+        if (behaviour->_frameSteps & Behaviour::UPDATE_STEP) {
+            behaviour->_updateSlot = _updaters.size();
+            _updaters.push_back(behaviour);
+        }
+        if (behaviour->_frameSteps & Behaviour::LATE_UPDATE_STEP) {
+            behaviour->_lateUpdateSlot = _lateUpdaters.size();
+            _lateUpdaters.push_back(behaviour);
+        }
+        QueueStart(*behaviour);
     }
     RunStep(aComponent, "creation step", [&] { aComponent.Awake(); });
 }
@@ -87,21 +94,39 @@ void Scene::Begin() {
     }
 }
 
+void Scene::QueueStart(Behaviour& aBehaviour) {
+    aBehaviour._pendingStartSlot = _pendingStarts.size();
+    _pendingStarts.push_back(&aBehaviour);
+    _pendingStartsMayRun = true;
+}
+
 void Scene::RunPendingStarts() {
-    std::vector<Behaviour*> pending;
-    pending.swap(_pendingStarts);
-    for (std::size_t i = 0; i < pending.size(); ++i) {
-        Behaviour* behaviour = pending[i];
+    if (!_pendingStartsMayRun) {
+        return;
+    }
+    _pendingStartsMayRun = false;
+    _startsInProgress.swap(_pendingStarts);
+    _pendingStarts.clear();
+    bool waitsOnEnabled = false;
+    for (std::size_t i = 0; i < _startsInProgress.size(); ++i) {
+        Behaviour* behaviour = _startsInProgress[i];
         if (!behaviour) {
             continue;
         }
         if (!behaviour->IsActiveAndEnabled()) {
+            // Parked: an activity change or a new behaviour sets _pendingStartsMayRun again.
+            // Nothing reports a change of Enabled, so one waiting on it is looked at each frame.
+            waitsOnEnabled = waitsOnEnabled || behaviour->GetGameObject().ActiveInHierarchy();
+            behaviour->_pendingStartSlot = _pendingStarts.size();
             _pendingStarts.push_back(behaviour);
             continue;
         }
+        behaviour->_pendingStartSlot = Behaviour::kNoSlot;
         behaviour->_hasStarted = true;
         RunStep(*behaviour, "before-first-frame step", [&] { behaviour->Start(); });
     }
+    _startsInProgress.clear();
+    _pendingStartsMayRun = _pendingStartsMayRun || waitsOnEnabled;
 }
 
 namespace {
@@ -113,9 +138,9 @@ bool ShouldStep(const Behaviour* aBehaviour) {
 } // namespace
 
 void Scene::RunUpdates() {
-    const std::size_t count = _behaviours.size();
+    const std::size_t count = _updaters.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* behaviour = _behaviours[i];
+        Behaviour* behaviour = _updaters[i];
         if (ShouldStep(behaviour)) {
             RunStep(*behaviour, "per-frame step", [&] { behaviour->Update(); });
         }
@@ -123,9 +148,9 @@ void Scene::RunUpdates() {
 }
 
 void Scene::RunLateUpdates() {
-    const std::size_t count = _behaviours.size();
+    const std::size_t count = _lateUpdaters.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* behaviour = _behaviours[i];
+        Behaviour* behaviour = _lateUpdaters[i];
         if (ShouldStep(behaviour)) {
             RunStep(*behaviour, "after-per-frame step", [&] { behaviour->LateUpdate(); });
         }
@@ -152,10 +177,15 @@ bool Scene::IsDestroyRequested(const GameObject& aObject) const {
 
 void Scene::Forget(Component& aComponent) {
     if (auto* behaviour = dynamic_cast<Behaviour*>(&aComponent)) {
-        std::replace(_behaviours.begin(), _behaviours.end(), behaviour,
-                     static_cast<Behaviour*>(nullptr));
-        std::replace(_pendingStarts.begin(), _pendingStarts.end(), behaviour,
-                     static_cast<Behaviour*>(nullptr));
+        auto clear = [&](std::vector<Behaviour*>& aList, std::size_t aSlot) {
+            if (aSlot != Behaviour::kNoSlot) {
+                aList[aSlot] = nullptr;
+                _hasForgotten = true;
+            }
+        };
+        clear(_updaters, behaviour->_updateSlot);
+        clear(_lateUpdaters, behaviour->_lateUpdateSlot);
+        clear(_pendingStarts, behaviour->_pendingStartSlot);
     }
     Routines::StopAll(aComponent);
 }
@@ -211,8 +241,22 @@ void Scene::FlushDestroyed() {
             }
         }
     }
-    std::erase(_behaviours, nullptr);
-    std::erase(_pendingStarts, nullptr);
+    if (_hasForgotten) {
+        CompactStepLists();
+    }
+}
+
+void Scene::CompactStepLists() {
+    auto compact = [](std::vector<Behaviour*>& aList, std::size_t Behaviour::*aSlot) {
+        std::erase(aList, nullptr);
+        for (std::size_t i = 0; i < aList.size(); ++i) {
+            aList[i]->*aSlot = i;
+        }
+    };
+    compact(_updaters, &Behaviour::_updateSlot);
+    compact(_lateUpdaters, &Behaviour::_lateUpdateSlot);
+    compact(_pendingStarts, &Behaviour::_pendingStartSlot);
+    _hasForgotten = false;
 }
 
 void Scene::DestroyAll() {
