@@ -104,6 +104,17 @@ void Scene::RunPendingStarts() {
     if (!_pendingStartsMayRun) {
         return;
     }
+    // A pass that starts nothing would leave the list as it is.
+    auto ready = [](const Behaviour* aBehaviour) {
+        return aBehaviour && aBehaviour->IsActiveAndEnabled();
+    };
+    if (std::none_of(_pendingStarts.begin(), _pendingStarts.end(), ready)) {
+        _pendingStartsMayRun =
+            std::any_of(_pendingStarts.begin(), _pendingStarts.end(), [](const Behaviour* b) {
+                return b && b->GetGameObject().ActiveInHierarchy();
+            });
+        return;
+    }
     _pendingStartsMayRun = false;
     _startsInProgress.swap(_pendingStarts);
     _pendingStarts.clear();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <vector>
@@ -95,7 +96,8 @@ public:
         }
         const double leg = std::floor((_elapsed + kTimeEpsilon) / Duration);
         const auto fraction = static_cast<float>(std::clamp(_elapsed / Duration - leg, 0.0, 1.0));
-        const bool backwards = Loop == LoopType::YOYO && std::fmod(leg, 2.0) != 0.0;
+        // An odd leg of a yoyo runs backwards; leg is a whole number.
+        const bool backwards = Loop == LoopType::YOYO && static_cast<std::int64_t>(leg) % 2 != 0;
         Write(Evaluate(Easing, backwards ? 1.0f - fraction : fraction));
     }
 
@@ -183,9 +185,6 @@ void StepGuarded(Tween& aTween, long aFrame, float aDelta) {
     }
 }
 
-bool IsInactive(const std::shared_ptr<Tween>& aTween) {
-    return !aTween->Active;
-}
 } // namespace
 
 void TweenHandle::Kill() {
@@ -297,18 +296,26 @@ void Tweens::Update() {
     gUpdating = true;
     const long frame = Time::FrameCount();
     const float delta = Time::DeltaTime();
-    // gTweens does not change size during the loop: new tweens go to gIncoming.
+    // gTweens does not change size during the loop: new tweens go to gIncoming. Finished
+    // tweens leave in the same pass; one killed after its step leaves at the next update.
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < gTweens.size(); ++i) {
         Tween& tween = *gTweens[i];
         if (tween.Active) {
             StepGuarded(tween, frame, delta);
         }
+        if (tween.Active) {
+            if (kept != i) {
+                gTweens[kept] = std::move(gTweens[i]);
+            }
+            ++kept;
+        }
     }
+    gTweens.resize(kept);
     gUpdating = false;
     gTweens.insert(gTweens.end(), std::make_move_iterator(gIncoming.begin()),
                    std::make_move_iterator(gIncoming.end()));
     gIncoming.clear();
-    std::erase_if(gTweens, IsInactive);
 }
 
 } // namespace Engine
