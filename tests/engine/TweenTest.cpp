@@ -222,6 +222,7 @@ TEST_F(TweenTest, KillTargetKillsOnlyThatTargetsTweens) {
     EXPECT_FALSE(lampA.IsActive());
     EXPECT_FALSE(lampB.IsActive());
     EXPECT_TRUE(doorC.IsActive());
+    EXPECT_TRUE(freeD.IsActive());
     Step(30);
     EXPECT_NEAR(a, 0.5f, 1e-4f);
     EXPECT_NEAR(b, 0.5f, 1e-4f);
