@@ -137,6 +137,7 @@ private:
     bool _activeInHierarchy = true; // kept up to date by SetActive and re-parenting
     Transform* _transform;
     std::vector<std::unique_ptr<Component>> _components;
+    std::size_t _objectSlot = 0; // position in the scene's ownership list
 };
 
 template <class T> T* Component::GetComponent() const {

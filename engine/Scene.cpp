@@ -5,7 +5,6 @@
 #include "engine/Routine.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace Engine {
 
@@ -20,6 +19,7 @@ GameObject& Scene::CreateObject(std::string aName, Transform* aParent, bool aRec
         aRect ? std::make_unique<RectTransform>() : std::make_unique<Transform>();
     auto object = std::make_unique<GameObject>(std::move(aName), *this, std::move(transform));
     GameObject& created = *object;
+    created._objectSlot = _objects.size();
     _objects.push_back(std::move(object));
     _roots.push_back(&created);
     if (aParent) {
@@ -226,13 +226,28 @@ void Scene::DestroyNow(GameObject& aObject) {
     }
     aObject.DetachFromScene();
     aObject.GetTransform().DetachFromParent();
-    std::unordered_set<GameObject*> doomed(subtree.begin(), subtree.end());
     for (GameObject* object : subtree) {
         for (auto& component : object->_components) {
             Forget(*component);
         }
     }
-    std::erase_if(_objects, [&](const auto& o) { return doomed.count(o.get()) > 0; });
+    std::vector<std::unique_ptr<GameObject>> doomed;
+    doomed.reserve(subtree.size());
+    for (GameObject* object : subtree) {
+        doomed.push_back(TakeObject(*object));
+    }
+}
+
+std::unique_ptr<GameObject> Scene::TakeObject(GameObject& aObject) {
+    // The ownership list has no order, so the last object fills the gap: O(1) per object.
+    const std::size_t slot = aObject._objectSlot;
+    std::unique_ptr<GameObject> taken = std::move(_objects[slot]);
+    if (slot + 1 != _objects.size()) {
+        _objects[slot] = std::move(_objects.back());
+        _objects[slot]->_objectSlot = slot;
+    }
+    _objects.pop_back();
+    return taken;
 }
 
 void Scene::FlushDestroyed() {

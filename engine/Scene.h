@@ -81,13 +81,14 @@ private:
     void DestroyNow(GameObject& aObject);
     void DestroyNow(Component& aComponent);
     void Forget(Component& aComponent);
+    std::unique_ptr<GameObject> TakeObject(GameObject& aObject);
     void QueueStart(Behaviour& aBehaviour);
     void CompactStepLists();
 
     static inline std::uint64_t gComponentsVersions = 0;
     std::uint64_t _componentsVersion = ++gComponentsVersions;
     bool _running = false;
-    std::vector<std::unique_ptr<GameObject>> _objects;
+    std::vector<std::unique_ptr<GameObject>> _objects; // owns them; no order
     std::vector<GameObject*> _roots;
     // Creation order; a forgotten behaviour leaves nullptr until the end of the frame.
     std::vector<Behaviour*> _updaters;
