@@ -9,7 +9,8 @@ binary="$root/build/ostmere"
 
 once="$("$binary" play --quiet --bench)"
 echo "$once"
-fifty="$("$binary" play --quiet --bench --until end:50)"
+# Fifty plays of the story (about 570 s each) need more than the default hour of story time.
+fifty="$("$binary" play --quiet --bench --until end:50 --max-seconds 40000)"
 grep -v '^resident memory at load' <<<"$fifty"
 grep -E '^resident memory at load (1|51):' <<<"$fifty"
 
