@@ -70,8 +70,8 @@ const bool kRegistered =
         .Field("AppearOrigin", &SpriteBehaviour::AppearOrigin)
         .Field("AppearTranslateDuration", &SpriteBehaviour::AppearTranslateDuration);
 
-const char* const kPaintMaskScaleOffset = "_PaintAppearMask_ST";
-const char* const kDissolveTexture = "_DissolveTexture";
+const int kPaintMaskScaleOffset = Engine::Material::PropertyToID("_PaintAppearMask_ST");
+const int kDissolveTexture = Engine::Material::PropertyToID("_DissolveTexture");
 
 // Registration order of the listeners; STATE_CHANGE comes first and is the one a sale drops.
 const std::array<const std::string*, 6> kOtherEvents = {

@@ -9,7 +9,7 @@
 namespace {
 const bool kRegistered = Engine::ComponentRegistry::Register<TickerTape>("TickerTape");
 
-const char* const kMainTexScaleOffset = "_MainTex_ST";
+const int kMainTexScaleOffset = Engine::Material::PropertyToID("_MainTex_ST");
 } // namespace
 
 void TickerTape::Start() {

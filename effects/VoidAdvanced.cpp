@@ -9,7 +9,7 @@
 namespace {
 const bool kRegistered =
     Engine::ComponentRegistry::Register<VoidAdvanced>("VoidAdvanced").Inherits<Void>();
-const std::string kDissolveTexture = "_DissolveTexture_ST";
+const int kDissolveTexture = Engine::Material::PropertyToID("_DissolveTexture_ST");
 constexpr float kDriftSpeed = 0.01f;
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cstddef>
 #include <optional>
 
 namespace Engine {
@@ -21,6 +22,10 @@ public:
     // Distance along the ray (origin, unit direction) to the first hit, if any.
     virtual std::optional<float> Intersect(const glm::vec3& aOrigin,
                                            const glm::vec3& aDirection) const = 0;
+
+private:
+    friend class Physics;
+    std::size_t _physicsSlot = 0; // position in the physics registry while registered
 };
 
 class BoxCollider : public Collider {

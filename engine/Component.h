@@ -2,7 +2,11 @@
 
 #include "engine/Object.h"
 
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 // Include engine/GameObject.h for the lookup templates.
 
@@ -49,6 +53,8 @@ private:
 
 // A component with per-frame work. `Start` runs once, before the first Update, while the
 // behaviour is active and enabled; Update and LateUpdate run every frame while it is.
+// The scene calls only the per-frame steps a class overrides (see MakeComponent); one made any
+// other way is called for both.
 class Behaviour : public Component {
 public:
     bool Enabled = true;
@@ -61,9 +67,46 @@ public:
     // After timers, routines and tweens; for work that must see the frame's final values.
     virtual void LateUpdate() {}
 
+    // Bits of FrameSteps: the per-frame steps the behaviour's class overrides.
+    enum FrameSteps : unsigned char { UPDATE_STEP = 1, LATE_UPDATE_STEP = 2 };
+    void SetFrameSteps(unsigned char aSteps) { _frameSteps = aSteps; }
+
 private:
     friend class Scene;
+    static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
     bool _hasStarted = false;
+    unsigned char _frameSteps = UPDATE_STEP | LATE_UPDATE_STEP;
+    // Positions in the scene's step lists, so that forgetting a behaviour costs O(1).
+    std::size_t _updateSlot = kNoSlot;
+    std::size_t _lateUpdateSlot = kNoSlot;
+    std::size_t _pendingStartSlot = kNoSlot;
 };
+
+// Whether T declares its own step: naming the member through T gives a pointer to T's class
+// when T (or a base between it and Behaviour) overrides it. A step that T hides from this
+// check counts as overridden.
+template <class T> constexpr bool OverridesUpdate() {
+    if constexpr (requires { &T::Update; }) {
+        return !std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>;
+    }
+    return true;
+}
+template <class T> constexpr bool OverridesLateUpdate() {
+    if constexpr (requires { &T::LateUpdate; }) {
+        return !std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>;
+    }
+    return true;
+}
+
+// Constructs a component; a behaviour learns which per-frame steps its class has.
+template <class T, class... Args> std::unique_ptr<T> MakeComponent(Args&&... aArgs) {
+    auto component = std::make_unique<T>(std::forward<Args>(aArgs)...);
+    if constexpr (std::is_base_of_v<Behaviour, T>) {
+        component->SetFrameSteps(static_cast<unsigned char>(
+            (OverridesUpdate<T>() ? Behaviour::UPDATE_STEP : 0) |
+            (OverridesLateUpdate<T>() ? Behaviour::LATE_UPDATE_STEP : 0)));
+    }
+    return component;
+}
 
 } // namespace Engine

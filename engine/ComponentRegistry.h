@@ -106,7 +106,7 @@ public:
     template <class C> static Builder<C> Register(const char* aName) {
         TypeEntry& entry = Add({aName,
                                 std::type_index(typeid(C)),
-                                [] { return std::unique_ptr<Component>(std::make_unique<C>()); },
+                                [] { return std::unique_ptr<Component>(MakeComponent<C>()); },
                                 std::nullopt,
                                 {}});
         return Builder<C>(entry);

@@ -12,6 +12,7 @@ GameObject::GameObject(std::string aName, Scene& aScene, std::unique_ptr<Transfo
     : _name(std::move(aName)), _scene(&aScene), _transform(aTransform.get()) {
     aTransform->_gameObject = this;
     _components.push_back(std::move(aTransform));
+    aScene.NoteComponentAdded();
 }
 
 GameObject::~GameObject() = default;
@@ -39,6 +40,7 @@ void GameObject::SetActive(bool aActive) {
 
 void GameObject::OnHierarchyChanged() {
     RefreshActiveInHierarchy();
+    _scene->OnActivityChanged();
     if (_scene->IsRunning() && ActiveInHierarchy()) {
         _scene->AwakenActive(*this);
     }
@@ -48,6 +50,7 @@ Component& GameObject::AttachComponent(std::unique_ptr<Component> aComponent) {
     Component& attached = *aComponent;
     attached._gameObject = this;
     _components.push_back(std::move(aComponent));
+    _scene->NoteComponentAdded();
     if (_scene->IsRunning() && ActiveInHierarchy()) {
         _scene->Awaken(attached);
     }

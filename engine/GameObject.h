@@ -40,7 +40,7 @@ public:
     void SetActive(bool aActive);
 
     template <class T, class... Args> T& AddComponent(Args&&... aArgs) {
-        auto component = std::make_unique<T>(std::forward<Args>(aArgs)...);
+        auto component = MakeComponent<T>(std::forward<Args>(aArgs)...);
         T& added = *component;
         AttachComponent(std::move(component));
         return added;
@@ -139,6 +139,7 @@ private:
     bool _activeInHierarchy = true; // kept up to date by SetActive and re-parenting
     Transform* _transform;
     std::vector<std::unique_ptr<Component>> _components;
+    std::size_t _objectSlot = 0; // position in the scene's ownership list
 };
 
 template <class T> T* Component::GetComponent() const {

@@ -3,14 +3,23 @@
 #include "engine/Errors.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 
 namespace Engine {
 
 namespace {
 // Ids stay valid for the whole process, so they are not reset between tests.
+// Transparent hashing lets a lookup by string_view find a name without making a string.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view aName) const {
+        return std::hash<std::string_view>{}(aName);
+    }
+};
+
 struct PropertyNames {
-    std::unordered_map<std::string, int> ids;
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> ids;
     std::vector<std::string> names;
 };
 
@@ -26,13 +35,15 @@ const int kMainTexId = Material::PropertyToID("_MainTex");
 Material::Material(std::string aName, std::string aShader)
     : Name(std::move(aName)), Shader(std::move(aShader)) {}
 
-int Material::PropertyToID(const std::string& aName) {
+int Material::PropertyToID(std::string_view aName) {
     PropertyNames& names = Names();
-    auto [it, inserted] = names.ids.emplace(aName, static_cast<int>(names.names.size()));
-    if (inserted) {
-        names.names.push_back(aName);
+    if (auto found = names.ids.find(aName); found != names.ids.end()) {
+        return found->second;
     }
-    return it->second;
+    const int id = static_cast<int>(names.names.size());
+    names.names.emplace_back(aName);
+    names.ids.emplace(names.names.back(), id);
+    return id;
 }
 
 const std::string& Material::PropertyName(int aId) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Engine {
@@ -21,12 +22,13 @@ public:
     Material() = default;
     Material(std::string aName, std::string aShader);
 
-    // The same id for the same name for the whole process.
-    static int PropertyToID(const std::string& aName);
+    // The same id for the same name for the whole process; allocates only for a new name.
+    // Callers that set a parameter every frame keep the id.
+    static int PropertyToID(std::string_view aName);
     static const std::string& PropertyName(int aId);
 
     bool HasProperty(int aId) const;
-    bool HasProperty(const std::string& aName) const { return HasProperty(PropertyToID(aName)); }
+    bool HasProperty(std::string_view aName) const { return HasProperty(PropertyToID(aName)); }
 
     float GetFloat(int aId) const;
     void SetFloat(int aId, float aValue);
@@ -37,18 +39,18 @@ public:
     std::shared_ptr<Texture> GetTexture(int aId) const;
     void SetTexture(int aId, std::shared_ptr<Texture> aTexture);
 
-    float GetFloat(const std::string& aName) const { return GetFloat(PropertyToID(aName)); }
-    void SetFloat(const std::string& aName, float aValue) { SetFloat(PropertyToID(aName), aValue); }
-    glm::vec4 GetVector(const std::string& aName) const { return GetVector(PropertyToID(aName)); }
-    void SetVector(const std::string& aName, const glm::vec4& aValue) {
+    float GetFloat(std::string_view aName) const { return GetFloat(PropertyToID(aName)); }
+    void SetFloat(std::string_view aName, float aValue) { SetFloat(PropertyToID(aName), aValue); }
+    glm::vec4 GetVector(std::string_view aName) const { return GetVector(PropertyToID(aName)); }
+    void SetVector(std::string_view aName, const glm::vec4& aValue) {
         SetVector(PropertyToID(aName), aValue);
     }
-    glm::vec4 GetColor(const std::string& aName) const { return GetVector(aName); }
-    void SetColor(const std::string& aName, const glm::vec4& aValue) { SetVector(aName, aValue); }
-    std::shared_ptr<Texture> GetTexture(const std::string& aName) const {
+    glm::vec4 GetColor(std::string_view aName) const { return GetVector(aName); }
+    void SetColor(std::string_view aName, const glm::vec4& aValue) { SetVector(aName, aValue); }
+    std::shared_ptr<Texture> GetTexture(std::string_view aName) const {
         return GetTexture(PropertyToID(aName));
     }
-    void SetTexture(const std::string& aName, std::shared_ptr<Texture> aTexture) {
+    void SetTexture(std::string_view aName, std::shared_ptr<Texture> aTexture) {
         SetTexture(PropertyToID(aName), std::move(aTexture));
     }
 

@@ -13,17 +13,23 @@ namespace Engine {
 namespace {
 struct Running {
     unsigned long id;
-    std::coroutine_handle<Routine::promise_type> handle;
+    std::coroutine_handle<Routine::promise_type> handle; // null once finished
 };
 
+// In start order, so in id order: a lookup by id is a binary search. Finished routines leave
+// a null handle until the end of the next update, so that an update can walk by index.
 std::vector<Running> gRoutines;
 unsigned long gNextRoutineId = 1;
+bool gHasFinished = false;
 
 void DestroyAll() {
     auto routines = std::move(gRoutines);
     gRoutines.clear();
+    gHasFinished = false;
     for (auto& routine : routines) {
-        routine.handle.destroy();
+        if (routine.handle) {
+            routine.handle.destroy();
+        }
     }
 }
 
@@ -35,13 +41,22 @@ bool Resume(std::coroutine_handle<Routine::promise_type> aHandle) {
     return !aHandle.done();
 }
 
+Running* FindRunning(unsigned long aId) {
+    auto it = std::lower_bound(gRoutines.begin(), gRoutines.end(), aId,
+                               [](const Running& r, unsigned long id) { return r.id < id; });
+    return it != gRoutines.end() && it->id == aId && it->handle ? &*it : nullptr;
+}
+
+void Finish(Running& aRunning) {
+    auto handle = aRunning.handle;
+    aRunning.handle = {};
+    gHasFinished = true;
+    handle.destroy();
+}
+
 void Finish(unsigned long aId) {
-    auto it = std::find_if(gRoutines.begin(), gRoutines.end(),
-                           [aId](const Running& r) { return r.id == aId; });
-    if (it != gRoutines.end()) {
-        auto handle = it->handle;
-        gRoutines.erase(it);
-        handle.destroy();
+    if (Running* running = FindRunning(aId)) {
+        Finish(*running);
     }
 }
 } // namespace
@@ -77,40 +92,37 @@ void RoutineHandle::Stop() {
 }
 
 bool RoutineHandle::IsRunning() const {
-    return std::any_of(gRoutines.begin(), gRoutines.end(),
-                       [this](const Running& r) { return r.id == _id; });
+    return FindRunning(_id) != nullptr;
 }
 
 void Routines::StopAll(const Component& aOwner) {
-    std::vector<unsigned long> owned;
-    for (const Running& routine : gRoutines) {
-        if (routine.handle.promise().Owner == &aOwner) {
-            owned.push_back(routine.id);
+    for (Running& routine : gRoutines) {
+        if (routine.handle && routine.handle.promise().Owner == &aOwner) {
+            Finish(routine);
         }
-    }
-    for (unsigned long id : owned) {
-        Finish(id);
     }
 }
 
 void Routines::Update() {
     const double now = Time::Now() + kTimeEpsilon;
-    // Routines started during this update wait for the next one.
-    const unsigned long startedBefore = gNextRoutineId;
-    std::vector<unsigned long> due;
-    for (const Running& routine : gRoutines) {
-        const auto& promise = routine.handle.promise();
-        if (routine.id < startedBefore && promise.ResumeAt <= now &&
-            promise.SuspendedInFrame < Time::FrameCount()) {
-            due.push_back(routine.id);
+    const long frame = Time::FrameCount();
+    // Routines started during this update wait for the next one; they are appended, so
+    // walking the routines there were at the start is enough. A resumed routine may start or
+    // stop others: finished ones keep their place until the walk is over.
+    const std::size_t count = gRoutines.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        auto handle = gRoutines[i].handle;
+        if (!handle) {
+            continue;
+        }
+        const auto& promise = handle.promise();
+        if (promise.ResumeAt <= now && promise.SuspendedInFrame < frame && !Resume(handle)) {
+            Finish(gRoutines[i]);
         }
     }
-    for (unsigned long id : due) {
-        auto it = std::find_if(gRoutines.begin(), gRoutines.end(),
-                               [id](const Running& r) { return r.id == id; });
-        if (it != gRoutines.end() && !Resume(it->handle)) {
-            Finish(id);
-        }
+    if (gHasFinished) {
+        std::erase_if(gRoutines, [](const Running& r) { return !r.handle; });
+        gHasFinished = false;
     }
 }
 

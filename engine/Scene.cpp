@@ -5,7 +5,6 @@
 #include "engine/Routine.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace Engine {
 
@@ -20,6 +19,7 @@ GameObject& Scene::CreateObject(std::string aName, Transform* aParent, bool aRec
         aRect ? std::make_unique<RectTransform>() : std::make_unique<Transform>();
     auto object = std::make_unique<GameObject>(std::move(aName), *this, std::move(transform));
     GameObject& created = *object;
+    created._objectSlot = _objects.size();
     _objects.push_back(std::move(object));
     _roots.push_back(&created);
     if (aParent) {
@@ -59,8 +59,15 @@ void Scene::Awaken(Component& aComponent) {
     }
     aComponent._hasAwoken = true;
     if (auto* behaviour = dynamic_cast<Behaviour*>(&aComponent)) {
-        _behaviours.push_back(behaviour);
-        _pendingStarts.push_back(behaviour);
+        if (behaviour->_frameSteps & Behaviour::UPDATE_STEP) {
+            behaviour->_updateSlot = _updaters.size();
+            _updaters.push_back(behaviour);
+        }
+        if (behaviour->_frameSteps & Behaviour::LATE_UPDATE_STEP) {
+            behaviour->_lateUpdateSlot = _lateUpdaters.size();
+            _lateUpdaters.push_back(behaviour);
+        }
+        QueueStart(*behaviour);
     }
     RunStep(aComponent, "creation step", [&] { aComponent.Awake(); });
 }
@@ -87,21 +94,50 @@ void Scene::Begin() {
     }
 }
 
+void Scene::QueueStart(Behaviour& aBehaviour) {
+    aBehaviour._pendingStartSlot = _pendingStarts.size();
+    _pendingStarts.push_back(&aBehaviour);
+    _pendingStartsMayRun = true;
+}
+
 void Scene::RunPendingStarts() {
-    std::vector<Behaviour*> pending;
-    pending.swap(_pendingStarts);
-    for (std::size_t i = 0; i < pending.size(); ++i) {
-        Behaviour* behaviour = pending[i];
+    if (!_pendingStartsMayRun) {
+        return;
+    }
+    // A pass that starts nothing would leave the list as it is.
+    auto ready = [](const Behaviour* aBehaviour) {
+        return aBehaviour && aBehaviour->IsActiveAndEnabled();
+    };
+    if (std::none_of(_pendingStarts.begin(), _pendingStarts.end(), ready)) {
+        _pendingStartsMayRun =
+            std::any_of(_pendingStarts.begin(), _pendingStarts.end(), [](const Behaviour* b) {
+                return b && b->GetGameObject().ActiveInHierarchy();
+            });
+        return;
+    }
+    _pendingStartsMayRun = false;
+    _startsInProgress.swap(_pendingStarts);
+    _pendingStarts.clear();
+    bool waitsOnEnabled = false;
+    for (std::size_t i = 0; i < _startsInProgress.size(); ++i) {
+        Behaviour* behaviour = _startsInProgress[i];
         if (!behaviour) {
             continue;
         }
         if (!behaviour->IsActiveAndEnabled()) {
+            // Parked: an activity change or a new behaviour sets _pendingStartsMayRun again.
+            // Nothing reports a change of Enabled, so one waiting on it is looked at each frame.
+            waitsOnEnabled = waitsOnEnabled || behaviour->GetGameObject().ActiveInHierarchy();
+            behaviour->_pendingStartSlot = _pendingStarts.size();
             _pendingStarts.push_back(behaviour);
             continue;
         }
+        behaviour->_pendingStartSlot = Behaviour::kNoSlot;
         behaviour->_hasStarted = true;
         RunStep(*behaviour, "before-first-frame step", [&] { behaviour->Start(); });
     }
+    _startsInProgress.clear();
+    _pendingStartsMayRun = _pendingStartsMayRun || waitsOnEnabled;
 }
 
 namespace {
@@ -113,9 +149,9 @@ bool ShouldStep(const Behaviour* aBehaviour) {
 } // namespace
 
 void Scene::RunUpdates() {
-    const std::size_t count = _behaviours.size();
+    const std::size_t count = _updaters.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* behaviour = _behaviours[i];
+        Behaviour* behaviour = _updaters[i];
         if (ShouldStep(behaviour)) {
             RunStep(*behaviour, "per-frame step", [&] { behaviour->Update(); });
         }
@@ -123,9 +159,9 @@ void Scene::RunUpdates() {
 }
 
 void Scene::RunLateUpdates() {
-    const std::size_t count = _behaviours.size();
+    const std::size_t count = _lateUpdaters.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* behaviour = _behaviours[i];
+        Behaviour* behaviour = _lateUpdaters[i];
         if (ShouldStep(behaviour)) {
             RunStep(*behaviour, "after-per-frame step", [&] { behaviour->LateUpdate(); });
         }
@@ -152,10 +188,15 @@ bool Scene::IsDestroyRequested(const GameObject& aObject) const {
 
 void Scene::Forget(Component& aComponent) {
     if (auto* behaviour = dynamic_cast<Behaviour*>(&aComponent)) {
-        std::replace(_behaviours.begin(), _behaviours.end(), behaviour,
-                     static_cast<Behaviour*>(nullptr));
-        std::replace(_pendingStarts.begin(), _pendingStarts.end(), behaviour,
-                     static_cast<Behaviour*>(nullptr));
+        auto clear = [&](std::vector<Behaviour*>& aList, std::size_t aSlot) {
+            if (aSlot != Behaviour::kNoSlot) {
+                aList[aSlot] = nullptr;
+                _hasForgotten = true;
+            }
+        };
+        clear(_updaters, behaviour->_updateSlot);
+        clear(_lateUpdaters, behaviour->_lateUpdateSlot);
+        clear(_pendingStarts, behaviour->_pendingStartSlot);
     }
     Routines::StopAll(aComponent);
 }
@@ -185,13 +226,28 @@ void Scene::DestroyNow(GameObject& aObject) {
     }
     aObject.DetachFromScene();
     aObject.GetTransform().DetachFromParent();
-    std::unordered_set<GameObject*> doomed(subtree.begin(), subtree.end());
     for (GameObject* object : subtree) {
         for (auto& component : object->_components) {
             Forget(*component);
         }
     }
-    std::erase_if(_objects, [&](const auto& o) { return doomed.count(o.get()) > 0; });
+    std::vector<std::unique_ptr<GameObject>> doomed;
+    doomed.reserve(subtree.size());
+    for (GameObject* object : subtree) {
+        doomed.push_back(TakeObject(*object));
+    }
+}
+
+std::unique_ptr<GameObject> Scene::TakeObject(GameObject& aObject) {
+    // The ownership list has no order, so the last object fills the gap: O(1) per object.
+    const std::size_t slot = aObject._objectSlot;
+    std::unique_ptr<GameObject> taken = std::move(_objects[slot]);
+    if (slot + 1 != _objects.size()) {
+        _objects[slot] = std::move(_objects.back());
+        _objects[slot]->_objectSlot = slot;
+    }
+    _objects.pop_back();
+    return taken;
 }
 
 void Scene::FlushDestroyed() {
@@ -211,8 +267,22 @@ void Scene::FlushDestroyed() {
             }
         }
     }
-    std::erase(_behaviours, nullptr);
-    std::erase(_pendingStarts, nullptr);
+    if (_hasForgotten) {
+        CompactStepLists();
+    }
+}
+
+void Scene::CompactStepLists() {
+    auto compact = [](std::vector<Behaviour*>& aList, std::size_t Behaviour::*aSlot) {
+        std::erase(aList, nullptr);
+        for (std::size_t i = 0; i < aList.size(); ++i) {
+            aList[i]->*aSlot = i;
+        }
+    };
+    compact(_updaters, &Behaviour::_updateSlot);
+    compact(_lateUpdaters, &Behaviour::_lateUpdateSlot);
+    compact(_pendingStarts, &Behaviour::_pendingStartSlot);
+    _hasForgotten = false;
 }
 
 void Scene::DestroyAll() {

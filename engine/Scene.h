@@ -3,8 +3,8 @@
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 
+#include <cstdint>
 #include <exception>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -33,6 +33,10 @@ public:
     const std::vector<GameObject*>& Roots() const { return _roots; }
     GameObject* Find(const std::string& aPath) const;
     bool IsRunning() const { return _running; }
+    // Changes whenever a component joins this scene (objects included) and differs between
+    // scenes, so that a cache of the scene's components knows when to look again.
+    std::uint64_t ComponentsVersion() const { return _componentsVersion; }
+    void NoteComponentAdded() { _componentsVersion = ++gComponentsVersions; }
 
     // Every component of type T on objects active in the hierarchy (or all), hierarchy order.
     template <class T> std::vector<T*> FindObjectsOfType(bool aIncludeInactive = false) const {
@@ -53,6 +57,8 @@ public:
     void RequestDestroy(Component& aComponent);
     bool IsDestroyRequested(const GameObject& aObject) const;
     void FlushDestroyed();
+    // An object's activity in the hierarchy changed: parked behaviours may start now.
+    void OnActivityChanged() { _pendingStartsMayRun = true; }
     // Destroys every object (destruction steps in hierarchy order); the scene is empty after.
     void DestroyAll();
 
@@ -75,12 +81,24 @@ private:
     void DestroyNow(GameObject& aObject);
     void DestroyNow(Component& aComponent);
     void Forget(Component& aComponent);
+    std::unique_ptr<GameObject> TakeObject(GameObject& aObject);
+    void QueueStart(Behaviour& aBehaviour);
+    void CompactStepLists();
 
+    static inline std::uint64_t gComponentsVersions = 0;
+    std::uint64_t _componentsVersion = ++gComponentsVersions;
     bool _running = false;
-    std::vector<std::unique_ptr<GameObject>> _objects;
+    std::vector<std::unique_ptr<GameObject>> _objects; // owns them; no order
     std::vector<GameObject*> _roots;
-    std::vector<Behaviour*> _behaviours;
+    // Creation order; a forgotten behaviour leaves nullptr until the end of the frame.
+    std::vector<Behaviour*> _updaters;
+    std::vector<Behaviour*> _lateUpdaters;
     std::vector<Behaviour*> _pendingStarts;
+    std::vector<Behaviour*> _startsInProgress; // kept for its capacity
+    // Cleared when every pending behaviour waits for an inactive object: nothing can start
+    // until an object's activity changes or a new behaviour queues.
+    bool _pendingStartsMayRun = false;
+    bool _hasForgotten = false;
     std::vector<Ref<GameObject>> _objectsToDestroy;
     std::vector<Ref<Component>> _componentsToDestroy;
 };

@@ -6,16 +6,19 @@
 namespace Engine {
 
 // Handle of a pending one-shot timer; cancelling a fired or cancelled timer does nothing.
+// Cancel and IsPending are O(1).
 class TimerHandle {
 public:
     TimerHandle() = default;
-    explicit TimerHandle(std::uint64_t aId) : _id(aId) {}
+    TimerHandle(std::uint32_t aSlot, std::uint64_t aSequence)
+        : _slot(aSlot), _sequence(aSequence) {}
     void Cancel();
     bool IsPending() const;
-    explicit operator bool() const { return _id != 0; }
+    explicit operator bool() const { return _sequence != 0; }
 
 private:
-    std::uint64_t _id = 0;
+    std::uint32_t _slot = 0;
+    std::uint64_t _sequence = 0; // registration order; 0 for no timer
 };
 
 // The one-shot timer facility, on the scaled frame clock.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Engine {
 
@@ -37,10 +38,39 @@ glm::vec3 Transform::QuatToEuler(const glm::quat& aRotation) {
             WrapDegrees(glm::degrees(roll))};
 }
 
-glm::mat4 Transform::LocalToWorldMatrix() const {
+namespace {
+std::uint64_t gWorldVersions = 0;
+
+// Bit for bit, so that a cached result is exactly what a new computation would give (-0 and
+// NaN included).
+template <class T> bool SameBits(const T& aA, const T& aB) {
+    return std::memcmp(&aA, &aB, sizeof(T)) == 0;
+}
+} // namespace
+
+const Transform::WorldCache& Transform::World() const {
+    const WorldCache* parent = _parent ? &_parent->World() : nullptr;
+    const std::uint64_t parentVersion = parent ? parent->Version : 0;
+    if (_world.Version != 0 && _world.Parent == _parent && _world.ParentVersion == parentVersion &&
+        SameBits(_world.LocalPosition, LocalPosition) &&
+        SameBits(_world.LocalRotation, LocalRotation) && SameBits(_world.LocalScale, LocalScale)) {
+        return _world;
+    }
     glm::mat4 local = glm::translate(glm::mat4(1.0f), LocalPosition) *
                       glm::mat4_cast(LocalRotation) * glm::scale(glm::mat4(1.0f), LocalScale);
-    return _parent ? _parent->LocalToWorldMatrix() * local : local;
+    _world.Matrix = parent ? parent->Matrix * local : local;
+    _world.Rotation = parent ? parent->Rotation * LocalRotation : LocalRotation;
+    _world.LocalPosition = LocalPosition;
+    _world.LocalRotation = LocalRotation;
+    _world.LocalScale = LocalScale;
+    _world.Parent = _parent;
+    _world.ParentVersion = parentVersion;
+    _world.Version = ++gWorldVersions;
+    return _world;
+}
+
+glm::mat4 Transform::LocalToWorldMatrix() const {
+    return World().Matrix;
 }
 
 glm::vec3 Transform::Position() const {
@@ -52,7 +82,7 @@ void Transform::SetPosition(const glm::vec3& aWorldPosition) {
 }
 
 glm::quat Transform::Rotation() const {
-    return _parent ? _parent->Rotation() * LocalRotation : LocalRotation;
+    return _parent ? World().Rotation : LocalRotation;
 }
 
 void Transform::SetRotation(const glm::quat& aWorldRotation) {
@@ -93,9 +123,13 @@ void Transform::LookAt(const glm::vec3& aWorldPoint) {
         return;
     }
     direction = glm::normalize(direction);
-    float yaw = std::atan2(direction.x, direction.z);
-    float pitch = -std::asin(std::clamp(direction.y, -1.0f, 1.0f));
-    SetRotation(EulerToQuat(glm::degrees(glm::vec3(pitch, yaw, 0.0f))));
+    if (!SameBits(direction, _lookDirection)) {
+        float yaw = std::atan2(direction.x, direction.z);
+        float pitch = -std::asin(std::clamp(direction.y, -1.0f, 1.0f));
+        _lookDirection = direction;
+        _lookRotation = EulerToQuat(glm::degrees(glm::vec3(pitch, yaw, 0.0f)));
+    }
+    SetRotation(_lookRotation);
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& aLocalPoint) const {

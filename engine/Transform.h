@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <vector>
 
 namespace Engine {
@@ -56,8 +57,28 @@ private:
     friend class Scene;
     void DetachFromParent();
 
+    // The world pose as last computed, with the local values and the parent's version it was
+    // computed from: a query whose inputs are unchanged reuses it. The local values are public
+    // fields, so they are compared rather than tracked.
+    struct WorldCache {
+        glm::vec3 LocalPosition{0.0f};
+        glm::quat LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 LocalScale{1.0f};
+        const Transform* Parent = nullptr;
+        std::uint64_t ParentVersion = 0;
+        std::uint64_t Version = 0; // 0: never computed
+        glm::mat4 Matrix{1.0f};
+        glm::quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    const WorldCache& World() const;
+
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
+    mutable WorldCache _world;
+    // LookAt's last direction and the rotation it gave, so that an unchanged aim needs no
+    // Euler conversion.
+    glm::vec3 _lookDirection{0.0f};
+    glm::quat _lookRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 } // namespace Engine

@@ -10,22 +10,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace Engine {
 
 namespace {
-// The animated value of one kind: reads the start and writes an eased fraction of the way.
-class TweenValue {
-public:
-    virtual ~TweenValue() = default;
-    virtual void ReadStart() = 0;
-    // aEased 0 writes the start value exactly, 1 the end value; other values may overshoot.
-    virtual void Write(float aEased) = 0;
-};
-
 // Exact at both ends: start * 0 + end * 1 is end.
 template <class T> T Interpolate(const T& aStart, const T& aEnd, float aEased) {
     return aStart * (1.0f - aEased) + aEnd * aEased;
@@ -41,30 +34,40 @@ glm::quat Interpolate(const glm::quat& aStart, const glm::quat& aEnd, float aEas
     return glm::normalize(glm::slerp(aStart, aEnd, aEased));
 }
 
-template <class T> class FunctionValue final : public TweenValue {
+// The animated value of one kind: reads the start and writes an eased fraction of the way
+// (0 writes the start value exactly, 1 the end value; other values may overshoot).
+template <class T> class FunctionValue {
 public:
+    FunctionValue() = default;
     FunctionValue(std::function<T()> aGetter, std::function<void(T)> aSetter, T aEnd)
         : _getter(std::move(aGetter)), _setter(std::move(aSetter)), _start(aEnd), _end(aEnd) {}
 
-    void ReadStart() override { _start = _getter(); }
-    void Write(float aEased) override { _setter(Interpolate(_start, _end, aEased)); }
+    void ReadStart() { _start = _getter(); }
+    void Write(float aEased) { _setter(Interpolate(_start, _end, aEased)); }
 
 private:
     std::function<T()> _getter;
     std::function<void(T)> _setter;
-    T _start;
-    T _end;
+    T _start{};
+    T _end{};
 };
+
+// Held inline in the tween, so that a tween needs no allocation of its own.
+using TweenValue =
+    std::variant<FunctionValue<float>, FunctionValue<glm::vec2>, FunctionValue<glm::vec3>,
+                 FunctionValue<glm::vec4>, FunctionValue<glm::quat>>;
 } // namespace
 
 class Tween {
 public:
-    Tween(std::unique_ptr<TweenValue> aValue, float aDuration)
-        : Duration(aDuration), SteppedFrame(Time::FrameCount()), _value(std::move(aValue)) {}
+    Tween(std::uint64_t aSerial, TweenValue aValue, float aDuration)
+        : Serial(aSerial), Duration(aDuration), SteppedFrame(Time::FrameCount()),
+          _value(std::move(aValue)) {}
 
-    float Duration;     // scaled seconds; 0 or less: jump to the end
-    float Delay = 0.0f; // scaled seconds
-    int Loops = 1;      // cycles or legs, -1 endless
+    std::uint64_t Serial; // unique for the process; handles compare it to find their tween
+    float Duration;       // scaled seconds; 0 or less: jump to the end
+    float Delay = 0.0f;   // scaled seconds
+    int Loops = 1;        // cycles or legs, -1 endless
     LoopType Loop = LoopType::RESTART;
     Ease Easing = Ease::UNSET;
     std::function<void()> OnUpdate;
@@ -86,7 +89,7 @@ public:
             }
             _started = true;
             _elapsed -= Delay;
-            _value->ReadStart();
+            std::visit([](auto& aValue) { aValue.ReadStart(); }, _value);
         }
         if (Duration <= 0.0f ||
             (Loops > 0 && _elapsed + kTimeEpsilon >= static_cast<double>(Duration) * Loops)) {
@@ -95,13 +98,14 @@ public:
         }
         const double leg = std::floor((_elapsed + kTimeEpsilon) / Duration);
         const auto fraction = static_cast<float>(std::clamp(_elapsed / Duration - leg, 0.0, 1.0));
-        const bool backwards = Loop == LoopType::YOYO && std::fmod(leg, 2.0) != 0.0;
+        // An odd leg of a yoyo runs backwards; leg is a whole number.
+        const bool backwards = Loop == LoopType::YOYO && static_cast<std::int64_t>(leg) % 2 != 0;
         Write(Evaluate(Easing, backwards ? 1.0f - fraction : fraction));
     }
 
 private:
     void Write(float aEased) {
-        _value->Write(aEased);
+        std::visit([aEased](auto& aValue) { aValue.Write(aEased); }, _value);
         if (Active && OnUpdate) {
             OnUpdate();
         }
@@ -121,44 +125,76 @@ private:
         }
     }
 
-    std::unique_ptr<TweenValue> _value;
+    TweenValue _value;
     double _elapsed = 0.0; // scaled seconds since creation, since the start once started
     bool _started = false;
 };
 
 namespace {
-// In creation order. Tweens made during an update wait in gIncoming until it ends; killed and
-// finished ones leave at the end of an update.
-std::vector<std::shared_ptr<Tween>> gTweens;
-std::vector<std::shared_ptr<Tween>> gIncoming;
+// Tweens live in a pool of slots that grows but never shrinks its index, so that steady frames
+// that make and finish tweens reuse slots. gOrder lists the live slots in creation order;
+// tweens made during an update wait in gIncoming until it ends; killed and finished ones leave
+// in the next stepping pass and free their slot.
+std::vector<std::unique_ptr<Tween>> gSlots; // a free slot's tween has serial 0
+std::vector<std::uint32_t> gFreeSlots;
+std::vector<std::uint32_t> gOrder;
+std::vector<std::uint32_t> gIncoming;
+std::uint64_t gNextSerial = 1;
 bool gUpdating = false;
 
-const bool kReset = ProcessState::OnReset([] {
-    gTweens.clear();
+void ReleaseAll() {
+    gSlots.clear();
+    gFreeSlots.clear();
+    gOrder.clear();
     gIncoming.clear();
+}
+
+const bool kReset = ProcessState::OnReset([] {
+    ReleaseAll();
     gUpdating = false;
 });
 
-std::weak_ptr<Tween> Add(std::unique_ptr<TweenValue> aValue, float aDuration) {
-    auto tween = std::make_shared<Tween>(std::move(aValue), aDuration);
-    (gUpdating ? gIncoming : gTweens).push_back(tween);
-    return tween;
+// Drops the tween's getter, setter and callbacks (and what they hold) and frees its slot.
+void Release(std::uint32_t aSlot) {
+    *gSlots[aSlot] = Tween(0, TweenValue(), 0.0f);
+    gFreeSlots.push_back(aSlot);
 }
 
-template <class T>
-std::weak_ptr<Tween> AddFunction(std::function<T()> aGetter, std::function<void(T)> aSetter, T aEnd,
-                                 float aDuration) {
-    return Add(std::make_unique<FunctionValue<T>>(std::move(aGetter), std::move(aSetter), aEnd),
-               aDuration);
+Tween* Find(std::uint32_t aSlot, std::uint64_t aSerial) {
+    if (aSerial == 0 || aSlot >= gSlots.size() || gSlots[aSlot]->Serial != aSerial) {
+        return nullptr;
+    }
+    return gSlots[aSlot].get();
 }
 
 template <class F> void ForEachTween(F aAction) {
-    for (auto& tween : gTweens) {
-        aAction(*tween);
+    for (std::uint32_t slot : gOrder) {
+        aAction(*gSlots[slot]);
     }
-    for (auto& tween : gIncoming) {
-        aAction(*tween);
+    for (std::uint32_t slot : gIncoming) {
+        aAction(*gSlots[slot]);
     }
+}
+
+template <class T>
+TweenHandle AddFunction(std::function<T()> aGetter, std::function<void(T)> aSetter, T aEnd,
+                        float aDuration) {
+    const std::uint64_t serial = gNextSerial++;
+    Tween tween(serial,
+                TweenValue(std::in_place_type<FunctionValue<T>>, std::move(aGetter),
+                           std::move(aSetter), aEnd),
+                aDuration);
+    std::uint32_t slot;
+    if (gFreeSlots.empty()) {
+        slot = static_cast<std::uint32_t>(gSlots.size());
+        gSlots.push_back(std::make_unique<Tween>(std::move(tween)));
+    } else {
+        slot = gFreeSlots.back();
+        gFreeSlots.pop_back();
+        *gSlots[slot] = std::move(tween);
+    }
+    (gUpdating ? gIncoming : gOrder).push_back(slot);
+    return TweenHandle(slot, serial);
 }
 
 void Fail(Tween& aTween, const char* aWhat) {
@@ -183,31 +219,32 @@ void StepGuarded(Tween& aTween, long aFrame, float aDelta) {
     }
 }
 
-bool IsInactive(const std::shared_ptr<Tween>& aTween) {
-    return !aTween->Active;
-}
 } // namespace
 
+Tween* TweenHandle::Get() const {
+    return Find(_slot, _serial);
+}
+
 void TweenHandle::Kill() {
-    if (auto tween = _tween.lock()) {
+    if (Tween* tween = Get()) {
         tween->Active = false;
     }
 }
 
 bool TweenHandle::IsActive() const {
-    auto tween = _tween.lock();
+    Tween* tween = Get();
     return tween && tween->Active && !tween->HasDeadTarget();
 }
 
 TweenHandle& TweenHandle::SetDelay(float aSeconds) {
-    if (auto tween = _tween.lock()) {
+    if (Tween* tween = Get()) {
         tween->Delay = std::max(0.0f, aSeconds);
     }
     return *this;
 }
 
 TweenHandle& TweenHandle::SetLoops(int aCount, LoopType aType) {
-    if (auto tween = _tween.lock()) {
+    if (Tween* tween = Get()) {
         tween->Loops = aCount < 0 ? -1 : std::max(1, aCount);
         tween->Loop = aType;
     }
@@ -215,28 +252,28 @@ TweenHandle& TweenHandle::SetLoops(int aCount, LoopType aType) {
 }
 
 TweenHandle& TweenHandle::SetEase(Ease aEase) {
-    if (auto tween = _tween.lock()) {
+    if (Tween* tween = Get()) {
         tween->Easing = aEase;
     }
     return *this;
 }
 
 TweenHandle& TweenHandle::OnUpdate(std::function<void()> aOnUpdate) {
-    if (auto tween = _tween.lock()) {
+    if (Tween* tween = Get()) {
         tween->OnUpdate = std::move(aOnUpdate);
     }
     return *this;
 }
 
 TweenHandle& TweenHandle::OnComplete(std::function<void()> aOnComplete) {
-    if (auto tween = _tween.lock()) {
+    if (Tween* tween = Get()) {
         tween->OnComplete = std::move(aOnComplete);
     }
     return *this;
 }
 
 TweenHandle& TweenHandle::SetTarget(const Object& aTarget) {
-    if (auto tween = _tween.lock()) {
+    if (Tween* tween = Get()) {
         tween->Target = &aTarget;
         tween->TargetAlive = aTarget.AliveToken();
     }
@@ -245,34 +282,33 @@ TweenHandle& TweenHandle::SetTarget(const Object& aTarget) {
 
 TweenHandle Tweens::To(std::function<float()> aGetter, std::function<void(float)> aSetter,
                        float aEnd, float aDuration) {
-    return TweenHandle(AddFunction(std::move(aGetter), std::move(aSetter), aEnd, aDuration));
+    return AddFunction(std::move(aGetter), std::move(aSetter), aEnd, aDuration);
 }
 
 TweenHandle Tweens::To(std::function<glm::vec2()> aGetter, std::function<void(glm::vec2)> aSetter,
                        glm::vec2 aEnd, float aDuration) {
-    return TweenHandle(AddFunction(std::move(aGetter), std::move(aSetter), aEnd, aDuration));
+    return AddFunction(std::move(aGetter), std::move(aSetter), aEnd, aDuration);
 }
 
 TweenHandle Tweens::To(std::function<glm::vec3()> aGetter, std::function<void(glm::vec3)> aSetter,
                        glm::vec3 aEnd, float aDuration) {
-    return TweenHandle(AddFunction(std::move(aGetter), std::move(aSetter), aEnd, aDuration));
+    return AddFunction(std::move(aGetter), std::move(aSetter), aEnd, aDuration);
 }
 
 TweenHandle Tweens::To(std::function<glm::vec4()> aGetter, std::function<void(glm::vec4)> aSetter,
                        glm::vec4 aEnd, float aDuration) {
-    return TweenHandle(AddFunction(std::move(aGetter), std::move(aSetter), aEnd, aDuration));
+    return AddFunction(std::move(aGetter), std::move(aSetter), aEnd, aDuration);
 }
 
 TweenHandle Tweens::To(std::function<glm::quat()> aGetter, std::function<void(glm::quat)> aSetter,
                        glm::quat aEnd, float aDuration) {
-    return TweenHandle(AddFunction(std::move(aGetter), std::move(aSetter), aEnd, aDuration));
+    return AddFunction(std::move(aGetter), std::move(aSetter), aEnd, aDuration);
 }
 
 void Tweens::KillAll() {
     ForEachTween([](Tween& aTween) { aTween.Active = false; });
     if (!gUpdating) {
-        gTweens.clear();
-        gIncoming.clear();
+        ReleaseAll();
     }
 }
 
@@ -297,18 +333,25 @@ void Tweens::Update() {
     gUpdating = true;
     const long frame = Time::FrameCount();
     const float delta = Time::DeltaTime();
-    // gTweens does not change size during the loop: new tweens go to gIncoming.
-    for (std::size_t i = 0; i < gTweens.size(); ++i) {
-        Tween& tween = *gTweens[i];
+    // gOrder does not change size during the loop: new tweens go to gIncoming. Finished tweens
+    // leave in the same pass; one killed after its step leaves at the next update.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < gOrder.size(); ++i) {
+        const std::uint32_t slot = gOrder[i];
+        Tween& tween = *gSlots[slot];
         if (tween.Active) {
             StepGuarded(tween, frame, delta);
         }
+        if (tween.Active) {
+            gOrder[kept++] = slot;
+        } else {
+            Release(slot);
+        }
     }
+    gOrder.resize(kept);
     gUpdating = false;
-    gTweens.insert(gTweens.end(), std::make_move_iterator(gIncoming.begin()),
-                   std::make_move_iterator(gIncoming.end()));
+    gOrder.insert(gOrder.end(), gIncoming.begin(), gIncoming.end());
     gIncoming.clear();
-    std::erase_if(gTweens, IsInactive);
 }
 
 } // namespace Engine

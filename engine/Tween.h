@@ -8,6 +8,7 @@
 #include <glm/vec4.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -49,11 +50,15 @@ public:
     // destroyed the tween is dropped without another write. Errors are logged with its name.
     TweenHandle& SetTarget(const Object& aTarget);
 
-private:
-    friend class Tweens;
-    explicit TweenHandle(std::weak_ptr<Tween> aTween) : _tween(std::move(aTween)) {}
+    // For the tween manager: the tween in aSlot of its pool, while it is still the one made
+    // with aSerial.
+    TweenHandle(std::uint32_t aSlot, std::uint64_t aSerial) : _slot(aSlot), _serial(aSerial) {}
 
-    std::weak_ptr<Tween> _tween;
+private:
+    Tween* Get() const;
+
+    std::uint32_t _slot = 0;
+    std::uint64_t _serial = 0; // 0: no tween
 };
 
 // The process-wide tween manager, on the scaled frame clock.

@@ -28,15 +28,19 @@ void EventDispatcher::Destroy() {
     gInstance.reset();
 }
 
+void EventDispatcher::Listeners::Compact() {
+    std::erase_if(entries, [](const std::unique_ptr<Entry>& aEntry) { return aEntry->removed; });
+    removedCount = 0;
+}
+
 void EventDispatcher::AddEventListener(const std::string& aEventType,
                                        const GameEventDelegate& aGameEventHandler) {
-    EntryList& list = _gameEventDictionary[aEventType];
-    bool registered = std::any_of(list.begin(), list.end(), [&](const auto& entry) {
-        return entry->handler == aGameEventHandler;
-    });
-    if (!registered) {
-        list.push_back(std::make_shared<Entry>(Entry{aGameEventHandler}));
+    Listeners& listeners = _gameEventDictionary[aEventType];
+    if (listeners.registered.contains(aGameEventHandler)) {
+        return;
     }
+    listeners.entries.push_back(std::make_unique<Entry>(Entry{aGameEventHandler}));
+    listeners.registered.insert(listeners.entries.back().get());
 }
 
 void EventDispatcher::RemoveEventListener(const std::string& aEventType,
@@ -45,13 +49,17 @@ void EventDispatcher::RemoveEventListener(const std::string& aEventType,
     if (found == _gameEventDictionary.end()) {
         return;
     }
-    EntryList& list = found->second;
-    auto entry = std::find_if(list.begin(), list.end(), [&](const auto& candidate) {
-        return candidate->handler == aGameEventHandler;
-    });
-    if (entry != list.end()) {
-        (*entry)->removed = true;
-        list.erase(entry);
+    Listeners& listeners = found->second;
+    auto entry = listeners.registered.find(aGameEventHandler);
+    if (entry == listeners.registered.end()) {
+        return;
+    }
+    (*entry)->removed = true;
+    listeners.registered.erase(entry);
+    ++listeners.removedCount;
+    // Amortised: a removal costs O(1) however many listeners the event has.
+    if (listeners.deliveries == 0 && listeners.removedCount * 2 > listeners.entries.size()) {
+        listeners.Compact();
     }
 }
 
@@ -60,14 +68,30 @@ void EventDispatcher::DispatchEvent(const std::string& aEventType, const std::an
         gObserver(aEventType, aData);
     }
     auto found = _gameEventDictionary.find(aEventType);
-    if (found == _gameEventDictionary.end() || found->second.empty()) {
+    if (found == _gameEventDictionary.end()) {
         return;
     }
-    // A snapshot, so that listeners may add and remove listeners while it runs.
-    const EntryList snapshot = found->second;
-    for (const auto& entry : snapshot) {
-        if (!entry->removed) {
-            entry->handler(aEventType, aData);
+    Listeners& listeners = found->second;
+    // Listeners added from here on are appended past the count and wait for the next delivery.
+    const std::size_t count = listeners.entries.size();
+    if (count == 0) {
+        return;
+    }
+    struct DeliveryScope {
+        Listeners& listeners;
+        explicit DeliveryScope(Listeners& aListeners) : listeners(aListeners) {
+            ++listeners.deliveries;
+        }
+        ~DeliveryScope() {
+            if (--listeners.deliveries == 0 && listeners.removedCount > 0) {
+                listeners.Compact();
+            }
+        }
+    } scope(listeners);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Entry& entry = *listeners.entries[i];
+        if (!entry.removed) {
+            entry.handler(aEventType, aData);
         }
     }
 }
@@ -89,7 +113,7 @@ void EventDispatcher::SetDeliveryObserver(DeliveryObserver aObserver) {
 
 std::size_t EventDispatcher::ListenerCount(const std::string& aEventType) const {
     auto found = _gameEventDictionary.find(aEventType);
-    return found == _gameEventDictionary.end() ? 0 : found->second.size();
+    return found == _gameEventDictionary.end() ? 0 : found->second.registered.size();
 }
 
 } // namespace Korvel::Events

@@ -30,6 +30,14 @@ public:
         _invoke(aType, aData);
     }
     const void* Target() const { return _target; }
+    // Consistent with ==: the object, the class and the method.
+    std::size_t Hash() const {
+        std::size_t hash = std::hash<const void*>{}(_target) ^ (_class.hash_code() << 1);
+        for (unsigned char byte : _method) {
+            hash = hash * 31 + byte;
+        }
+        return hash;
+    }
 
     friend bool operator==(const GameEventDelegate& aLeft, const GameEventDelegate& aRight) {
         return aLeft._target == aRight._target && aLeft._class == aRight._class &&

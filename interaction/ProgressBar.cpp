@@ -54,6 +54,10 @@ void ProgressBar::FadeOut() {
 
 void ProgressBar::FadeTo(float aOpacity) {
     _fadeTween.Kill();
+    // Already there: a tween would only write the same value again, every gaze miss.
+    if (_opacity == aOpacity) {
+        return;
+    }
     _fadeTween =
         Engine::Tweens::To(std::function<float()>([this] { return _opacity; }),
                            std::function<void(float)>([this](float aValue) { SetOpacity(aValue); }),

@@ -9,13 +9,18 @@ const bool kRegistered = Engine::ComponentRegistry::Register<ClockView>("ClockVi
                              .Field("pointerSeconds", &ClockView::pointerSeconds)
                              .Field("pointerMinutes", &ClockView::pointerMinutes)
                              .Field("pointerHours", &ClockView::pointerHours);
+} // namespace
 
-void Turn(const Engine::Ref<Engine::GameObject>& aHand, float aDegrees) {
+void ClockView::Turn(const Engine::Ref<Engine::GameObject>& aHand, float aDegrees,
+                     HandPose& aPose) {
     if (Engine::GameObject* hand = aHand.Get()) {
-        hand->GetTransform().LocalRotation = Engine::Transform::EulerToQuat({0.0f, 0.0f, aDegrees});
+        if (aDegrees != aPose.Degrees) {
+            aPose.Degrees = aDegrees;
+            aPose.Rotation = Engine::Transform::EulerToQuat({0.0f, 0.0f, aDegrees});
+        }
+        hand->GetTransform().LocalRotation = aPose.Rotation;
     }
 }
-} // namespace
 
 void ClockView::Start() {
     _clock = Clock::Instance();
@@ -29,9 +34,10 @@ void ClockView::Update() {
     int minutes = clock->minutes;
     int hour = clock->hour;
     int seconds = clock->seconds;
-    Turn(pointerSeconds, static_cast<float>(seconds) * 6.0f);
-    Turn(pointerMinutes, static_cast<float>(minutes) * 6.0f);
-    Turn(pointerHours, static_cast<float>(hour) * 30.0f + static_cast<float>(minutes) * 0.5f);
+    Turn(pointerSeconds, static_cast<float>(seconds) * 6.0f, _secondsPose);
+    Turn(pointerMinutes, static_cast<float>(minutes) * 6.0f, _minutesPose);
+    Turn(pointerHours, static_cast<float>(hour) * 30.0f + static_cast<float>(minutes) * 0.5f,
+         _hoursPose);
 }
 
 } // namespace Korvel::Utils::Clock

@@ -20,7 +20,17 @@ public:
     void Update() override;
 
 private:
+    // A hand's last angle (degrees) and its rotation: the hands move once a second at most.
+    struct HandPose {
+        float Degrees = -1.0f;
+        glm::quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    static void Turn(const Engine::Ref<Engine::GameObject>& aHand, float aDegrees, HandPose& aPose);
+
     Engine::Ref<Clock> _clock;
+    HandPose _secondsPose;
+    HandPose _minutesPose;
+    HandPose _hoursPose;
 };
 
 } // namespace Korvel::Utils::Clock

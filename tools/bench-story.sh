@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times the whole bundled story headless and checks the speed and memory goals:
-# at least 5000 times faster than real time, peak memory under 50 MB, and memory flat across
-# five reloads (the last load uses no more than the first plus 1 MB).
+# at least 50,000 times faster than real time, peak memory under 50 MB, and memory flat across
+# fifty reloads (the last load uses no more than the first plus 1 MB).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/ostmere" --help >/dev/null
@@ -9,16 +9,18 @@ binary="$root/build/ostmere"
 
 once="$("$binary" play --quiet --bench)"
 echo "$once"
-five="$("$binary" play --quiet --bench --until end:5)"
-echo "$five"
+# Fifty plays of the story (about 570 s each) need more than the default hour of story time.
+fifty="$("$binary" play --quiet --bench --until end:50 --max-seconds 40000)"
+grep -v '^resident memory at load' <<<"$fifty"
+grep -E '^resident memory at load (1|51):' <<<"$fifty"
 
 ratio="$(sed -n 's/.* \([0-9]*\) times real time.*/\1/p' <<<"$once" | head -1)"
-peak="$(sed -n 's/.*peak memory \([0-9.]*\) MB.*/\1/p' <<<"$five" | head -1)"
-first="$(sed -n 's/resident memory at load 1: \([0-9.]*\) MB/\1/p' <<<"$five")"
-last="$(sed -n 's/resident memory at load 6: \([0-9.]*\) MB/\1/p' <<<"$five")"
+peak="$(sed -n 's/.*peak memory \([0-9.]*\) MB.*/\1/p' <<<"$fifty" | head -1)"
+first="$(sed -n 's/resident memory at load 1: \([0-9.]*\) MB/\1/p' <<<"$fifty")"
+last="$(sed -n 's/resident memory at load 51: \([0-9.]*\) MB/\1/p' <<<"$fifty")"
 status=0
 check() { if awk "BEGIN { exit !($2) }"; then echo "ok    $1"; else echo "MISS  $1"; status=1; fi; }
-check "speed: ${ratio} times real time (goal >= 5000)" "$ratio >= 5000"
+check "speed: ${ratio} times real time (goal >= 50000)" "$ratio >= 50000"
 check "peak memory: ${peak} MB (goal < 50)" "$peak < 50"
-check "memory after five reloads: ${last} MB, first load ${first} MB (goal <= first + 1)" "$last <= $first + 1"
+check "memory after fifty reloads: ${last} MB, first load ${first} MB (goal <= first + 1)" "$last <= $first + 1"
 exit $status

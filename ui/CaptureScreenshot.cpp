@@ -46,7 +46,9 @@ void CaptureScreenshot::MakeScreenshot() {
 std::string CaptureScreenshot::FileName(std::time_t aTime) const {
     std::string name = Filename;
     if (DatePostFix) {
-        name += "_" + LongTime(aTime, DeviceLocale());
+        // Appended piece by piece: GCC 12 at -O3 reports "_" + string as overlapping (-Wrestrict).
+        name += '_';
+        name += LongTime(aTime, DeviceLocale());
     }
     return name + ".png";
 }

@@ -7,6 +7,7 @@
 #include "interaction/GazeButtonText.h"
 
 #include <limits>
+#include <type_traits>
 
 using Korvel::VRVideo::ButtonStatesEnum;
 using Korvel::VRVideo::View::Interaction::GazeButton;
@@ -15,9 +16,9 @@ using Korvel::VRVideo::View::Interaction::GazeButtonText;
 namespace {
 
 // Where to look at an interactable: the centre of its collider, else its object.
-glm::vec3 AimPoint(const Engine::Component& aTarget) {
-    if (auto* collider = aTarget.GetComponent<Engine::Collider>()) {
-        return collider->GetTransform().TransformPoint(collider->Center);
+glm::vec3 AimPoint(const Engine::Component& aTarget, const Engine::Collider* aCollider) {
+    if (aCollider) {
+        return aCollider->GetTransform().TransformPoint(aCollider->Center);
     }
     return aTarget.GetTransform().Position();
 }
@@ -35,58 +36,66 @@ bool IsSelectable(const Button& aButton, const Engine::Component* aCurrent) {
 
 } // namespace
 
-void AutoViewer::RefreshButtons(double aPlayerTime) {
-    Engine::Scene& scene = Engine::SceneManager::Current();
-    if (&scene == _scannedScene && aPlayerTime - _scannedAt < 1.0) {
+template <class Button> void AutoViewer::Collect(const Engine::Scene& aScene) {
+    auto& list = std::is_same_v<Button, GazeButton> ? _buttons : _textButtons;
+    list.clear();
+    for (Button* button : aScene.FindObjectsOfType<Button>(true)) {
+        list.push_back({button, button->template GetComponent<Engine::Collider>()});
+    }
+}
+
+void AutoViewer::RefreshButtons() {
+    const Engine::Scene& scene = Engine::SceneManager::Current();
+    if (scene.ComponentsVersion() == _scannedVersion) {
         return;
     }
-    _scannedScene = &scene;
-    _scannedAt = aPlayerTime;
-    _buttons.clear();
-    for (GazeButton* button : scene.FindObjectsOfType<GazeButton>(true)) {
-        _buttons.emplace_back(button);
-    }
-    _textButtons.clear();
-    for (GazeButtonText* button : scene.FindObjectsOfType<GazeButtonText>(true)) {
-        _textButtons.emplace_back(button);
-    }
+    _scannedVersion = scene.ComponentsVersion();
+    Collect<GazeButton>(scene);
+    Collect<GazeButtonText>(scene);
 }
 
 template <class Button>
-void AutoViewer::Consider(const Engine::Ref<Button>& aButton, const Engine::Transform& aCamera,
-                          const Engine::Component*& aChosen, float& aNearest) const {
-    const Button* button = aButton.Get();
-    if (!button || !IsSelectable(*button, _target.Get())) {
+void AutoViewer::Consider(const Button& aButton, const Candidate& aCandidate,
+                          const Engine::Transform& aCamera, const Candidate*& aChosen,
+                          float& aNearest) const {
+    if (!IsSelectable(aButton, _target.Get())) {
         return;
     }
     // Keep looking at the button whose dwell runs; otherwise turn to the nearest one.
-    float distance =
-        button == _target.Get()
-            ? -1.0f
-            : glm::length(HeadControl::AnglesTowards(aCamera, AimPoint(*button)) - _head.Angles());
+    float distance = &aButton == _target.Get()
+                         ? -1.0f
+                         : glm::length(HeadControl::AnglesTowards(
+                                           aCamera, AimPoint(aButton, aCandidate.Aim.Get())) -
+                                       _head.Angles());
     if (distance < aNearest) {
         aNearest = distance;
-        aChosen = button;
+        aChosen = &aCandidate;
     }
 }
 
-void AutoViewer::Update(double aPlayerTime, float aSeconds) {
+void AutoViewer::Update(double, float aSeconds) {
     Engine::Camera* camera = Engine::Camera::Main();
     if (!camera) {
         return;
     }
-    RefreshButtons(aPlayerTime);
-    const Engine::Component* chosen = nullptr;
+    RefreshButtons();
+    const Engine::Transform& head = camera->GetTransform();
+    const Candidate* chosen = nullptr;
     float nearest = std::numeric_limits<float>::max();
-    for (const auto& button : _buttons) {
-        Consider(button, camera->GetTransform(), chosen, nearest);
+    for (const Candidate& candidate : _buttons) {
+        if (auto* button = static_cast<const GazeButton*>(candidate.Button.Get())) {
+            Consider(*button, candidate, head, chosen, nearest);
+        }
     }
-    for (const auto& button : _textButtons) {
-        Consider(button, camera->GetTransform(), chosen, nearest);
+    for (const Candidate& candidate : _textButtons) {
+        if (auto* button = static_cast<const GazeButtonText*>(candidate.Button.Get())) {
+            Consider(*button, candidate, head, chosen, nearest);
+        }
     }
-    _target = const_cast<Engine::Component*>(chosen);
+    _target = chosen ? chosen->Button.Get() : nullptr;
     if (chosen) {
-        glm::vec2 goal = HeadControl::AnglesTowards(camera->GetTransform(), AimPoint(*chosen));
+        glm::vec2 goal =
+            HeadControl::AnglesTowards(head, AimPoint(*chosen->Button.Get(), chosen->Aim.Get()));
         _head.TurnTowards(goal.x, goal.y, aSeconds);
     }
     _head.Apply();

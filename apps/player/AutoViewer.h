@@ -1,12 +1,14 @@
 #pragma once
 
 #include "apps/player/Viewer.h"
+#include "engine/Collider.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "interaction/GazeButton.h"
 #include "interaction/GazeButtonText.h"
 
+#include <cstdint>
 #include <vector>
 
 // Looks like a person who wants the story to go on: turns towards the nearest gaze button that
@@ -17,17 +19,24 @@ public:
     void Update(double aPlayerTime, float aSeconds) override;
 
 private:
-    // Every gaze button of the scene; found again after a load and once a second, since
-    // walking the whole scene every frame would dominate the headless run.
-    void RefreshButtons(double aPlayerTime);
+    // A gaze button with the collider it is aimed at, if it has one.
+    struct Candidate {
+        Engine::Ref<Engine::Component> Button;
+        Engine::Ref<Engine::Collider> Aim;
+    };
+
+    // Every gaze button of the scene, found again only when components join the scene (a load
+    // above all): walking the whole scene every frame would dominate the headless run.
+    void RefreshButtons();
+    template <class Button> void Collect(const Engine::Scene& aScene);
     // Keeps aButton as the choice when it is selectable and nearer than aNearest (degrees).
     template <class Button>
-    void Consider(const Engine::Ref<Button>& aButton, const Engine::Transform& aCamera,
-                  const Engine::Component*& aChosen, float& aNearest) const;
+    void Consider(const Button& aButton, const Candidate& aCandidate,
+                  const Engine::Transform& aCamera, const Candidate*& aChosen,
+                  float& aNearest) const;
 
     Engine::Ref<Engine::Component> _target;
-    std::vector<Engine::Ref<Korvel::VRVideo::View::Interaction::GazeButton>> _buttons;
-    std::vector<Engine::Ref<Korvel::VRVideo::View::Interaction::GazeButtonText>> _textButtons;
-    const Engine::Scene* _scannedScene = nullptr;
-    double _scannedAt = -1.0;
+    std::vector<Candidate> _buttons;
+    std::vector<Candidate> _textButtons;
+    std::uint64_t _scannedVersion = 0;
 };

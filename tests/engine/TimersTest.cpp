@@ -67,6 +67,29 @@ TEST_F(TimersTest, CancelAndCancelAllWithdrawPendingTimers) {
     EXPECT_EQ(_fired.size(), 1u);
 }
 
+TEST_F(TimersTest, ACallbackCanCancelALaterTimerOfTheSameUpdate) {
+    Engine::TimerHandle later;
+    Engine::Timers::After(0.5f, [&] {
+        _fired.push_back("first");
+        later.Cancel();
+    });
+    later = After(0.5f, "later");
+    After(0.5f, "last");
+    Step(0.5);
+    EXPECT_EQ(_fired, (std::vector<std::string>{"first", "last"}));
+}
+
+TEST_F(TimersTest, AHandleOfAFiredTimerLeavesTheTimerThatReusedItsPlaceAlone) {
+    auto fired = After(0.0f, "first");
+    StepFrames(1);
+    auto next = After(0.0f, "next");
+    EXPECT_FALSE(fired.IsPending());
+    fired.Cancel();
+    EXPECT_TRUE(next.IsPending());
+    StepFrames(1);
+    EXPECT_EQ(_fired, (std::vector<std::string>{"first", "next"}));
+}
+
 TEST_F(TimersTest, AThrowingCallbackIsLoggedOnceAndTheOthersStillFire) {
     Engine::Timers::After(0.0f, [] { throw std::runtime_error("listener failed"); });
     After(0.0f, "after");

@@ -209,6 +209,19 @@ TEST_F(TweenTest, EmptyHandleIsSafe) {
     none.SetDelay(1.0f).SetLoops(2).SetEase(Ease::LINEAR).OnComplete([] {});
 }
 
+TEST_F(TweenTest, AHandleOfAFinishedTweenLeavesTheTweenThatReusedItsPlaceAlone) {
+    float a = 0.0f, b = 0.0f;
+    TweenHandle finished = Animate(a, 1.0f, 0.0f);
+    Step(1);
+    TweenHandle next = Animate(b, 1.0f, 1.0f);
+    EXPECT_FALSE(finished.IsActive());
+    finished.Kill();
+    finished.SetDelay(5.0f);
+    EXPECT_TRUE(next.IsActive());
+    Step(60);
+    EXPECT_EQ(b, 1.0f);
+}
+
 TEST_F(TweenTest, KillTargetKillsOnlyThatTargetsTweens) {
     Target lamp("Lamp");
     Target door("Door");
@@ -222,6 +235,7 @@ TEST_F(TweenTest, KillTargetKillsOnlyThatTargetsTweens) {
     EXPECT_FALSE(lampA.IsActive());
     EXPECT_FALSE(lampB.IsActive());
     EXPECT_TRUE(doorC.IsActive());
+    EXPECT_TRUE(freeD.IsActive());
     Step(30);
     EXPECT_NEAR(a, 0.5f, 1e-4f);
     EXPECT_NEAR(b, 0.5f, 1e-4f);

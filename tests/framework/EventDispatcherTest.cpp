@@ -127,6 +127,37 @@ TEST_F(EventDispatcherTest, ChangesDuringADeliveryApplyFromTheNextDelivery) {
     EXPECT_EQ(gCalls, (std::vector<std::string>{"first:X:-", "added:X:-"}));
 }
 
+// Removes itself and re-registers during a delivery of its own event, then dispatches it again
+// from inside: the inner delivery starts with the list as it is at that moment.
+class Reentrant {
+public:
+    int Depth = 0;
+    void Handle(const std::string& aType, const std::any&) {
+        gCalls.push_back("reentrant depth " + std::to_string(Depth));
+        if (Depth++ == 0) {
+            EventDispatcher::Ins().RemoveEventListener(aType, {this, &Reentrant::Handle});
+            EventDispatcher::Ins().AddEventListener(aType, {this, &Reentrant::Handle});
+            EventDispatcher::Ins().DispatchEvent(aType);
+        }
+    }
+};
+
+TEST_F(EventDispatcherTest, NestedDeliveriesSeeTheListAsItIsWhenTheyStart) {
+    Reentrant reentrant;
+    Listener after("after");
+    Bus().AddEventListener("X", {&reentrant, &Reentrant::Handle});
+    Bus().AddEventListener("X", {&after, &Listener::Handle});
+    Bus().DispatchEvent("X");
+    // Inner: "after" first (the re-registered listener is now last), then the listener again.
+    // Outer: goes on with "after"; the re-registration is not part of the outer delivery.
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"reentrant depth 0", "after:X:-",
+                                                "reentrant depth 1", "after:X:-"}));
+    EXPECT_EQ(Bus().ListenerCount("X"), 2u);
+    gCalls.clear();
+    Bus().DispatchEvent("X");
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"after:X:-", "reentrant depth 2"}));
+}
+
 TEST_F(EventDispatcherTest, DestroyForgetsEveryListener) {
     Listener a("A");
     Bus().AddEventListener("X", {&a, &Listener::Handle});

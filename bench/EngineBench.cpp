@@ -1,0 +1,290 @@
+#include "apps/player/PlayerComponents.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/ProcessState.h"
+#include "engine/Routine.h"
+#include "engine/SceneManager.h"
+#include "engine/SceneReader.h"
+#include "engine/Time.h"
+#include "engine/Timers.h"
+#include "engine/Tween.h"
+#include "framework/EventDispatcher.h"
+
+#include <benchmark/benchmark.h>
+#include <boost/signals2.hpp>
+#include <nlohmann/json.hpp>
+#include <tweeny/tweeny.h>
+
+#include <any>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// Engine figures per item (tween, listener, timer, routine, scene object), each beside a peer
+// where one exists: tweeny for tweens, a plain std::function loop and boost.signals2 for the
+// bus. Every benchmark reports the user counter ns_per_item.
+
+namespace {
+
+using Korvel::Events::EventDispatcher;
+using Korvel::Events::GameEventDelegate;
+
+constexpr float kFrame = 1.0f / 60.0f;
+// Long enough that no tween of a benchmark completes while it is measured.
+constexpr float kLongSeconds = 1.0e6f;
+
+void SetItemsPerIteration(benchmark::State& aState, double aItems) {
+    aState.counters["ns_per_item"] =
+        benchmark::Counter(aItems * 1e-9 * static_cast<double>(aState.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void GrowthArgs(benchmark::internal::Benchmark* aBenchmark) {
+    aBenchmark->Arg(1000)->Arg(10000)->Arg(100000);
+}
+
+struct FreshProcess {
+    FreshProcess() {
+        RegisterPlayerComponents();
+        Engine::Log::SetEcho(false);
+        Engine::ProcessState::Reset();
+    }
+    ~FreshProcess() { Engine::ProcessState::Reset(); }
+};
+
+void TweenStep(benchmark::State& aState) {
+    FreshProcess process;
+    const auto count = static_cast<std::size_t>(aState.range(0));
+    std::vector<float> values(count, 0.0f);
+    for (std::size_t i = 0; i < count; ++i) {
+        float* value = &values[i];
+        Engine::Tweens::To(std::function<float()>([value] { return *value; }),
+                           std::function<void(float)>([value](float aValue) { *value = aValue; }),
+                           1.0f, kLongSeconds)
+            .SetEase(Engine::Ease::QUAD_OUT);
+    }
+    for (auto _ : aState) {
+        Engine::Time::Advance(kFrame);
+        Engine::Tweens::Update();
+        benchmark::DoNotOptimize(values.data());
+    }
+    SetItemsPerIteration(aState, static_cast<double>(count));
+}
+
+void TweenyStep(benchmark::State& aState) {
+    const auto count = static_cast<std::size_t>(aState.range(0));
+    std::vector<float> values(count, 0.0f);
+    std::vector<tweeny::tween<float>> tweens;
+    tweens.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        tweens.push_back(tweeny::from(0.0f)
+                             .to(1.0f)
+                             .during(static_cast<int>(kLongSeconds))
+                             .via(tweeny::easing::quadraticOut));
+    }
+    for (auto _ : aState) {
+        for (std::size_t i = 0; i < count; ++i) {
+            values[i] = tweens[i].step(16);
+        }
+        benchmark::DoNotOptimize(values.data());
+    }
+    SetItemsPerIteration(aState, static_cast<double>(count));
+}
+
+struct Listener {
+    long Calls = 0;
+    void Handle(const std::string&, const std::any&) { ++Calls; }
+};
+
+const std::string kEvent = "BENCH_EVENT";
+
+void BusDispatch(benchmark::State& aState) {
+    FreshProcess process;
+    std::vector<Listener> listeners(static_cast<std::size_t>(aState.range(0)));
+    for (Listener& listener : listeners) {
+        EventDispatcher::Ins().AddEventListener(kEvent, {&listener, &Listener::Handle});
+    }
+    const std::any payload;
+    for (auto _ : aState) {
+        EventDispatcher::Ins().DispatchEvent(kEvent, payload);
+    }
+    benchmark::DoNotOptimize(listeners.front().Calls);
+    SetItemsPerIteration(aState, static_cast<double>(listeners.size()));
+}
+
+void FunctionLoop(benchmark::State& aState) {
+    std::vector<Listener> listeners(static_cast<std::size_t>(aState.range(0)));
+    std::vector<std::function<void(const std::string&, const std::any&)>> functions;
+    for (Listener& listener : listeners) {
+        functions.emplace_back([&listener](const std::string& aType, const std::any& aData) {
+            listener.Handle(aType, aData);
+        });
+    }
+    const std::any payload;
+    for (auto _ : aState) {
+        for (const auto& function : functions) {
+            function(kEvent, payload);
+        }
+    }
+    benchmark::DoNotOptimize(listeners.front().Calls);
+    SetItemsPerIteration(aState, static_cast<double>(listeners.size()));
+}
+
+void Signals2(benchmark::State& aState) {
+    std::vector<Listener> listeners(static_cast<std::size_t>(aState.range(0)));
+    boost::signals2::signal<void(const std::string&, const std::any&)> signal;
+    for (Listener& listener : listeners) {
+        signal.connect([&listener](const std::string& aType, const std::any& aData) {
+            listener.Handle(aType, aData);
+        });
+    }
+    const std::any payload;
+    for (auto _ : aState) {
+        signal(kEvent, payload);
+    }
+    benchmark::DoNotOptimize(listeners.front().Calls);
+    SetItemsPerIteration(aState, static_cast<double>(listeners.size()));
+}
+
+// Registers N timers, all due at the next update, and fires them in that update.
+void TimersDue(benchmark::State& aState) {
+    FreshProcess process;
+    const auto count = static_cast<std::size_t>(aState.range(0));
+    long fired = 0;
+    for (auto _ : aState) {
+        for (std::size_t i = 0; i < count; ++i) {
+            Engine::Timers::After(0.0f, [&fired] { ++fired; });
+        }
+        Engine::Time::Advance(kFrame);
+        Engine::Timers::Update();
+    }
+    benchmark::DoNotOptimize(fired);
+    SetItemsPerIteration(aState, static_cast<double>(count));
+}
+
+// Registers N timers and cancels every one through its handle, oldest first.
+void TimerCancel(benchmark::State& aState) {
+    FreshProcess process;
+    const auto count = static_cast<std::size_t>(aState.range(0));
+    std::vector<Engine::TimerHandle> handles(count);
+    for (auto _ : aState) {
+        for (std::size_t i = 0; i < count; ++i) {
+            handles[i] = Engine::Timers::After(1.0f, [] {});
+        }
+        for (Engine::TimerHandle& handle : handles) {
+            handle.Cancel();
+        }
+    }
+    SetItemsPerIteration(aState, static_cast<double>(count));
+}
+
+class RoutineOwner : public Engine::Behaviour {
+public:
+    long Resumes = 0;
+    Engine::Routine EveryFrame() {
+        while (true) {
+            co_await Engine::Routines::Wait(0.0f);
+            ++Resumes;
+        }
+    }
+};
+
+void RoutinesResume(benchmark::State& aState) {
+    FreshProcess process;
+    const auto count = static_cast<std::size_t>(aState.range(0));
+    auto& owner = Engine::GameObject::Create("RoutineOwner").AddComponent<RoutineOwner>();
+    for (std::size_t i = 0; i < count; ++i) {
+        Engine::Routines::Start(owner, owner.EveryFrame());
+    }
+    for (auto _ : aState) {
+        Engine::Time::Advance(kFrame);
+        Engine::Routines::Update();
+    }
+    benchmark::DoNotOptimize(owner.Resumes);
+    SetItemsPerIteration(aState, static_cast<double>(count));
+}
+
+void AddListeners(benchmark::State& aState) {
+    FreshProcess process;
+    std::vector<Listener> listeners(static_cast<std::size_t>(aState.range(0)));
+    for (auto _ : aState) {
+        EventDispatcher& bus = EventDispatcher::Ins();
+        for (Listener& listener : listeners) {
+            bus.AddEventListener(kEvent, {&listener, &Listener::Handle});
+        }
+        aState.PauseTiming();
+        EventDispatcher::Destroy();
+        aState.ResumeTiming();
+    }
+    SetItemsPerIteration(aState, static_cast<double>(listeners.size()));
+}
+
+// The bundled scene with its object list repeated aCopies times, and its object count.
+std::string RepeatedScene(int aCopies, std::size_t& aObjects) {
+    std::ifstream in(std::string(OSTMERE_ASSETS_DIR) + "/ostmere.scene.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json scene = nlohmann::json::parse(text.str(), nullptr, true, true);
+    nlohmann::json objects = nlohmann::json::array();
+    for (int copy = 0; copy < aCopies; ++copy) {
+        for (const auto& object : scene["objects"]) {
+            objects.push_back(object);
+        }
+    }
+    std::function<std::size_t(const nlohmann::json&)> countObjects =
+        [&](const nlohmann::json& aList) {
+            std::size_t count = aList.size();
+            for (const auto& object : aList) {
+                if (object.contains("children")) {
+                    count += countObjects(object["children"]);
+                }
+            }
+            return count;
+        };
+    aObjects = countObjects(objects);
+    scene["objects"] = std::move(objects);
+    return scene.dump();
+}
+
+// Reads and installs the scene (every creation step runs), which unloads the one before; the
+// first load, outside the measurement, decodes the assets.
+void SceneLoad(benchmark::State& aState) {
+    FreshProcess process;
+    std::size_t objects = 0;
+    const std::string text = RepeatedScene(static_cast<int>(aState.range(0)), objects);
+    auto load = [&] {
+        auto result = Engine::SceneReader::ReadText(text, "bench", OSTMERE_ASSETS_DIR);
+        if (!result.LoadedScene) {
+            aState.SkipWithError(result.Error.c_str());
+            return false;
+        }
+        Engine::SceneManager::Install(std::move(result.LoadedScene));
+        return true;
+    };
+    if (!load()) {
+        return;
+    }
+    for (auto _ : aState) {
+        if (!load()) {
+            return;
+        }
+    }
+    Engine::SceneManager::Unload();
+    SetItemsPerIteration(aState, static_cast<double>(objects));
+}
+
+} // namespace
+
+BENCHMARK(TweenStep)->Apply(GrowthArgs);
+BENCHMARK(TweenyStep)->Apply(GrowthArgs);
+BENCHMARK(BusDispatch)->Apply(GrowthArgs);
+BENCHMARK(FunctionLoop)->Apply(GrowthArgs);
+BENCHMARK(Signals2)->Apply(GrowthArgs);
+BENCHMARK(TimersDue)->Apply(GrowthArgs);
+BENCHMARK(TimerCancel)->Apply(GrowthArgs);
+BENCHMARK(RoutinesResume)->Apply(GrowthArgs);
+BENCHMARK(AddListeners)->Apply(GrowthArgs);
+BENCHMARK(SceneLoad)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
