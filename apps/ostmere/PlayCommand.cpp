@@ -1,5 +1,6 @@
 #include "apps/ostmere/PlayCommand.h"
 
+#include "apps/ostmere/SoundtrackRecorder.h"
 #include "apps/ostmere/StoryObserver.h"
 #include "apps/ostmere/Viewer.h"
 #include "engine/FrameLoop.h"
@@ -104,6 +105,18 @@ int RunPlay(const PlayOptions& aOptions) {
             return 2;
         }
     }
+    std::unique_ptr<SoundtrackRecorder> soundtrack;
+    if (!aOptions.AudioOut.empty()) {
+        soundtrack = std::make_unique<SoundtrackRecorder>(OSTMERE_SOUNDS_DIR);
+        std::string error;
+        if (!soundtrack->Open(aOptions.AudioOut, error)) {
+            std::cerr << "ostmere play: --audio-out " << error << '\n';
+            if (trace && trace != stdout) {
+                std::fclose(trace);
+            }
+            return 2;
+        }
+    }
     if (!aOptions.DataDir.empty()) {
         Engine::Platform::SetPersistentDataPath(aOptions.DataDir);
     }
@@ -129,6 +142,9 @@ int RunPlay(const PlayOptions& aOptions) {
             }
             return 2;
         }
+        if (soundtrack) {
+            soundtrack->RecordFrame();
+        }
         const long lastFrame = static_cast<long>(aOptions.MaxSeconds * kFramesPerSecond);
         while (frame < lastFrame) {
             ++frame;
@@ -136,6 +152,9 @@ int RunPlay(const PlayOptions& aOptions) {
             observer.SetClock(time, frame);
             viewer->Update(time, Engine::FrameLoop::kHeadlessDelta);
             Engine::FrameLoop::Step(Engine::FrameLoop::kHeadlessDelta);
+            if (soundtrack) {
+                soundtrack->RecordFrame();
+            }
             if (goal.Reached()) {
                 exitCode = 0;
                 break;
@@ -147,6 +166,10 @@ int RunPlay(const PlayOptions& aOptions) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (trace && trace != stdout) {
         std::fclose(trace);
+    }
+    if (soundtrack && !soundtrack->Close()) {
+        std::cerr << "ostmere play: --audio-out " << aOptions.AudioOut << " is incomplete\n";
+        exitCode = 1;
     }
     double simulated = static_cast<double>(frame) / kFramesPerSecond;
     if (exitCode == 1) {

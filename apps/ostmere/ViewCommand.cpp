@@ -2,7 +2,9 @@
 
 #include "downloads/DesktopDownloadHelper.h"
 
+#include "engine/Camera.h"
 #include "engine/FrameLoop.h"
+#include "engine/GameObject.h"
 #include "engine/Platform.h"
 #include "engine/SceneManager.h"
 #include "engine/SceneReader.h"
@@ -11,6 +13,7 @@
 #include "window/DesktopWindow.h"
 #include "window/FramebufferCapture.h"
 #include "window/SceneRenderer.h"
+#include "window/SoundBank.h"
 
 #include <SDL.h>
 
@@ -79,6 +82,7 @@ int RunView(const ViewOptions& aOptions) {
         int height = 0;
         drawFrame(width, height);
     });
+    Desktop::SoundBank sounds(OSTMERE_SOUNDS_DIR);
     Desktop::AudioOutput audio;
     if (!audio.Open(error)) {
         std::cerr << "ostmere view: " << error << "; the story plays silent\n";
@@ -93,7 +97,9 @@ int RunView(const ViewOptions& aOptions) {
         Engine::FrameLoop::Step(std::chrono::duration<float>(now - last).count());
         last = now;
         if (Desktop::AudioMixer* mixer = audio.Mixer()) {
-            mixer->Update(Desktop::AudioMixer::PlayingVoices());
+            Engine::Camera* camera = Engine::Camera::Main();
+            mixer->Update(Desktop::AudioMixer::PlayingVoices(
+                camera ? &camera->GetTransform() : nullptr, &sounds));
         }
         if (aOptions.QuitAfter > 0.0 &&
             std::chrono::duration<double>(Clock::now() - start).count() >= aOptions.QuitAfter) {

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     playCommand->add_option("--set", play.Sets, "[OBJECTPATH:]Type.Field=JSON, before load");
     playCommand->add_option("--data-dir", play.DataDir, "persistent data folder");
     playCommand->add_option("--trace", play.TraceFile, "JSON lines trace file, - for stdout");
+    playCommand->add_option("--audio-out", play.AudioOut, "WAV file of the mixed sound (48 kHz)");
     playCommand->add_flag("--quiet", play.Quiet, "no timeline and no log on stderr");
     playCommand->add_flag("--bench", play.Bench, "print wall time, frames and speed");
 
