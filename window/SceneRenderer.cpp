@@ -88,7 +88,7 @@ glm::vec4 SceneRenderer::SkyColor() {
     return {0.0f, 0.0f, 0.0f, 1.0f};
 }
 
-void SceneRenderer::Render(int aWidth, int aHeight) {
+void SceneRenderer::Render(int aWidth, int aHeight, float aEyeOffset) {
     glViewport(0, 0, aWidth, aHeight);
     glm::vec4 sky = SkyColor();
     glClearColor(sky.r, sky.g, sky.b, 1.0f);
@@ -98,9 +98,10 @@ void SceneRenderer::Render(int aWidth, int aHeight) {
     if (!camera || aWidth < 1 || aHeight < 1) {
         return;
     }
-    const Engine::Transform& eye = camera->GetTransform();
-    glm::mat4 view = glm::mat4_cast(glm::conjugate(eye.Rotation())) *
-                     glm::translate(glm::mat4(1.0f), -eye.Position());
+    const Engine::Transform& head = camera->GetTransform();
+    const glm::vec3 eye = head.Position() + head.Right() * aEyeOffset;
+    glm::mat4 view =
+        glm::mat4_cast(glm::conjugate(head.Rotation())) * glm::translate(glm::mat4(1.0f), -eye);
     float aspect = static_cast<float>(aWidth) / static_cast<float>(aHeight);
     glm::mat4 projection = glm::perspectiveLH_NO(glm::radians(camera->FieldOfView), aspect,
                                                  camera->NearClip, camera->FarClip);
@@ -109,8 +110,8 @@ void SceneRenderer::Render(int aWidth, int aHeight) {
     std::vector<DrawItem> opaque;
     std::vector<DrawItem> blended;
     std::vector<DrawItem> ui;
-    CollectMeshes(opaque, blended, eye.Position());
-    CollectSprites(blended, eye.Position());
+    CollectMeshes(opaque, blended, eye);
+    CollectSprites(blended, eye);
     CollectUi(ui);
     std::stable_sort(blended.begin(), blended.end(), [](const DrawItem& a, const DrawItem& b) {
         return a.SortingOrder != b.SortingOrder ? a.SortingOrder < b.SortingOrder

@@ -1,5 +1,6 @@
 #include "apps/ostmere/PlayCommand.h"
 
+#include "apps/ostmere/SceneSets.h"
 #include "apps/ostmere/SoundtrackRecorder.h"
 #include "apps/ostmere/StoryObserver.h"
 #include "apps/ostmere/Viewer.h"
@@ -80,14 +81,8 @@ int RunPlay(const PlayOptions& aOptions) {
         return 2;
     }
     std::vector<Engine::SceneOverride> overrides;
-    for (const std::string& text : aOptions.Sets) {
-        Engine::SceneOverride parsed;
-        std::string error;
-        if (!Engine::SceneOverride::Parse(text, parsed, error)) {
-            std::cerr << "ostmere play: --set " << error << '\n';
-            return 2;
-        }
-        overrides.push_back(parsed);
+    if (!ParseSceneSets(aOptions.Sets, "ostmere play", overrides)) {
+        return 2;
     }
     std::string viewerError;
     std::unique_ptr<Viewer> viewer = Viewer::Make(aOptions.ViewerKind, viewerError);

@@ -1,5 +1,7 @@
 #include "apps/ostmere/ViewCommand.h"
 
+#include "apps/ostmere/SceneSets.h"
+
 #include "downloads/DesktopDownloadHelper.h"
 
 #include "engine/Camera.h"
@@ -23,20 +25,6 @@
 
 namespace {
 
-bool ParseOverrides(const std::vector<std::string>& aSets,
-                    std::vector<Engine::SceneOverride>& aOverrides) {
-    for (const std::string& text : aSets) {
-        Engine::SceneOverride parsed;
-        std::string error;
-        if (!Engine::SceneOverride::Parse(text, parsed, error)) {
-            std::cerr << "ostmere view: --set " << error << '\n';
-            return false;
-        }
-        aOverrides.push_back(parsed);
-    }
-    return true;
-}
-
 // Sleeps out the rest of the frame when the story asks for a frame rate below the display's.
 void Pace(std::chrono::steady_clock::time_point aFrameStart) {
     int rate = Engine::Platform::TargetFrameRate();
@@ -51,7 +39,7 @@ void Pace(std::chrono::steady_clock::time_point aFrameStart) {
 
 int RunView(const ViewOptions& aOptions) {
     std::vector<Engine::SceneOverride> overrides;
-    if (!ParseOverrides(aOptions.Sets, overrides)) {
+    if (!ParseSceneSets(aOptions.Sets, "ostmere view", overrides)) {
         return 2;
     }
     if (!aOptions.DataDir.empty()) {

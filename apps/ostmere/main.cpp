@@ -1,5 +1,6 @@
 #include "apps/ostmere/DownloadsCommand.h"
 #include "apps/ostmere/PlayCommand.h"
+#include "apps/ostmere/RenderCommand.h"
 #include "apps/ostmere/SceneCheck.h"
 #include "apps/ostmere/ViewCommand.h"
 
@@ -51,6 +52,23 @@ int main(int argc, char** argv) {
     viewCommand->add_option("--quit-after", view.QuitAfter, "close after this many seconds");
     viewCommand->add_option("--capture", view.Capture, "PNG of the last frame, on close");
 
+    RenderOptions render;
+    render.Scene = kBundledScene;
+    auto* renderCommand =
+        app.add_subcommand("render", "play headless to a time and render that frame as a PNG");
+    renderCommand->add_option("--at", render.At, "story seconds")->required();
+    renderCommand->add_option("--out", render.Out, "PNG file")->required();
+    renderCommand->add_option("--yaw", render.Yaw, "degrees, the head's turn at that time");
+    renderCommand->add_option("--pitch", render.Pitch, "degrees, positive looks down");
+    renderCommand->add_flag("--stereo", render.Stereo, "both eyes, side by side");
+    renderCommand->add_flag("--no-lens", render.NoLens, "stereo without the lens pass");
+    renderCommand->add_option("--size", render.Size, "WxH pixels")->capture_default_str();
+    renderCommand->add_option("--viewer", render.ViewerKind, "auto, none or a viewer file")
+        ->capture_default_str();
+    renderCommand->add_option("--scene", render.Scene, "scene file")->capture_default_str();
+    renderCommand->add_option("--set", render.Sets, "[OBJECTPATH:]Type.Field=JSON, before load");
+    renderCommand->add_option("--data-dir", render.DataDir, "persistent data folder");
+
     DownloadsCommand downloads(app);
 
     try {
@@ -67,6 +85,9 @@ int main(int argc, char** argv) {
     }
     if (playCommand->parsed()) {
         return RunPlay(play);
+    }
+    if (renderCommand->parsed()) {
+        return RunRender(render);
     }
     if (viewCommand->parsed()) {
         return RunView(view);

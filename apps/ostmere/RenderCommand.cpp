@@ -1,0 +1,106 @@
+#include "apps/ostmere/RenderCommand.h"
+
+#include "apps/ostmere/SceneSets.h"
+#include "apps/ostmere/Viewer.h"
+#include "engine/Camera.h"
+#include "engine/FrameLoop.h"
+#include "engine/GameObject.h"
+#include "engine/Platform.h"
+#include "engine/SceneManager.h"
+#include "engine/ScreenCapture.h"
+#include "window/DesktopWindow.h"
+#include "window/FramebufferCapture.h"
+#include "window/StereoRenderer.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <regex>
+
+namespace {
+
+constexpr int kFramesPerSecond = 60;
+
+void TurnHead(const RenderOptions& aOptions) {
+    Engine::Camera* camera = Engine::Camera::Main();
+    if (!camera || (!aOptions.Yaw && !aOptions.Pitch)) {
+        return;
+    }
+    Engine::Transform& head = camera->GetTransform();
+    glm::vec3 angles = Engine::Transform::QuatToEuler(head.Rotation());
+    head.SetRotation(Engine::Transform::EulerToQuat(
+        {aOptions.Pitch.value_or(angles.x), aOptions.Yaw.value_or(angles.y), 0.0f}));
+}
+
+} // namespace
+
+bool ParseFrameSize(const std::string& aText, int& aWidth, int& aHeight) {
+    std::smatch match;
+    if (!std::regex_match(aText, match, std::regex("([0-9]{1,4})x([0-9]{1,4})"))) {
+        return false;
+    }
+    aWidth = std::stoi(match[1]);
+    aHeight = std::stoi(match[2]);
+    return aWidth >= 1 && aHeight >= 1 && aWidth <= 8192 && aHeight <= 8192;
+}
+
+int RunRender(const RenderOptions& aOptions) {
+    int width = 0;
+    int height = 0;
+    if (!ParseFrameSize(aOptions.Size, width, height)) {
+        std::cerr << "ostmere render: --size takes WxH, e.g. 1280x720\n";
+        return 2;
+    }
+    if (!(aOptions.At >= 0.0)) {
+        std::cerr << "ostmere render: --at takes seconds >= 0\n";
+        return 2;
+    }
+    std::vector<Engine::SceneOverride> overrides;
+    if (!ParseSceneSets(aOptions.Sets, "ostmere render", overrides)) {
+        return 2;
+    }
+    std::string error;
+    std::unique_ptr<Viewer> viewer = Viewer::Make(aOptions.ViewerKind, error);
+    if (!viewer) {
+        std::cerr << "ostmere render: " << error << '\n';
+        return 2;
+    }
+    if (!aOptions.DataDir.empty()) {
+        Engine::Platform::SetPersistentDataPath(aOptions.DataDir);
+    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Desktop::DesktopWindow window;
+    Desktop::DesktopWindow::Options windowOptions;
+    windowOptions.Width = width;
+    windowOptions.Height = height;
+    windowOptions.Hidden = true;
+    if (!window.Open(windowOptions, error)) {
+        std::cerr << "ostmere render: " << error << '\n';
+        return 1;
+    }
+    Engine::SceneManager::SetOverrides(overrides);
+    if (!Engine::SceneManager::LoadFile(aOptions.Scene, error)) {
+        std::cerr << "ostmere render: " << error << '\n';
+        return 2;
+    }
+    const auto frames = std::lround(aOptions.At * kFramesPerSecond);
+    for (long frame = 1; frame <= frames; ++frame) {
+        viewer->Update(static_cast<double>(frame) / kFramesPerSecond,
+                       Engine::FrameLoop::kHeadlessDelta);
+        Engine::FrameLoop::Step(Engine::FrameLoop::kHeadlessDelta);
+    }
+    TurnHead(aOptions);
+    int exitCode = 0;
+    {
+        Desktop::StereoRenderer renderer(OSTMERE_FONT_FILE, {aOptions.Stereo, !aOptions.NoLens});
+        window.DrawableSize(width, height);
+        renderer.Render(width, height);
+        auto pixels = Desktop::FramebufferCapture::ReadPixels(width, height);
+        if (!Engine::ScreenCapture::WritePng(aOptions.Out, width, height, pixels, 1)) {
+            std::cerr << "ostmere render: cannot write " << aOptions.Out << '\n';
+            exitCode = 1;
+        }
+    }
+    Engine::SceneManager::Unload();
+    return exitCode;
+}
