@@ -12,7 +12,10 @@
 #include "window/FramebufferCapture.h"
 #include "window/StereoRenderer.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <regex>
@@ -30,6 +33,25 @@ void TurnHead(const RenderOptions& aOptions) {
     glm::vec3 angles = Engine::Transform::QuatToEuler(head.Rotation());
     head.SetRotation(Engine::Transform::EulerToQuat(
         {aOptions.Pitch.value_or(angles.x), aOptions.Yaw.value_or(angles.y), 0.0f}));
+}
+
+void Bench(Desktop::StereoRenderer& aRenderer, int aWidth, int aHeight, int aFrames) {
+    std::vector<double> milliseconds;
+    for (int frame = 0; frame < aFrames; ++frame) {
+        auto start = std::chrono::steady_clock::now();
+        aRenderer.Render(aWidth, aHeight);
+        glFinish();
+        milliseconds.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    std::sort(milliseconds.begin(), milliseconds.end());
+    const auto at = [&](double aFraction) {
+        return milliseconds[std::min(milliseconds.size() - 1,
+                                     static_cast<std::size_t>(aFraction * milliseconds.size()))];
+    };
+    std::printf("frames %d at %dx%d: median %.2f ms, 99th percentile %.2f ms\n", aFrames, aWidth,
+                aHeight, at(0.5), at(0.99));
 }
 
 } // namespace
@@ -94,6 +116,11 @@ int RunRender(const RenderOptions& aOptions) {
     {
         Desktop::StereoRenderer renderer(OSTMERE_FONT_FILE, {aOptions.Stereo, !aOptions.NoLens});
         window.DrawableSize(width, height);
+        if (aOptions.BenchFrames > 0) {
+            Bench(renderer, width, height, aOptions.BenchFrames);
+            Engine::SceneManager::Unload();
+            return 0;
+        }
         renderer.Render(width, height);
         auto pixels = Desktop::FramebufferCapture::ReadPixels(width, height);
         if (!Engine::ScreenCapture::WritePng(aOptions.Out, width, height, pixels, 1)) {

@@ -20,6 +20,9 @@ struct RenderOptions {
     std::string Scene;
     std::vector<std::string> Sets;
     std::string DataDir;
+    // > 0: instead of writing a PNG, draws this many frames of the time reached and prints the
+    // median and 99th-percentile frame time (drawing and waiting for the GPU).
+    int BenchFrames = 0;
 };
 
 int RunRender(const RenderOptions& aOptions);

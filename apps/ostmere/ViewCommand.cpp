@@ -1,6 +1,9 @@
 #include "apps/ostmere/ViewCommand.h"
 
+#include "apps/ostmere/HeadRecorder.h"
+#include "apps/ostmere/RenderCommand.h"
 #include "apps/ostmere/SceneSets.h"
+#include "apps/ostmere/Viewer.h"
 
 #include "downloads/DesktopDownloadHelper.h"
 
@@ -14,11 +17,12 @@
 #include "window/AudioOutput.h"
 #include "window/DesktopWindow.h"
 #include "window/FramebufferCapture.h"
-#include "window/SceneRenderer.h"
+#include "window/StereoRenderer.h"
 #include "window/SoundBank.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <thread>
@@ -35,9 +39,32 @@ void Pace(std::chrono::steady_clock::time_point aFrameStart) {
     std::this_thread::sleep_until(due);
 }
 
+// The frame timing of the living room, as the figures are taken: lit, a while after
+// the story started, with the simulated viewer.
+int BenchFrames(const ViewOptions& aOptions) {
+    RenderOptions bench;
+    bench.At = 40.0;
+    bench.Stereo = aOptions.Stereo;
+    bench.NoLens = aOptions.NoLens;
+    bench.Scene = aOptions.Scene;
+    bench.Sets = aOptions.Sets;
+    bench.DataDir = aOptions.DataDir;
+    bench.BenchFrames = aOptions.BenchFrames;
+    return RunRender(bench);
+}
+
 } // namespace
 
 int RunView(const ViewOptions& aOptions) {
+    if (aOptions.BenchFrames > 0) {
+        return BenchFrames(aOptions);
+    }
+    std::unique_ptr<Viewer> viewer;
+    std::string error;
+    if (!aOptions.ViewerKind.empty() && !(viewer = Viewer::Make(aOptions.ViewerKind, error))) {
+        std::cerr << "ostmere view: " << error << '\n';
+        return 2;
+    }
     std::vector<Engine::SceneOverride> overrides;
     if (!ParseSceneSets(aOptions.Sets, "ostmere view", overrides)) {
         return 2;
@@ -47,7 +74,6 @@ int RunView(const ViewOptions& aOptions) {
     }
     // The window is the application: its download queue talks to the real download service.
     Korvel::DownloadManagement::DesktopDownloadHelper downloads;
-    std::string error;
     Engine::SceneManager::SetOverrides(overrides);
     if (!Engine::SceneManager::LoadFile(aOptions.Scene, error)) {
         std::cerr << "ostmere view: " << error << '\n';
@@ -59,7 +85,7 @@ int RunView(const ViewOptions& aOptions) {
         Engine::SceneManager::Unload();
         return 2;
     }
-    Desktop::SceneRenderer renderer(OSTMERE_FONT_FILE);
+    Desktop::StereoRenderer renderer(OSTMERE_FONT_FILE, {aOptions.Stereo, !aOptions.NoLens});
     auto drawFrame = [&](int& aWidth, int& aHeight) {
         window.DrawableSize(aWidth, aHeight);
         renderer.Render(aWidth, aHeight);
@@ -79,11 +105,23 @@ int RunView(const ViewOptions& aOptions) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     auto last = start;
+    HeadRecorder recorder;
+    double storyTime = 0.0;
     while (window.PumpEvents()) {
         auto now = Clock::now();
-        window.Head().Apply();
-        Engine::FrameLoop::Step(std::chrono::duration<float>(now - last).count());
+        // The frame loop's own cap, so that story time here is the time the story sees.
+        const float delta = std::min(std::chrono::duration<float>(now - last).count(), 1.0f / 3);
         last = now;
+        storyTime += delta;
+        if (viewer) {
+            viewer->Update(storyTime, delta);
+        } else {
+            window.TurnByArrowKeys(delta);
+            window.Head().Apply();
+            recorder.Record(storyTime, window.Head().Yaw(), window.Head().Pitch(),
+                            window.KeysPressed());
+        }
+        Engine::FrameLoop::Step(delta);
         if (Desktop::AudioMixer* mixer = audio.Mixer()) {
             Engine::Camera* camera = Engine::Camera::Main();
             mixer->Update(Desktop::AudioMixer::PlayingVoices(
@@ -99,6 +137,10 @@ int RunView(const ViewOptions& aOptions) {
     int exitCode = 0;
     if (!aOptions.Capture.empty() && !Engine::ScreenCapture::CaptureScreenshot(aOptions.Capture)) {
         std::cerr << "ostmere view: cannot write " << aOptions.Capture << '\n';
+        exitCode = 1;
+    }
+    if (!aOptions.Record.empty() && !recorder.Write(aOptions.Record, error)) {
+        std::cerr << "ostmere view: " << error << '\n';
         exitCode = 1;
     }
     if (Desktop::AudioMixer* mixer = audio.Mixer()) {

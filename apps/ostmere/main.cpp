@@ -51,6 +51,12 @@ int main(int argc, char** argv) {
     viewCommand->add_option("--data-dir", view.DataDir, "persistent data folder");
     viewCommand->add_option("--quit-after", view.QuitAfter, "close after this many seconds");
     viewCommand->add_option("--capture", view.Capture, "PNG of the last frame, on close");
+    viewCommand->add_flag("--stereo", view.Stereo, "both eyes side by side, for a headset");
+    viewCommand->add_flag("--no-lens", view.NoLens, "stereo without the lens pass");
+    viewCommand->add_option("--viewer", view.ViewerKind, "auto or a viewer file looks around");
+    viewCommand->add_option("--record", view.Record, "viewer script of your head and keys");
+    viewCommand->add_option("--bench-frames", view.BenchFrames,
+                            "time N offscreen frames of the living room");
 
     RenderOptions render;
     render.Scene = kBundledScene;
