@@ -118,12 +118,21 @@ void SceneRenderer::Render(int aWidth, int aHeight, float aEyeOffset) {
                                                 : a.Distance > b.Distance;
     });
 
+    // Opaque draws nearest first, the panorama that surrounds everything last, without
+    // blending, so the depth test spares the pixels behind the walls: fill rate is what a
+    // software renderer runs short of.
+    std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        const bool aBackdrop = a.Kind == Kind::PANORAMA;
+        const bool bBackdrop = b.Kind == Kind::PANORAMA;
+        return aBackdrop != bBackdrop ? bBackdrop : a.Distance < b.Distance;
+    });
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    Draw(opaque, viewProjection);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    Draw(opaque, viewProjection);
     glDepthMask(GL_FALSE);
     Draw(blended, viewProjection);
     Draw(ui, viewProjection);
