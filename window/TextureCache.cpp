@@ -5,10 +5,17 @@
 namespace Desktop {
 
 namespace {
-GLuint Upload(int aWidth, int aHeight, const std::uint8_t* aRgba) {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
+std::uint64_t Fingerprint(const Engine::Texture& aTexture) {
+    std::uint64_t hash = 14695981039346656037ull ^ static_cast<std::uint64_t>(aTexture.Width) ^
+                         (static_cast<std::uint64_t>(aTexture.Height) << 32);
+    for (std::uint8_t byte : aTexture.Pixels) {
+        hash = (hash ^ byte) * 1099511628211ull;
+    }
+    return hash;
+}
+
+void Store(GLuint aName, int aWidth, int aHeight, const std::uint8_t* aRgba) {
+    glBindTexture(GL_TEXTURE_2D, aName);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Row 0 of the core's pixels is the bottom row, which is also GL's first row.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, aWidth, aHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, aRgba);
@@ -17,6 +24,12 @@ GLuint Upload(int aWidth, int aHeight, const std::uint8_t* aRgba) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
+GLuint Upload(int aWidth, int aHeight, const std::uint8_t* aRgba) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    Store(name, aWidth, aHeight, aRgba);
     return name;
 }
 } // namespace
@@ -42,14 +55,23 @@ GLuint TextureCache::Get(const std::shared_ptr<Engine::Texture>& aTexture) {
     auto found = _entries.find(aTexture.get());
     if (found != _entries.end()) {
         // A new texture may have been made at the address of one that is gone.
-        if (found->second.Source.lock() == aTexture) {
-            return found->second.Name;
+        Entry& entry = found->second;
+        if (entry.Source.lock() == aTexture) {
+            if (!entry.CheckedThisFrame) {
+                entry.CheckedThisFrame = true;
+                const std::uint64_t fingerprint = Fingerprint(*aTexture);
+                if (fingerprint != entry.Fingerprint) {
+                    Store(entry.Name, aTexture->Width, aTexture->Height, aTexture->Pixels.data());
+                    entry.Fingerprint = fingerprint;
+                }
+            }
+            return entry.Name;
         }
         glDeleteTextures(1, &found->second.Name);
         _entries.erase(found);
     }
     GLuint name = Upload(aTexture->Width, aTexture->Height, aTexture->Pixels.data());
-    _entries.emplace(aTexture.get(), Entry{aTexture, name});
+    _entries.emplace(aTexture.get(), Entry{aTexture, name, Fingerprint(*aTexture), true});
     return name;
 }
 
@@ -59,6 +81,7 @@ void TextureCache::Collect() {
             glDeleteTextures(1, &entry->second.Name);
             entry = _entries.erase(entry);
         } else {
+            entry->second.CheckedThisFrame = false;
             ++entry;
         }
     }
