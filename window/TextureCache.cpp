@@ -14,8 +14,10 @@ std::uint64_t Fingerprint(const Engine::Texture& aTexture) {
     return hash;
 }
 
-void Store(GLuint aName, int aWidth, int aHeight, const std::uint8_t* aRgba) {
-    glBindTexture(GL_TEXTURE_2D, aName);
+GLuint Upload(int aWidth, int aHeight, const std::uint8_t* aRgba) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Row 0 of the core's pixels is the bottom row, which is also GL's first row.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, aWidth, aHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, aRgba);
@@ -24,12 +26,6 @@ void Store(GLuint aName, int aWidth, int aHeight, const std::uint8_t* aRgba) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-}
-
-GLuint Upload(int aWidth, int aHeight, const std::uint8_t* aRgba) {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    Store(name, aWidth, aHeight, aRgba);
     return name;
 }
 } // namespace
@@ -61,7 +57,10 @@ GLuint TextureCache::Get(const std::shared_ptr<Engine::Texture>& aTexture) {
                 entry.CheckedThisFrame = true;
                 const std::uint64_t fingerprint = Fingerprint(*aTexture);
                 if (fingerprint != entry.Fingerprint) {
-                    Store(entry.Name, aTexture->Width, aTexture->Height, aTexture->Pixels.data());
+                    // A new name rather than new contents under the old one: a frame in flight
+                    // may still read the old picture.
+                    glDeleteTextures(1, &entry.Name);
+                    entry.Name = Upload(aTexture->Width, aTexture->Height, aTexture->Pixels.data());
                     entry.Fingerprint = fingerprint;
                 }
             }

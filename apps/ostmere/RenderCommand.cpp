@@ -12,13 +12,15 @@
 #include "window/FramebufferCapture.h"
 #include "window/StereoRenderer.h"
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <regex>
 
 namespace {
 
@@ -57,13 +59,14 @@ void Bench(Desktop::StereoRenderer& aRenderer, int aWidth, int aHeight, int aFra
 } // namespace
 
 bool ParseFrameSize(const std::string& aText, int& aWidth, int& aHeight) {
-    std::smatch match;
-    if (!std::regex_match(aText, match, std::regex("([0-9]{1,4})x([0-9]{1,4})"))) {
+    const char* end = aText.data() + aText.size();
+    auto width = std::from_chars(aText.data(), end, aWidth);
+    if (width.ec != std::errc() || width.ptr == end || *width.ptr != 'x') {
         return false;
     }
-    aWidth = std::stoi(match[1]);
-    aHeight = std::stoi(match[2]);
-    return aWidth >= 1 && aHeight >= 1 && aWidth <= 8192 && aHeight <= 8192;
+    auto height = std::from_chars(width.ptr + 1, end, aHeight);
+    return height.ec == std::errc() && height.ptr == end && aWidth >= 1 && aHeight >= 1 &&
+           aWidth <= 8192 && aHeight <= 8192;
 }
 
 int RunRender(const RenderOptions& aOptions) {
@@ -91,6 +94,11 @@ int RunRender(const RenderOptions& aOptions) {
         Engine::Platform::SetPersistentDataPath(aOptions.DataDir);
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // SDL video and the GL driver stay loaded until the process ends: the driver keeps
+    // allocations that read as leaks once it is unloaded with the window.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        SDL_GL_LoadLibrary(nullptr);
+    }
     Desktop::DesktopWindow window;
     Desktop::DesktopWindow::Options windowOptions;
     windowOptions.Width = width;
