@@ -10,8 +10,8 @@
 namespace Desktop {
 
 // The SDL window with its GL 3.3 core context. The mouse is the head (relative mouse mode
-// while captured); keys go down to Engine::Input by lower-case name. Escape releases the
-// mouse, a click captures it again, Escape with the mouse released closes the window.
+// while captured), the arrow keys too; keys go down to Engine::Input by lower-case name. Escape
+// releases the mouse, a click captures it again, Escape with the mouse released closes the window.
 class DesktopWindow {
 public:
     struct Options {

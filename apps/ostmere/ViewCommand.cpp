@@ -59,6 +59,10 @@ int RunView(const ViewOptions& aOptions) {
     if (aOptions.BenchFrames > 0) {
         return BenchFrames(aOptions);
     }
+    if (!aOptions.Record.empty() && !aOptions.ViewerKind.empty()) {
+        std::cerr << "ostmere view: --record records a person; leave out --viewer\n";
+        return 2;
+    }
     std::unique_ptr<Viewer> viewer;
     std::string error;
     if (!aOptions.ViewerKind.empty() && !(viewer = Viewer::Make(aOptions.ViewerKind, error))) {
