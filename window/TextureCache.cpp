@@ -1,6 +1,7 @@
 #include "window/TextureCache.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace Desktop {
 
@@ -8,8 +9,18 @@ namespace {
 std::uint64_t Fingerprint(const Engine::Texture& aTexture) {
     std::uint64_t hash = 14695981039346656037ull ^ static_cast<std::uint64_t>(aTexture.Width) ^
                          (static_cast<std::uint64_t>(aTexture.Height) << 32);
-    for (std::uint8_t byte : aTexture.Pixels) {
-        hash = (hash ^ byte) * 1099511628211ull;
+    // Eight bytes a step: this runs over every drawn texture once a frame.
+    const std::uint8_t* bytes = aTexture.Pixels.data();
+    const std::size_t size = aTexture.Pixels.size();
+    std::size_t at = 0;
+    for (; at + 8 <= size; at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + at, 8);
+        hash = (hash ^ word) * 1099511628211ull;
+        hash ^= hash >> 29;
+    }
+    for (; at < size; ++at) {
+        hash = (hash ^ bytes[at]) * 1099511628211ull;
     }
     return hash;
 }
