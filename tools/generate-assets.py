@@ -438,9 +438,18 @@ def audio():
     sources = []
     volumes = {"clock_tick": 0.6, "TV_news_item": 0.7, "vogels_fluiten": 0.5, "cel_next_door": 0.4, "monolith": 0.8}
     names = list(CLIPS) + LOOPING + ["sell_" + item[0] for item in SELLABLES]
+    # Sounds that come from a thing in the room are heard from where it stands (yaw, pitch);
+    # narration, music and the inner sounds stay flat.
+    spatial = {"clock_tick": (0, -8), "TV_aan": (40, 0), "TV_news_item": (40, 0), "kloppen_deur": (0, 0),
+               "cel_deur_openen": (0, 0), "cel_deur_dichtslaan": (0, 0), "cel_next_door": (-90, 0),
+               "vogels_fluiten": (-150, -30)}
     for name in names:
-        sources.append(obj(name, [comp("AudioSource", Clip={"clip": name}, Volume=volumes.get(name, 1.0),
-                                       Loop=name in LOOPING)]))
+        fields = {"Clip": {"clip": name}, "Volume": volumes.get(name, 1.0), "Loop": name in LOOPING}
+        extra = {}
+        if name in spatial:
+            fields.update(SpatialBlend=1.0, MinDistance=RADIUS)
+            extra = {"position": placed(*spatial[name])["position"]}
+        sources.append(obj(name, [comp("AudioSource", **fields)], **extra))
     return obj("Audio", [comp("AudioController")], children=sources)
 
 

@@ -2,6 +2,8 @@
 
 #include "engine/AudioSource.h"
 #include "engine/SceneManager.h"
+#include "engine/Transform.h"
+#include "window/SoundBank.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,15 +63,37 @@ float Recorded(const Engine::AudioClip& aClip, double aSeconds) {
 
 AudioMixer::AudioMixer(int aSampleRate) : _sampleRate(aSampleRate) {}
 
-std::vector<AudioMixer::Voice> AudioMixer::PlayingVoices() {
+std::vector<AudioMixer::Voice> AudioMixer::PlayingVoices(const Engine::Transform* aListener,
+                                                         SoundBank* aBank) {
     std::vector<Voice> voices;
     for (auto* source : Engine::SceneManager::Current().FindObjectsOfType<Engine::AudioSource>()) {
         if (source->Enabled && source->IsPlaying() && source->Clip) {
             voices.push_back({source->InstanceId(), source->Volume, source->Playhead(),
-                              source->IsLooping(), source->Clip});
+                              source->IsLooping(),
+                              aBank ? aBank->WithSamples(source->Clip) : source->Clip,
+                              aListener ? StereoGain(*source, *aListener) : glm::vec2(1.0f)});
         }
     }
     return voices;
+}
+
+glm::vec2 AudioMixer::StereoGain(const Engine::AudioSource& aSource,
+                                 const Engine::Transform& aListener) {
+    const float blend = std::clamp(aSource.SpatialBlend, 0.0f, 1.0f);
+    if (blend <= 0.0f) {
+        return glm::vec2(1.0f);
+    }
+    const glm::vec3 offset = aSource.GetTransform().Position() - aListener.Position();
+    const float distance = glm::length(offset);
+    const float minimum = std::max(aSource.MinDistance, 1e-3f);
+    const float attenuation = distance > minimum ? minimum / distance : 1.0f;
+    // Right of the listener is +x in its own frame; a source at the listener is ahead.
+    const glm::vec3 local = glm::inverse(aListener.Rotation()) * offset;
+    const float side = distance > 1e-6f ? std::clamp(local.x / distance, -1.0f, 1.0f) : 0.0f;
+    const float angle = (side + 1.0f) * static_cast<float>(kTwoPi) / 8.0f; // 0 left, pi/2 right
+    const glm::vec2 spatial =
+        std::sqrt(2.0f) * attenuation * glm::vec2(std::cos(angle), std::sin(angle));
+    return glm::mix(glm::vec2(1.0f), spatial, blend);
 }
 
 void AudioMixer::Update(std::vector<Voice> aVoices) {
@@ -134,13 +158,17 @@ void AudioMixer::Mix(float* aOut, int aFrames) {
     std::fill(aOut, aOut + static_cast<std::ptrdiff_t>(aFrames) * kChannels, 0.0f);
     std::lock_guard guard(_lock);
     for (auto& [id, track] : _tracks) {
-        const float volume = std::clamp(track.Source.Volume, 0.0f, 1.0f);
+        const glm::vec2 target = std::clamp(track.Source.Volume, 0.0f, 1.0f) * track.Source.Gain;
+        const glm::vec2 from = track.Heard.x < 0.0f ? target : track.Heard;
         for (int frame = 0; frame < aFrames; ++frame) {
-            float sample = NextSample(track) * volume;
+            const float along = static_cast<float>(frame + 1) / static_cast<float>(aFrames);
+            const glm::vec2 gain = glm::mix(from, target, along);
+            const float sample = NextSample(track);
             const auto at = static_cast<std::size_t>(frame) * kChannels;
-            aOut[at] += sample;
-            aOut[at + 1] += sample;
+            aOut[at] += sample * gain.x;
+            aOut[at + 1] += sample * gain.y;
         }
+        track.Heard = target;
     }
     for (int i = 0; i < aFrames * kChannels; ++i) {
         aOut[i] = std::clamp(aOut[i], -1.0f, 1.0f);

@@ -2,13 +2,22 @@
 
 #include "engine/AudioClip.h"
 
+#include <glm/glm.hpp>
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
 
+namespace Engine {
+class AudioSource;
+class Transform;
+} // namespace Engine
+
 namespace Desktop {
+
+class SoundBank;
 
 // Mixes the playing audio sources into interleaved stereo floats. The main thread hands over
 // what it needs each frame (Update); the audio thread mixes (Mix) from its own play positions,
@@ -17,6 +26,8 @@ namespace Desktop {
 // A clip without samples is heard as a stand-in so that a person notices it plays: a soft
 // noise when it loops (ambience), a quiet tone otherwise (narration, effects); pitch and noise
 // colour come from the clip's name, so each clip sounds different. Both peak below 0.1.
+// A voice's channel gains change smoothly over one Mix call, so a fade or a turn of the head
+// does not click.
 class AudioMixer {
 public:
     static constexpr int kChannels = 2;
@@ -28,12 +39,21 @@ public:
         float Playhead = 0.0f;      // seconds into the clip
         bool Loop = false;
         std::shared_ptr<const Engine::AudioClip> Clip;
+        glm::vec2 Gain{1.0f}; // left, right: the pan and distance attenuation
     };
 
     explicit AudioMixer(int aSampleRate);
 
-    // Main thread: the enabled, playing sources (with a clip) of the current scene.
-    static std::vector<Voice> PlayingVoices();
+    // Main thread: the enabled, playing sources (with a clip) of the current scene, heard from
+    // aListener (none: every source flat), their clips' samples taken from aBank (none: the
+    // core's clips as they are).
+    static std::vector<Voice> PlayingVoices(const Engine::Transform* aListener, SoundBank* aBank);
+    // The channel gains of aSource heard from aListener: flat (1, 1) for a spatial blend of 0;
+    // fully spatial, an equal-power pan by the direction in the listener's frame (sqrt 2 into
+    // the near channel at the side, 1 and 1 ahead) times MinDistance / distance beyond the
+    // minimum distance; blends in between mix the two.
+    static glm::vec2 StereoGain(const Engine::AudioSource& aSource,
+                                const Engine::Transform& aListener);
     // Main thread: the voices to mix from now on; voices left out fall silent.
     void Update(std::vector<Voice> aVoices);
     // Audio thread: overwrites aFrames stereo frames (2 * aFrames floats) with the mix.
@@ -46,6 +66,7 @@ private:
         Voice Source;
         double Position = 0.0; // seconds into the clip
         float NoiseState = 0.0f;
+        glm::vec2 Heard{-1.0f}; // the channel gains at the end of the last Mix; < 0: none yet
         std::uint32_t Seed = 0;
     };
 

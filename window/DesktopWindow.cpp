@@ -54,6 +54,7 @@ void DesktopWindow::SetMouseCaptured(bool aCaptured) {
 bool DesktopWindow::PumpEvents() {
     SDL_Event event;
     bool open = true;
+    _keysPressed.clear();
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
         case SDL_QUIT:
@@ -80,13 +81,20 @@ bool DesktopWindow::PumpEvents() {
                 }
                 SetMouseCaptured(false);
             }
-            Engine::Input::PressKey(KeyName(event.key.keysym.sym));
+            _keysPressed.push_back(KeyName(event.key.keysym.sym));
+            Engine::Input::PressKey(_keysPressed.back());
             break;
         default:
             break;
         }
     }
     return open;
+}
+
+void DesktopWindow::TurnByArrowKeys(float aSeconds) {
+    const Uint8* held = SDL_GetKeyboardState(nullptr);
+    _head.Hold(held[SDL_SCANCODE_RIGHT] - held[SDL_SCANCODE_LEFT],
+               held[SDL_SCANCODE_DOWN] - held[SDL_SCANCODE_UP], aSeconds);
 }
 
 void DesktopWindow::Present() {

@@ -5,12 +5,13 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 namespace Desktop {
 
 // The SDL window with its GL 3.3 core context. The mouse is the head (relative mouse mode
-// while captured); keys go down to Engine::Input by lower-case name. Escape releases the
-// mouse, a click captures it again, Escape with the mouse released closes the window.
+// while captured), the arrow keys too; keys go down to Engine::Input by lower-case name. Escape
+// releases the mouse, a click captures it again, Escape with the mouse released closes the window.
 class DesktopWindow {
 public:
     struct Options {
@@ -30,6 +31,10 @@ public:
     bool Open(const Options& aOptions, std::string& aError);
     // Handles pending events; false once the viewer closed the window.
     bool PumpEvents();
+    // The keys pressed during the last PumpEvents, by Engine::Input name.
+    const std::vector<std::string>& KeysPressed() const { return _keysPressed; }
+    // Turns the head by the arrow keys held now, for a frame of aSeconds.
+    void TurnByArrowKeys(float aSeconds);
     void Present();
     void DrawableSize(int& aWidth, int& aHeight) const;
     MouseHead& Head() { return _head; }
@@ -44,6 +49,7 @@ private:
     SDL_GLContext _context = nullptr;
     bool _mouseCaptured = false;
     MouseHead _head;
+    std::vector<std::string> _keysPressed;
 };
 
 } // namespace Desktop

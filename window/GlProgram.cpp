@@ -8,9 +8,18 @@
 namespace Desktop {
 
 namespace {
-GLuint Compile(const std::string& aName, GLenum aKind, const char* aSource) {
+ShaderSources::Dialect ContextDialect() {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return version && std::string(version).rfind("OpenGL ES", 0) == 0
+               ? ShaderSources::Dialect::ES
+               : ShaderSources::Dialect::DESKTOP;
+}
+
+GLuint Compile(const std::string& aName, GLenum aKind, const char* aBody) {
+    const std::string source = ShaderSources::Preamble(ContextDialect()) + aBody;
+    const char* text = source.c_str();
     GLuint shader = glCreateShader(aKind);
-    glShaderSource(shader, 1, &aSource, nullptr);
+    glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -28,11 +37,9 @@ GLuint Compile(const std::string& aName, GLenum aKind, const char* aSource) {
 }
 } // namespace
 
-GlProgram::GlProgram(const std::string& aName, const char* aVertexSource,
-                     const char* aFragmentSource)
-    : _name(aName) {
-    GLuint vertex = Compile(aName, GL_VERTEX_SHADER, aVertexSource);
-    GLuint fragment = Compile(aName, GL_FRAGMENT_SHADER, aFragmentSource);
+GlProgram::GlProgram(const ShaderSources::Program& aSource) : _name(aSource.Name) {
+    GLuint vertex = Compile(_name, GL_VERTEX_SHADER, aSource.Vertex);
+    GLuint fragment = Compile(_name, GL_FRAGMENT_SHADER, aSource.Fragment);
     _program = glCreateProgram();
     glAttachShader(_program, vertex);
     glAttachShader(_program, fragment);
@@ -49,7 +56,7 @@ GlProgram::GlProgram(const std::string& aName, const char* aVertexSource,
         std::vector<char> log(static_cast<std::size_t>(length) + 1);
         glGetProgramInfoLog(_program, length, nullptr, log.data());
         glDeleteProgram(_program);
-        throw std::runtime_error("shader \"" + aName + "\" does not link: " + log.data());
+        throw std::runtime_error("shader \"" + _name + "\" does not link: " + log.data());
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/ShaderSources.h"
+
 #include <epoxy/gl.h>
 #include <glm/glm.hpp>
 
@@ -8,11 +10,12 @@
 
 namespace Desktop {
 
-// A linked GLSL 3.3 program with cached uniform locations. Needs a current GL context for its
+// A linked program with cached uniform locations, compiled with the preamble of the current
+// context's GLSL (ES on an OpenGL ES or WebGL context). Needs a current GL context for its
 // whole life; a shader that fails to compile throws std::runtime_error with the GL log.
 class GlProgram {
 public:
-    GlProgram(const std::string& aName, const char* aVertexSource, const char* aFragmentSource);
+    explicit GlProgram(const ShaderSources::Program& aSource);
     ~GlProgram();
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;

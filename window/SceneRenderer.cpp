@@ -88,7 +88,7 @@ glm::vec4 SceneRenderer::SkyColor() {
     return {0.0f, 0.0f, 0.0f, 1.0f};
 }
 
-void SceneRenderer::Render(int aWidth, int aHeight) {
+void SceneRenderer::Render(int aWidth, int aHeight, float aEyeOffset) {
     glViewport(0, 0, aWidth, aHeight);
     glm::vec4 sky = SkyColor();
     glClearColor(sky.r, sky.g, sky.b, 1.0f);
@@ -98,9 +98,10 @@ void SceneRenderer::Render(int aWidth, int aHeight) {
     if (!camera || aWidth < 1 || aHeight < 1) {
         return;
     }
-    const Engine::Transform& eye = camera->GetTransform();
-    glm::mat4 view = glm::mat4_cast(glm::conjugate(eye.Rotation())) *
-                     glm::translate(glm::mat4(1.0f), -eye.Position());
+    const Engine::Transform& head = camera->GetTransform();
+    const glm::vec3 eye = head.Position() + head.Right() * aEyeOffset;
+    glm::mat4 view =
+        glm::mat4_cast(glm::conjugate(head.Rotation())) * glm::translate(glm::mat4(1.0f), -eye);
     float aspect = static_cast<float>(aWidth) / static_cast<float>(aHeight);
     glm::mat4 projection = glm::perspectiveLH_NO(glm::radians(camera->FieldOfView), aspect,
                                                  camera->NearClip, camera->FarClip);
@@ -109,20 +110,29 @@ void SceneRenderer::Render(int aWidth, int aHeight) {
     std::vector<DrawItem> opaque;
     std::vector<DrawItem> blended;
     std::vector<DrawItem> ui;
-    CollectMeshes(opaque, blended, eye.Position());
-    CollectSprites(blended, eye.Position());
+    CollectMeshes(opaque, blended, eye);
+    CollectSprites(blended, eye);
     CollectUi(ui);
     std::stable_sort(blended.begin(), blended.end(), [](const DrawItem& a, const DrawItem& b) {
         return a.SortingOrder != b.SortingOrder ? a.SortingOrder < b.SortingOrder
                                                 : a.Distance > b.Distance;
     });
 
+    // Opaque draws nearest first, the panorama that surrounds everything last, without
+    // blending, so the depth test spares the pixels behind the walls: fill rate is what a
+    // software renderer runs short of.
+    std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        const bool aBackdrop = a.Kind == Kind::PANORAMA;
+        const bool bBackdrop = b.Kind == Kind::PANORAMA;
+        return aBackdrop != bBackdrop ? bBackdrop : a.Distance < b.Distance;
+    });
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    Draw(opaque, viewProjection);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    Draw(opaque, viewProjection);
     glDepthMask(GL_FALSE);
     Draw(blended, viewProjection);
     Draw(ui, viewProjection);

@@ -27,8 +27,9 @@ public:
     // aFontFile: the TrueType font of UI text; without it text is not drawn (one warning).
     explicit SceneRenderer(const std::filesystem::path& aFontFile);
 
-    // Draws into the bound framebuffer of aWidth x aHeight pixels.
-    void Render(int aWidth, int aHeight);
+    // Draws into the bound framebuffer of aWidth x aHeight pixels, from the main camera moved
+    // by aEyeOffset metres along its right axis (an eye of a stereo view).
+    void Render(int aWidth, int aHeight, float aEyeOffset = 0.0f);
 
     // The colour behind everything: "_Color" of the catalogue's "Skybox" material or of a
     // skybox mesh in the scene, else black.

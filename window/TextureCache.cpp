@@ -1,10 +1,30 @@
 #include "window/TextureCache.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace Desktop {
 
 namespace {
+std::uint64_t Fingerprint(const Engine::Texture& aTexture) {
+    std::uint64_t hash = 14695981039346656037ull ^ static_cast<std::uint64_t>(aTexture.Width) ^
+                         (static_cast<std::uint64_t>(aTexture.Height) << 32);
+    // Eight bytes a step: this runs over every drawn texture once a frame.
+    const std::uint8_t* bytes = aTexture.Pixels.data();
+    const std::size_t size = aTexture.Pixels.size();
+    std::size_t at = 0;
+    for (; at + 8 <= size; at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + at, 8);
+        hash = (hash ^ word) * 1099511628211ull;
+        hash ^= hash >> 29;
+    }
+    for (; at < size; ++at) {
+        hash = (hash ^ bytes[at]) * 1099511628211ull;
+    }
+    return hash;
+}
+
 GLuint Upload(int aWidth, int aHeight, const std::uint8_t* aRgba) {
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -42,14 +62,26 @@ GLuint TextureCache::Get(const std::shared_ptr<Engine::Texture>& aTexture) {
     auto found = _entries.find(aTexture.get());
     if (found != _entries.end()) {
         // A new texture may have been made at the address of one that is gone.
-        if (found->second.Source.lock() == aTexture) {
-            return found->second.Name;
+        Entry& entry = found->second;
+        if (entry.Source.lock() == aTexture) {
+            if (!entry.CheckedThisFrame) {
+                entry.CheckedThisFrame = true;
+                const std::uint64_t fingerprint = Fingerprint(*aTexture);
+                if (fingerprint != entry.Fingerprint) {
+                    // A new name rather than new contents under the old one: a frame in flight
+                    // may still read the old picture.
+                    glDeleteTextures(1, &entry.Name);
+                    entry.Name = Upload(aTexture->Width, aTexture->Height, aTexture->Pixels.data());
+                    entry.Fingerprint = fingerprint;
+                }
+            }
+            return entry.Name;
         }
         glDeleteTextures(1, &found->second.Name);
         _entries.erase(found);
     }
     GLuint name = Upload(aTexture->Width, aTexture->Height, aTexture->Pixels.data());
-    _entries.emplace(aTexture.get(), Entry{aTexture, name});
+    _entries.emplace(aTexture.get(), Entry{aTexture, name, Fingerprint(*aTexture), true});
     return name;
 }
 
@@ -59,6 +91,7 @@ void TextureCache::Collect() {
             glDeleteTextures(1, &entry->second.Name);
             entry = _entries.erase(entry);
         } else {
+            entry->second.CheckedThisFrame = false;
             ++entry;
         }
     }

@@ -4,13 +4,15 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 
 namespace Desktop {
 
-// GL textures of the core's CPU textures, uploaded once per texture and kept by pointer; an
-// entry whose texture is gone is dropped by Collect. Needs a current GL context for its life.
+// GL textures of the core's CPU textures, kept by pointer and uploaded again when their pixels
+// changed (checked once a frame, by a hash of the pixels); an entry whose texture is gone is
+// dropped by Collect. Needs a current GL context for its life.
 class TextureCache {
 public:
     TextureCache();
@@ -21,13 +23,15 @@ public:
     // The GL texture of aTexture (repeating, linear); a white 1 x 1 texture for none or for a
     // texture without pixels.
     GLuint Get(const std::shared_ptr<Engine::Texture>& aTexture);
-    // Frees the GL textures of textures nobody holds any more.
+    // At the end of each frame: frees the GL textures of textures nobody holds any more.
     void Collect();
 
 private:
     struct Entry {
         std::weak_ptr<Engine::Texture> Source;
         GLuint Name = 0;
+        std::uint64_t Fingerprint = 0; // of the pixels uploaded
+        bool CheckedThisFrame = true;
     };
 
     std::unordered_map<const Engine::Texture*, Entry> _entries;

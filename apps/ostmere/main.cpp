@@ -1,6 +1,7 @@
 #include "apps/player/DownloadsCommand.h"
 #include "apps/player/PlayerComponents.h"
 #include "apps/player/PlayCommand.h"
+#include "apps/player/RenderCommand.h"
 #include "apps/player/SceneCheck.h"
 #include "apps/player/TimelineCommand.h"
 #include "apps/player/ViewCommand.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
         app.add_subcommand("play", "play the story headless and print its timeline");
     AddRunOptions(playCommand, play);
     playCommand->add_option("--trace", play.TraceFile, "JSON lines trace file, - for stdout");
+    playCommand->add_option("--audio-out", play.AudioOut, "WAV file of the mixed sound (48 kHz)");
     playCommand->add_flag("--quiet", play.Quiet, "no timeline and no log on stderr");
     playCommand->add_flag("--bench", play.Bench, "print wall time, frames and speed");
 
@@ -60,6 +62,29 @@ int main(int argc, char** argv) {
     viewCommand->add_option("--data-dir", view.DataDir, "persistent data folder");
     viewCommand->add_option("--quit-after", view.QuitAfter, "close after this many seconds");
     viewCommand->add_option("--capture", view.Capture, "PNG of the last frame, on close");
+    viewCommand->add_flag("--stereo", view.Stereo, "both eyes side by side, for a headset");
+    viewCommand->add_flag("--no-lens", view.NoLens, "stereo without the lens pass");
+    viewCommand->add_option("--viewer", view.ViewerKind, "auto or a viewer file looks around");
+    viewCommand->add_option("--record", view.Record, "viewer script of your head and keys");
+    viewCommand->add_option("--bench-frames", view.BenchFrames,
+                            "time N offscreen frames of the living room");
+
+    RenderOptions render;
+    render.Scene = kBundledScene;
+    auto* renderCommand =
+        app.add_subcommand("render", "play headless to a time and render that frame as a PNG");
+    renderCommand->add_option("--at", render.At, "story seconds")->required();
+    renderCommand->add_option("--out", render.Out, "PNG file")->required();
+    renderCommand->add_option("--yaw", render.Yaw, "degrees, the head's turn at that time");
+    renderCommand->add_option("--pitch", render.Pitch, "degrees, positive looks down");
+    renderCommand->add_flag("--stereo", render.Stereo, "both eyes, side by side");
+    renderCommand->add_flag("--no-lens", render.NoLens, "stereo without the lens pass");
+    renderCommand->add_option("--size", render.Size, "WxH pixels")->capture_default_str();
+    renderCommand->add_option("--viewer", render.ViewerKind, "auto, none or a viewer file")
+        ->capture_default_str();
+    renderCommand->add_option("--scene", render.Scene, "scene file")->capture_default_str();
+    renderCommand->add_option("--set", render.Sets, "[OBJECTPATH:]Type.Field=JSON, before load");
+    renderCommand->add_option("--data-dir", render.DataDir, "persistent data folder");
 
     TimelineOptions timeline;
     auto* timelineCommand =
@@ -90,6 +115,9 @@ int main(int argc, char** argv) {
     }
     if (timelineCommand->parsed()) {
         return RunTimeline(timeline);
+    }
+    if (renderCommand->parsed()) {
+        return RunRender(render);
     }
     if (viewCommand->parsed()) {
         return RunView(view);

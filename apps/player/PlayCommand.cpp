@@ -1,5 +1,7 @@
 #include "apps/player/PlayCommand.h"
 
+#include "apps/player/SceneSets.h"
+#include "apps/player/SoundtrackRecorder.h"
 #include "apps/player/StoryObserver.h"
 #include "apps/player/TraceFile.h"
 #include "apps/player/Viewer.h"
@@ -80,14 +82,8 @@ int RunPlay(const PlayOptions& aOptions) {
         return 2;
     }
     std::vector<Engine::SceneOverride> overrides;
-    for (const std::string& text : aOptions.Sets) {
-        Engine::SceneOverride parsed;
-        std::string error;
-        if (!Engine::SceneOverride::Parse(text, parsed, error)) {
-            std::cerr << "ostmere play: --set " << error << '\n';
-            return 2;
-        }
-        overrides.push_back(parsed);
+    if (!ParseSceneSets(aOptions.Sets, "ostmere play", overrides)) {
+        return 2;
     }
     std::string viewerError;
     std::unique_ptr<Viewer> viewer = Viewer::Make(aOptions.ViewerKind, viewerError);
@@ -99,6 +95,15 @@ int RunPlay(const PlayOptions& aOptions) {
     if (!trace.Open(aOptions.TraceFile)) {
         std::cerr << "ostmere play: cannot write the trace file " << aOptions.TraceFile << '\n';
         return 2;
+    }
+    std::unique_ptr<SoundtrackRecorder> soundtrack;
+    if (!aOptions.AudioOut.empty()) {
+        soundtrack = std::make_unique<SoundtrackRecorder>(OSTMERE_SOUNDS_DIR);
+        std::string error;
+        if (!soundtrack->Open(aOptions.AudioOut, error)) {
+            std::cerr << "ostmere play: --audio-out " << error << '\n';
+            return 2;
+        }
     }
     if (!aOptions.DataDir.empty()) {
         Engine::Platform::SetPersistentDataPath(aOptions.DataDir);
@@ -122,6 +127,9 @@ int RunPlay(const PlayOptions& aOptions) {
             std::cerr << "ostmere play: " << error << '\n';
             return 2;
         }
+        if (soundtrack) {
+            soundtrack->RecordFrame();
+        }
         const long lastFrame = static_cast<long>(aOptions.MaxSeconds * kFramesPerSecond);
         while (frame < lastFrame) {
             ++frame;
@@ -129,6 +137,9 @@ int RunPlay(const PlayOptions& aOptions) {
             observer.SetClock(time, frame);
             viewer->Update(time, Engine::FrameLoop::kHeadlessDelta);
             Engine::FrameLoop::Step(Engine::FrameLoop::kHeadlessDelta);
+            if (soundtrack) {
+                soundtrack->RecordFrame();
+            }
             if (goal.Reached()) {
                 exitCode = 0;
                 break;
@@ -138,6 +149,10 @@ int RunPlay(const PlayOptions& aOptions) {
     }
     double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    if (soundtrack && !soundtrack->Close()) {
+        std::cerr << "ostmere play: --audio-out " << aOptions.AudioOut << " is incomplete\n";
+        exitCode = 1;
+    }
     double simulated = static_cast<double>(frame) / kFramesPerSecond;
     if (exitCode == 1) {
         std::cerr << "ostmere play: --max-seconds " << aOptions.MaxSeconds

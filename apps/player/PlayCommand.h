@@ -16,6 +16,7 @@ struct PlayOptions {
     std::vector<std::string> Sets; // [OBJECTPATH:]Type.Field=JSON
     std::string DataDir;
     std::string TraceFile; // "-" for stdout
+    std::string AudioOut;  // WAV file of the run's mixed sound
     bool Quiet = false;
     bool Bench = false;
 };

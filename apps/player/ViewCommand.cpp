@@ -1,8 +1,15 @@
 #include "apps/player/ViewCommand.h"
 
+#include "apps/player/HeadRecorder.h"
+#include "apps/player/RenderCommand.h"
+#include "apps/player/SceneSets.h"
+#include "apps/player/Viewer.h"
+
 #include "downloads/DesktopDownloadHelper.h"
 
+#include "engine/Camera.h"
 #include "engine/FrameLoop.h"
+#include "engine/GameObject.h"
 #include "engine/Platform.h"
 #include "engine/SceneManager.h"
 #include "engine/SceneReader.h"
@@ -10,29 +17,17 @@
 #include "window/AudioOutput.h"
 #include "window/DesktopWindow.h"
 #include "window/FramebufferCapture.h"
-#include "window/SceneRenderer.h"
+#include "window/StereoRenderer.h"
+#include "window/SoundBank.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <thread>
 
 namespace {
-
-bool ParseOverrides(const std::vector<std::string>& aSets,
-                    std::vector<Engine::SceneOverride>& aOverrides) {
-    for (const std::string& text : aSets) {
-        Engine::SceneOverride parsed;
-        std::string error;
-        if (!Engine::SceneOverride::Parse(text, parsed, error)) {
-            std::cerr << "ostmere view: --set " << error << '\n';
-            return false;
-        }
-        aOverrides.push_back(parsed);
-    }
-    return true;
-}
 
 // Sleeps out the rest of the frame when the story asks for a frame rate below the display's.
 void Pace(std::chrono::steady_clock::time_point aFrameStart) {
@@ -44,11 +39,38 @@ void Pace(std::chrono::steady_clock::time_point aFrameStart) {
     std::this_thread::sleep_until(due);
 }
 
+// The frame timing of the living room, as the figures are taken: lit, a while after
+// the story started, with the simulated viewer.
+int BenchFrames(const ViewOptions& aOptions) {
+    RenderOptions bench;
+    bench.At = 40.0;
+    bench.Stereo = aOptions.Stereo;
+    bench.NoLens = aOptions.NoLens;
+    bench.Scene = aOptions.Scene;
+    bench.Sets = aOptions.Sets;
+    bench.DataDir = aOptions.DataDir;
+    bench.BenchFrames = aOptions.BenchFrames;
+    return RunRender(bench);
+}
+
 } // namespace
 
 int RunView(const ViewOptions& aOptions) {
+    if (aOptions.BenchFrames > 0) {
+        return BenchFrames(aOptions);
+    }
+    if (!aOptions.Record.empty() && !aOptions.ViewerKind.empty()) {
+        std::cerr << "ostmere view: --record records a person; leave out --viewer\n";
+        return 2;
+    }
+    std::unique_ptr<Viewer> viewer;
+    std::string error;
+    if (!aOptions.ViewerKind.empty() && !(viewer = Viewer::Make(aOptions.ViewerKind, error))) {
+        std::cerr << "ostmere view: " << error << '\n';
+        return 2;
+    }
     std::vector<Engine::SceneOverride> overrides;
-    if (!ParseOverrides(aOptions.Sets, overrides)) {
+    if (!ParseSceneSets(aOptions.Sets, "ostmere view", overrides)) {
         return 2;
     }
     if (!aOptions.DataDir.empty()) {
@@ -56,7 +78,6 @@ int RunView(const ViewOptions& aOptions) {
     }
     // The window is the application: its download queue talks to the real download service.
     Korvel::DownloadManagement::DesktopDownloadHelper downloads;
-    std::string error;
     Engine::SceneManager::SetOverrides(overrides);
     if (!Engine::SceneManager::LoadFile(aOptions.Scene, error)) {
         std::cerr << "ostmere view: " << error << '\n';
@@ -68,7 +89,7 @@ int RunView(const ViewOptions& aOptions) {
         Engine::SceneManager::Unload();
         return 2;
     }
-    Desktop::SceneRenderer renderer(OSTMERE_FONT_FILE);
+    Desktop::StereoRenderer renderer(OSTMERE_FONT_FILE, {aOptions.Stereo, !aOptions.NoLens});
     auto drawFrame = [&](int& aWidth, int& aHeight) {
         window.DrawableSize(aWidth, aHeight);
         renderer.Render(aWidth, aHeight);
@@ -79,6 +100,7 @@ int RunView(const ViewOptions& aOptions) {
         int height = 0;
         drawFrame(width, height);
     });
+    Desktop::SoundBank sounds(OSTMERE_SOUNDS_DIR);
     Desktop::AudioOutput audio;
     if (!audio.Open(error)) {
         std::cerr << "ostmere view: " << error << "; the story plays silent\n";
@@ -87,13 +109,27 @@ int RunView(const ViewOptions& aOptions) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     auto last = start;
+    HeadRecorder recorder;
+    double storyTime = 0.0;
     while (window.PumpEvents()) {
         auto now = Clock::now();
-        window.Head().Apply();
-        Engine::FrameLoop::Step(std::chrono::duration<float>(now - last).count());
+        // The frame loop's own cap, so that story time here is the time the story sees.
+        const float delta = std::min(std::chrono::duration<float>(now - last).count(), 1.0f / 3);
         last = now;
+        storyTime += delta;
+        if (viewer) {
+            viewer->Update(storyTime, delta);
+        } else {
+            window.TurnByArrowKeys(delta);
+            window.Head().Apply();
+            recorder.Record(storyTime, window.Head().Yaw(), window.Head().Pitch(),
+                            window.KeysPressed());
+        }
+        Engine::FrameLoop::Step(delta);
         if (Desktop::AudioMixer* mixer = audio.Mixer()) {
-            mixer->Update(Desktop::AudioMixer::PlayingVoices());
+            Engine::Camera* camera = Engine::Camera::Main();
+            mixer->Update(Desktop::AudioMixer::PlayingVoices(
+                camera ? &camera->GetTransform() : nullptr, &sounds));
         }
         if (aOptions.QuitAfter > 0.0 &&
             std::chrono::duration<double>(Clock::now() - start).count() >= aOptions.QuitAfter) {
@@ -105,6 +141,10 @@ int RunView(const ViewOptions& aOptions) {
     int exitCode = 0;
     if (!aOptions.Capture.empty() && !Engine::ScreenCapture::CaptureScreenshot(aOptions.Capture)) {
         std::cerr << "ostmere view: cannot write " << aOptions.Capture << '\n';
+        exitCode = 1;
+    }
+    if (!aOptions.Record.empty() && !recorder.Write(aOptions.Record, error)) {
+        std::cerr << "ostmere view: " << error << '\n';
         exitCode = 1;
     }
     if (Desktop::AudioMixer* mixer = audio.Mixer()) {

@@ -2,11 +2,14 @@
 
 #include "engine/AudioSource.h"
 #include "tests/support/EngineTest.h"
+#include "window/SoundBank.h"
+#include "window/WavWriter.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 namespace Testing {
@@ -148,12 +151,96 @@ TEST_F(PlayingVoicesTest, OnlyEnabledPlayingSourcesWithAClipAreMixed) {
     inactive.GetGameObject().SetActive(false);
     Step(0.5);
 
-    auto voices = Desktop::AudioMixer::PlayingVoices();
+    auto voices = Desktop::AudioMixer::PlayingVoices(nullptr, nullptr);
     ASSERT_EQ(voices.size(), 1u);
     EXPECT_EQ(voices[0].SourceId, playing.InstanceId());
     EXPECT_FLOAT_EQ(voices[0].Volume, 0.25f);
     EXPECT_NEAR(voices[0].Playhead, 0.5f, 1e-3f);
     EXPECT_EQ(voices[0].Clip, playing.Clip);
+}
+
+TEST(AudioMixerTest, AVolumeChangeIsReachedAtTheEndOfTheMixAndPansAreAppliedPerChannel) {
+    Desktop::AudioMixer mixer(kRate);
+    auto flat = std::make_shared<Engine::AudioClip>();
+    flat->Name = "flat";
+    flat->SampleRate = kRate;
+    flat->Samples.assign(1000, 0.5f);
+    flat->Length = 1.0f;
+    mixer.Update({{1, 1.0f, 0.0f, false, flat, {1.0f, 0.25f}}});
+    std::vector<float> stereo(20);
+    mixer.Mix(stereo.data(), 10);
+    EXPECT_FLOAT_EQ(stereo[0], 0.5f);
+    EXPECT_FLOAT_EQ(stereo[1], 0.125f);
+    // A fade to silence over one frame of the story ends with that frame's last sample.
+    mixer.Update({{1, 0.0f, 0.01f, false, flat, {1.0f, 0.25f}}});
+    mixer.Mix(stereo.data(), 10);
+    EXPECT_GT(stereo[0], 0.4f);
+    EXPECT_FLOAT_EQ(stereo[18], 0.0f);
+    EXPECT_FLOAT_EQ(stereo[19], 0.0f);
+}
+
+using StereoGainTest = EngineTest;
+
+TEST_F(StereoGainTest, SpatialSourcesArePannedByDirectionAndAttenuatedByDistance) {
+    struct Case {
+        const char* Name;
+        glm::vec3 Position;
+        float Blend;
+        float HeadYaw; // degrees
+        glm::vec2 Gain;
+    };
+    const float root2 = std::sqrt(2.0f);
+    const Case kCases[] = {
+        {"ahead", {0, 0, 1}, 1.0f, 0.0f, {1.0f, 1.0f}},
+        {"left", {-1, 0, 0}, 1.0f, 0.0f, {root2, 0.0f}},
+        {"right", {1, 0, 0}, 1.0f, 0.0f, {0.0f, root2}},
+        {"left, head turned to face it", {-1, 0, 0}, 1.0f, -90.0f, {1.0f, 1.0f}},
+        {"behind, head turned left: on the left", {0, 0, -1}, 1.0f, -90.0f, {root2, 0.0f}},
+        {"left at four times the minimum distance", {-4, 0, 0}, 1.0f, 0.0f, {root2 / 4, 0.0f}},
+        {"flat", {-4, 0, 0}, 0.0f, 0.0f, {1.0f, 1.0f}},
+        {"half spatial, left", {-1, 0, 0}, 0.5f, 0.0f, {(1 + root2) / 2, 0.5f}},
+    };
+    Engine::GameObject& head = CreateObject("Head");
+    auto& source = CreateObject("Source").AddComponent<Engine::AudioSource>();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.Name);
+        head.GetTransform().SetRotation(Engine::Transform::EulerToQuat({0, c.HeadYaw, 0}));
+        source.GetTransform().LocalPosition = c.Position;
+        source.SpatialBlend = c.Blend;
+        glm::vec2 gain = Desktop::AudioMixer::StereoGain(source, head.GetTransform());
+        EXPECT_NEAR(gain.x, c.Gain.x, 1e-4f);
+        EXPECT_NEAR(gain.y, c.Gain.y, 1e-4f);
+    }
+}
+
+TEST(SoundBankTest, ClipsTakeTheSamplesOfTheirFileAndKeepTheirOwnWithout) {
+    const auto folder = std::filesystem::temp_directory_path() / "ostmere-soundbank-test";
+    std::filesystem::create_directories(folder);
+    {
+        // A stereo file is refused: the generated sounds are mono.
+        Desktop::WavWriter stereo;
+        std::string error;
+        ASSERT_TRUE(stereo.Open((folder / "stereo.wav").string(), 8000, error)) << error;
+        const float frames[4] = {0.5f, 0.5f, -0.5f, -0.5f};
+        stereo.Write(frames, 2);
+        ASSERT_TRUE(stereo.Close());
+    }
+    Engine::AudioClip read;
+    std::string error;
+    EXPECT_FALSE(Desktop::SoundBank::ReadWav(folder / "stereo.wav", read, error));
+    EXPECT_NE(error.find("not mono"), std::string::npos) << error;
+
+    Desktop::SoundBank bank(OSTMERE_SOUNDS_DIR);
+    std::shared_ptr<const Engine::AudioClip> narration = Silent("scene4_die_boot", 6.0f);
+    auto loaded = bank.WithSamples(narration);
+    ASSERT_NE(loaded, narration) << "no generated sound in " << OSTMERE_SOUNDS_DIR;
+    EXPECT_EQ(loaded, bank.WithSamples(narration));
+    // Padded or cut to the declared length, so the window and headless runs keep one timing.
+    EXPECT_NEAR(static_cast<double>(loaded->Samples.size()) / loaded->SampleRate, 6.0, 1e-3);
+    EXPECT_GT(Peak(loaded->Samples), 0.3f);
+    std::shared_ptr<const Engine::AudioClip> unknown = Silent("no_such_clip", 1.0f);
+    EXPECT_EQ(bank.WithSamples(unknown), unknown);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -27,6 +27,18 @@ TEST_F(SceneRendererTest, SpriteInFrontOfTheCameraFillsTheCentre) {
     EXPECT_THAT(PixelAt(frame, 2, kSize / 2), NearColor(kBlack));
 }
 
+TEST_F(SceneRendererTest, ATextureChangedAfterItsFirstDrawIsUploadedAgain) {
+    auto& sprite = AddSprite("Changing", {0.0f, 0.0f, 2.0f}, kRed);
+    EXPECT_THAT(Centre(Render()), NearColor(glm::vec3(kRed)));
+    auto& picture = *sprite.SpriteAsset->SourceTexture;
+    for (int y = 0; y < picture.Height; ++y) {
+        for (int x = 0; x < picture.Width; ++x) {
+            picture.SetPixel(x, y, kBlue);
+        }
+    }
+    EXPECT_THAT(Centre(Render()), NearColor(glm::vec3(kBlue)));
+}
+
 TEST_F(SceneRendererTest, HiddenSpritesLeaveTheCentreEmpty) {
     struct Case {
         const char* Name;

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const std::string kGenerator = std::string(OSTMERE_SOURCE_DIR) + "/tools/generate-sounds.py";
+
+std::string Generate(const std::filesystem::path& aCatalogue, const std::filesystem::path& aOut) {
+    std::string command =
+        "python3 " + kGenerator + " " + aCatalogue.string() + " " + aOut.string() + " 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char buffer[256];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe)) {
+        output += buffer;
+    }
+    if (pipe) {
+        pclose(pipe);
+    }
+    return output;
+}
+
+TEST(SoundGenerationTest, ASecondRunMakesNothingAndAChangedClipIsMadeAgain) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ostmere-gen-XXXXXX").string();
+    const std::filesystem::path folder = mkdtemp(pattern.data());
+    const auto catalogue = folder / "catalogue.json";
+    const auto write = [&](double aKnockLength) {
+        std::ofstream(catalogue) << "// clips\n{\"clips\": {\"scene4_die_boot\": {\"length\": 3},"
+                                 << " \"kloppen_deur\": {\"length\": " << aKnockLength << "}}}\n";
+    };
+    write(3.0);
+    EXPECT_NE(Generate(catalogue, folder / "out").find("made 2 of 2"), std::string::npos);
+    const auto voice = std::filesystem::last_write_time(folder / "out" / "scene4_die_boot.wav");
+    EXPECT_NE(Generate(catalogue, folder / "out").find("made 0 of 2"), std::string::npos);
+    write(2.0);
+    EXPECT_NE(Generate(catalogue, folder / "out").find("made 1 of 2"), std::string::npos);
+    EXPECT_EQ(std::filesystem::last_write_time(folder / "out" / "scene4_die_boot.wav"), voice);
+    std::filesystem::remove(folder / "out" / "kloppen_deur.wav");
+    EXPECT_NE(Generate(catalogue, folder / "out").find("made 1 of 2"), std::string::npos);
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
