@@ -11,7 +11,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -21,14 +25,27 @@ namespace {
 
 constexpr int kFramesPerSecond = 60;
 
-// When --until is reached.
+constexpr double kMostSeconds = 1e9;
+
+// N of "end:N", none when the text is not a whole number from 1 up that fits in an int.
+std::optional<int> ReloadCount(const std::string& aCount) {
+    int count = 0;
+    auto [end, error] = std::from_chars(aCount.data(), aCount.data() + aCount.size(), count);
+    if (aCount.empty() || error != std::errc() || end != aCount.data() + aCount.size() ||
+        count < 1) {
+        return std::nullopt;
+    }
+    return count;
+}
+
+// When --until is reached; aUntil has passed ValidUntil.
 class Goal {
 public:
     explicit Goal(const std::string& aUntil) {
         if (aUntil == "end") {
             _reloads = 1;
         } else if (aUntil.rfind("end:", 0) == 0) {
-            _reloads = std::stoi(aUntil.substr(4));
+            _reloads = *ReloadCount(aUntil.substr(4));
         } else {
             _state = aUntil;
         }
@@ -66,16 +83,21 @@ bool ValidUntil(const std::string& aUntil) {
     if (aUntil.rfind("end:", 0) != 0) {
         return !aUntil.empty();
     }
-    std::string count = aUntil.substr(4);
-    return !count.empty() && count.find_first_not_of("0123456789") == std::string::npos &&
-           std::stoi(count) >= 1;
+    return ReloadCount(aUntil.substr(4)).has_value();
 }
 
 } // namespace
 
 int RunPlay(const PlayOptions& aOptions) {
     if (!ValidUntil(aOptions.Until)) {
-        std::cerr << "ostmere play: --until takes end, end:N (N >= 1) or a state name\n";
+        std::cerr << "ostmere play: --until takes end, end:N (N from 1 to "
+                  << std::numeric_limits<int>::max() << ") or a state name\n";
+        return 2;
+    }
+    if (!std::isfinite(aOptions.MaxSeconds) || aOptions.MaxSeconds <= 0.0 ||
+        aOptions.MaxSeconds > kMostSeconds) {
+        std::cerr << "ostmere play: --max-seconds takes a number of seconds above 0 and at most "
+                  << kMostSeconds << '\n';
         return 2;
     }
     std::vector<Engine::SceneOverride> overrides;
@@ -124,6 +146,14 @@ int RunPlay(const PlayOptions& aOptions) {
         std::string error;
         if (!Engine::SceneManager::LoadFile(aOptions.Scene, error)) {
             std::cerr << "ostmere play: " << error << '\n';
+            if (trace && trace != stdout) {
+                std::fclose(trace);
+            }
+            return 2;
+        }
+        if (std::string missing = viewer->CheckScene(); !missing.empty()) {
+            std::cerr << "ostmere play: " << missing << '\n';
+            Engine::SceneManager::Unload();
             if (trace && trace != stdout) {
                 std::fclose(trace);
             }

@@ -123,12 +123,20 @@ struct CorruptRow {
 };
 
 const CorruptRow kCorruptRows[] = {
-    {"truncated", R"({"ManagedDownloads": "[)", "not valid JSON"},
-    {"empty", "", "not valid JSON"},
+    {"truncated", R"({"ManagedDownloads": "[)",
+     "line 1, column 24: expected a closing double quote"},
+    {"empty", "", "the file is empty"},
     {"array", R"(["a", "b"])", "top level is of type array, not object"},
-    {"number value", R"({"a": "x", "count": 3})", "\"count\" is of type number, not string"},
-    {"nested object", R"({"a": {"b": "c"}})", "\"a\" is of type object, not string"},
-    {"binary", std::string("\x00\xff\xfe", 3), "not valid JSON"},
+    {"number value", R"({"a": "x", "count": 3})",
+     "\"count\" at /count (line 1, column 21) is of type number, not string"},
+    {"nested object", R"({"a": {"b": "c"}})", "\"a\" at /a (line 1, column 7) is of type object"},
+    {"binary", std::string("\x00\xff\xfe", 3), "line 1, column 1: expected a value"},
+    {"number out of range", R"({"a": "x", "delay": 1e400})",
+     "line 1, column 21: expected a number within"},
+    {"integer beyond 64 bits", R"({"a": 123456789012345678901})", "fits in 64 bits"},
+    {"lone surrogate", R"({"a": "\ud800\u0041"})", "without a low surrogate"},
+    {"raw control character", "{\"a\": \"x\ty\"}", "raw control character"},
+    {"invalid UTF-8 in a name", "{\"\xc3\x28\": \"x\"}", "valid UTF-8"},
 };
 
 TEST_F(StoredSettingsTest, UnreadableFileIsKeptAsideReportedAndSettingsStartEmpty) {
