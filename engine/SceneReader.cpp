@@ -76,11 +76,12 @@ private:
         if (!entry) {
             return nullptr;
         }
-        for (const auto& component : aObject.Components()) {
-            for (const auto* type = ComponentRegistry::Find(std::type_index(typeid(*component)));
+        for (const auto& owned : aObject.Components()) {
+            const Component& component = *owned;
+            for (const auto* type = ComponentRegistry::Find(std::type_index(typeid(component)));
                  type; type = type->Base ? ComponentRegistry::Find(*type->Base) : nullptr) {
                 if (type == entry) {
-                    return component.get();
+                    return owned.get();
                 }
             }
         }
