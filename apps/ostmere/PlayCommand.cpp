@@ -2,15 +2,18 @@
 
 #include "apps/ostmere/StoryObserver.h"
 #include "apps/ostmere/Viewer.h"
+#include "engine/FieldCodec.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/SceneManager.h"
 #include "engine/SceneReader.h"
+#include "story/StoryStates.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -81,7 +84,8 @@ double PeakMegabytes() {
 
 bool ValidUntil(const std::string& aUntil) {
     if (aUntil.rfind("end:", 0) != 0) {
-        return !aUntil.empty();
+        const auto& states = Korvel::Ostmere::StoryStates::All;
+        return aUntil == "end" || std::find(states.begin(), states.end(), aUntil) != states.end();
     }
     return ReloadCount(aUntil.substr(4)).has_value();
 }
@@ -90,8 +94,10 @@ bool ValidUntil(const std::string& aUntil) {
 
 int RunPlay(const PlayOptions& aOptions) {
     if (!ValidUntil(aOptions.Until)) {
-        std::cerr << "ostmere play: --until takes end, end:N (N from 1 to "
-                  << std::numeric_limits<int>::max() << ") or a state name\n";
+        std::cerr << "ostmere play: --until \"" << aOptions.Until
+                  << "\": expected end, end:N (N from 1 to " << std::numeric_limits<int>::max()
+                  << ") or a state of the story"
+                  << Engine::DidYouMean(aOptions.Until, Korvel::Ostmere::StoryStates::All) << '\n';
         return 2;
     }
     if (!std::isfinite(aOptions.MaxSeconds) || aOptions.MaxSeconds <= 0.0 ||

@@ -70,8 +70,9 @@ std::unique_ptr<ScriptedViewer> ScriptedViewer::Read(const std::string& aFile,
     std::string syntaxError;
     auto document = Engine::JsonDocument::ParseFile(aFile, syntaxError);
     if (!document) {
+        bool isMissing = syntaxError.rfind("cannot open", 0) == 0;
         aError = "viewer file " + aFile + ": " + syntaxError +
-                 " (use auto, none or a JSON file of steps)";
+                 (isMissing ? " (use auto, none or a JSON file of steps)" : "");
         return nullptr;
     }
     return FromDocument(*document, aFile, aError);
