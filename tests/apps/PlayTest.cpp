@@ -300,6 +300,22 @@ TEST(CommandLineTest, KeptBadViewerScriptsAndSetValuesExitTwoWithALocatedMessage
     }
 }
 
+TEST(CommandLineTest, CheckSceneReportsSharedPathsAndUnknownStartStates) {
+    std::filesystem::path folder = TempFolder();
+    std::ofstream(folder / "shared.scene.json")
+        << R"({"name": "s", "objects": [{"name": "Room", "children": [{"name": "Tv"}, {"name": "Tv"}]},
+              {"name": "Director", "components": [{"type": "StoryController", "StartState": "STORY_INTR"}]}]})";
+    PlayRun run = Ostmere("check-scene " + (folder / "shared.scene.json").string());
+    EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
+    EXPECT_NE(run.Stdout.find("2 objects share the path \"Room/Tv\""), std::string::npos)
+        << run.Stdout;
+    EXPECT_NE(run.Stdout.find("StartState \"STORY_INTR\" is no state of the story (did you mean "
+                              "\"STORY_INTRO\"?)"),
+              std::string::npos)
+        << run.Stdout;
+    std::filesystem::remove_all(folder);
+}
+
 TEST(CommandLineTest, UsageAndSceneErrorsExitTwoAndTimeOutExitsOne) {
     struct Row {
         std::string Arguments;
