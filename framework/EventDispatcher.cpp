@@ -92,4 +92,12 @@ std::size_t EventDispatcher::ListenerCount(const std::string& aEventType) const 
     return found == _gameEventDictionary.end() ? 0 : found->second.size();
 }
 
+std::size_t EventDispatcher::ListenerCount() const {
+    std::size_t count = 0;
+    for (const auto& [type, entries] : _gameEventDictionary) {
+        count += entries.size();
+    }
+    return count;
+}
+
 } // namespace Korvel::Events

@@ -14,8 +14,8 @@ echo "$five"
 
 ratio="$(sed -n 's/.* \([0-9]*\) times real time.*/\1/p' <<<"$once" | head -1)"
 peak="$(sed -n 's/.*peak memory \([0-9.]*\) MB.*/\1/p' <<<"$five" | head -1)"
-first="$(sed -n 's/resident memory at load 1: \([0-9.]*\) MB/\1/p' <<<"$five")"
-last="$(sed -n 's/resident memory at load 6: \([0-9.]*\) MB/\1/p' <<<"$five")"
+first="$(sed -n 's/^load 1: resident memory \([0-9.]*\) MB.*/\1/p' <<<"$five")"
+last="$(sed -n 's/^load 6: resident memory \([0-9.]*\) MB.*/\1/p' <<<"$five")"
 status=0
 check() { if awk "BEGIN { exit !($2) }"; then echo "ok    $1"; else echo "MISS  $1"; status=1; fi; }
 check "speed: ${ratio} times real time (goal >= 5000)" "$ratio >= 5000"

@@ -2,8 +2,10 @@
 
 #include "apps/ostmere/StoryObserver.h"
 #include "apps/ostmere/Viewer.h"
+#include "framework/EventDispatcher.h"
 #include "engine/FieldCodec.h"
 #include "engine/FrameLoop.h"
+#include "engine/Object.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/SceneManager.h"
@@ -66,6 +68,13 @@ private:
     int _reloads = 0;
     int _loads = 0;
     bool _reached = false;
+};
+
+// Taken when a scene has loaded and begun; equal from load to load unless something leaks.
+struct LoadFigures {
+    double ResidentMegabytes;
+    std::size_t Listeners;
+    std::size_t LiveObjects;
 };
 
 double ResidentMegabytes() {
@@ -137,7 +146,7 @@ int RunPlay(const PlayOptions& aOptions) {
     }
     Engine::Log::SetEcho(!aOptions.Quiet);
     Goal goal(aOptions.Until);
-    std::vector<double> residentAtLoad;
+    std::vector<LoadFigures> loads;
     int exitCode = 1;
     long frame = 0;
     auto wallStart = std::chrono::steady_clock::now();
@@ -145,7 +154,9 @@ int RunPlay(const PlayOptions& aOptions) {
         StoryObserver observer(trace, !aOptions.Quiet && trace != stdout);
         observer.OnSceneLoad = [&](const std::string&) {
             goal.SceneLoaded();
-            residentAtLoad.push_back(ResidentMegabytes());
+            loads.push_back({ResidentMegabytes(),
+                             Korvel::Events::EventDispatcher::Ins().ListenerCount(),
+                             Engine::Object::LiveCount()});
         };
         observer.OnStateChange = [&](const std::string& aState) { goal.StateChanged(aState); };
         Engine::SceneManager::SetOverrides(overrides);
@@ -194,8 +205,10 @@ int RunPlay(const PlayOptions& aOptions) {
                     "%.1f MB\n",
                     wallSeconds, frame, simulated, simulated / std::max(wallSeconds, 1e-9),
                     PeakMegabytes());
-        for (std::size_t i = 0; i < residentAtLoad.size(); ++i) {
-            std::printf("resident memory at load %zu: %.1f MB\n", i + 1, residentAtLoad[i]);
+        for (std::size_t i = 0; i < loads.size(); ++i) {
+            std::printf("load %zu: resident memory %.1f MB, bus listeners %zu, live objects %zu\n",
+                        i + 1, loads[i].ResidentMegabytes, loads[i].Listeners,
+                        loads[i].LiveObjects);
         }
     }
     return exitCode;
