@@ -13,7 +13,7 @@ seconds="${1:?usage: tools/fuzz.sh SECONDS}"
 OSTMERE_PACKAGES+=(clang libclang-rt-14-dev)
 ostmere_install_packages
 build="$OSTMERE_ROOT/build-fuzz"
-targets=(Json Scene Override ViewerScript StoredSettings)
+targets=(Json Scene Override ViewerScript StoredSettings DownloadList DownloadRecords)
 CC=clang CXX=clang++ ostmere_build "$build" -DOSTMERE_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug
 cmake --build "$build" --target fuzz_dictionary "${targets[@]/#/fuzz_}" -- --quiet
 "$build/fuzz/fuzz_dictionary" > "$build/fuzz.dict"
