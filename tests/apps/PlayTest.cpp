@@ -289,14 +289,34 @@ TEST(CommandLineTest, KeptBadViewerScriptsAndSetValuesExitTwoWithALocatedMessage
             std::filesystem::path(OSTMERE_SOURCE_DIR) / "tests/regressions" / row.File;
         std::string value = file.string();
         if (row.Option == "--set") {
-            std::ifstream in(file);
-            std::getline(in, value);
-            value = "'" + value + "'";
+            value = "\"$(cat '" + value + "')\"";
         }
         PlayRun run = Ostmere("play --quiet --scene " + kScene + " --max-seconds 1 " + row.Option +
                               " " + value);
         EXPECT_EQ(run.ExitCode, 2) << run.Stderr;
         EXPECT_NE(run.Stderr.find(row.Message), std::string::npos) << run.Stderr;
+    }
+}
+
+// What the fuzz targets find lands beside the hand-made inputs: each runs or is refused with a
+// message, never a crash.
+TEST(CommandLineTest, EveryKeptViewerScriptAndSetValueRunsOrIsRefused) {
+    const std::filesystem::path inputs =
+        std::filesystem::path(OSTMERE_SOURCE_DIR) / "tests/regressions";
+    for (const char* option : {"--viewer", "--set"}) {
+        std::string folder = option == std::string("--set") ? "Override" : "ViewerScript";
+        for (const auto& entry : std::filesystem::directory_iterator(inputs / folder)) {
+            SCOPED_TRACE(entry.path().string());
+            std::string value = entry.path().string();
+            if (folder == "Override") {
+                // Passed through a file so that no shell quoting changes the bytes.
+                value = "\"$(cat '" + value + "')\"";
+            }
+            PlayRun run = Ostmere("play --quiet --scene " + kScene + " --max-seconds 1 " + option +
+                                  " " + value);
+            EXPECT_TRUE(run.ExitCode == 1 || run.ExitCode == 2) << run.Stderr;
+            EXPECT_EQ(run.Stderr.rfind("ostmere play: ", 0), 0u) << run.Stderr;
+        }
     }
 }
 
