@@ -39,7 +39,9 @@ check() {
 }
 
 echo "== 50 reloads, sanitizer build"
-if sanitized="$(ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+# No quarantine: freed memory is reused at once, so resident memory shows what is live rather
+# than the sanitizer's pool of recently freed blocks (which grows to its cap over the reloads).
+if sanitized="$(ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "$OSTMERE_ROOT/build-sanitize/ostmere" play --quiet --bench --until end:50 \
     --max-seconds 100000 2>&1)"; then
     check "sanitizer" "$sanitized"
@@ -50,7 +52,8 @@ else
 fi
 
 echo "== 3 reloads, valgrind memcheck"
-if checked="$(valgrind --quiet --error-exitcode=3 --leak-check=full \
+# --freelist-vol=0 for the same reason as the quarantine above.
+if checked="$(valgrind --quiet --error-exitcode=3 --leak-check=full --freelist-vol=0 \
     --errors-for-leak-kinds=definite,indirect "$OSTMERE_ROOT/build/ostmere" play --quiet --bench \
     --until end:3 --max-seconds 10000 2>&1)"; then
     check "valgrind" "$checked"
