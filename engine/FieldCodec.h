@@ -11,16 +11,16 @@
 #include <any>
 #include <cmath>
 #include <cstdint>
-#include <limits>
-#include <utility>
 #include <functional>
-#include <optional>
+#include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -175,7 +175,10 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
                              aValue);
             }
         } else if (!aValue.is_number() || !FloatFits<T>(aValue)) {
-            FailExpected(aPointer, "a number within the range of a float", aValue);
+            FailExpected(aPointer,
+                         std::string("a number within the range of a ") +
+                             (std::is_same_v<T, float> ? "float" : "double"),
+                         aValue);
         }
         aOut = aValue.get<T>();
     }
