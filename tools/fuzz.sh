@@ -14,20 +14,25 @@ OSTMERE_PACKAGES+=(clang libclang-rt-14-dev)
 ostmere_install_packages
 build="$OSTMERE_ROOT/build-fuzz"
 targets=(Json Scene Override ViewerScript StoredSettings DownloadList DownloadRecords)
-CC=clang CXX=clang++ ostmere_build "$build" -DOSTMERE_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug
-cmake --build "$build" --target fuzz_dictionary "${targets[@]/#/fuzz_}" -- --quiet
+if [ ! -f "$build/build.ninja" ]; then
+    CC=clang CXX=clang++ cmake -S "$OSTMERE_ROOT" -B "$build" -G Ninja -DOSTMERE_FUZZ=ON \
+        -DCMAKE_BUILD_TYPE=Debug >/dev/null || { echo "tools/fuzz.sh: configure failed" >&2; exit 2; }
+fi
+# Only the fuzz targets: the tests and the window are not built with the fuzzer.
+cmake --build "$build" --target fuzz_dictionary "${targets[@]/#/fuzz_}" -- --quiet ||
+    { echo "tools/fuzz.sh: build failed" >&2; exit 2; }
 "$build/fuzz/fuzz_dictionary" > "$build/fuzz.dict"
 
 seed() {
     local target="$1" corpus="$build/corpus/$1"
     mkdir -p "$corpus"
-    cp "$OSTMERE_ROOT"/fuzz/seeds/"$target"/* "$corpus"/
+    find "$OSTMERE_ROOT/fuzz/seeds/$target" -type f -exec cp {} "$corpus"/ \;
     case "$target" in
         Json) cp "$OSTMERE_ROOT"/assets/*.json "$OSTMERE_ROOT"/tools/*.json "$corpus"/ ;;
         Scene) cp "$OSTMERE_ROOT"/assets/*.scene.json "$corpus"/ ;;
     esac
     if [ -d "$OSTMERE_ROOT/tests/regressions/$target" ]; then
-        cp "$OSTMERE_ROOT/tests/regressions/$target"/* "$corpus"/
+        find "$OSTMERE_ROOT/tests/regressions/$target" -type f -exec cp {} "$corpus"/ \;
     fi
 }
 
