@@ -3,26 +3,65 @@
 #include "engine/JsonDocument.h"
 #include "engine/ProcessState.h"
 
-#include <fstream>
-#include <sstream>
+#include <cmath>
+#include <limits>
 
 namespace Engine {
 
 namespace {
 const bool kReset = ProcessState::OnReset([] { AssetCatalogue::Current().Clear(); });
 
-const nlohmann::json& Section(const nlohmann::json& aObject, const char* aKey) {
-    static const nlohmann::json kEmpty = nlohmann::json::object();
-    auto found = aObject.find(aKey);
-    return found == aObject.end() ? kEmpty : *found;
+// A catalogue value that cannot be used, at a JSON pointer.
+struct CatalogueError {
+    std::string Pointer;
+    std::string Message;
+};
+
+[[noreturn]] void FailExpected(const std::string& aPointer, const std::string& aExpected,
+                               const nlohmann::json& aValue) {
+    throw CatalogueError{aPointer, "expected " + aExpected + ", found " +
+                                       std::string(aValue.type_name()) + " " +
+                                       JsonForMessage(aValue)};
 }
 
-glm::vec4 ReadVector(const nlohmann::json& aValue) {
+// The member as an object of definitions; empty when the member is absent.
+const nlohmann::json& Section(const nlohmann::json& aObject, const char* aKey,
+                              const std::string& aPointer) {
+    static const nlohmann::json kEmpty = nlohmann::json::object();
+    auto found = aObject.find(aKey);
+    if (found == aObject.end()) {
+        return kEmpty;
+    }
+    if (!found->is_object()) {
+        FailExpected(aPointer + "/" + aKey, "an object", *found);
+    }
+    return *found;
+}
+
+float ReadFloat(const nlohmann::json& aValue, const std::string& aPointer) {
+    if (!aValue.is_number() || !std::isfinite(aValue.get<double>()) ||
+        std::abs(aValue.get<double>()) > std::numeric_limits<float>::max()) {
+        FailExpected(aPointer, "a finite number", aValue);
+    }
+    return aValue.get<float>();
+}
+
+glm::vec4 ReadVector(const nlohmann::json& aValue, const std::string& aPointer) {
+    if (!aValue.is_array() || aValue.size() > 4) {
+        FailExpected(aPointer, "an array of up to 4 numbers", aValue);
+    }
     glm::vec4 v(0.0f, 0.0f, 0.0f, 1.0f);
-    for (std::size_t i = 0; i < 4 && i < aValue.size(); ++i) {
-        v[static_cast<int>(i)] = aValue[i].get<float>();
+    for (std::size_t i = 0; i < aValue.size(); ++i) {
+        v[static_cast<int>(i)] = ReadFloat(aValue[i], aPointer + "/" + std::to_string(i));
     }
     return v;
+}
+
+const std::string& ReadString(const nlohmann::json& aValue, const std::string& aPointer) {
+    if (!aValue.is_string()) {
+        FailExpected(aPointer, "a string", aValue);
+    }
+    return *aValue.get_ptr<const std::string*>();
 }
 } // namespace
 
@@ -47,53 +86,81 @@ bool AssetCatalogue::SetFolder(const std::filesystem::path& aFolder, std::string
     }
     _folder = aFolder;
     std::filesystem::path file = aFolder / "catalogue.json";
-    std::ifstream in(file);
-    if (!in) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) {
         return true;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     std::string syntaxError;
-    auto document = JsonDocument::Parse(text.str(), syntaxError);
+    auto document = JsonDocument::ParseFile(file, syntaxError);
     if (!document) {
         aError = file.string() + ": " + syntaxError;
         return false;
     }
     try {
-        const nlohmann::json& root = document->Root();
-        for (const auto& [name, definition] : Section(root, "materials").items()) {
-            auto material = std::make_shared<Material>(name, definition.value("shader", name));
-            for (const auto& [key, value] : Section(definition, "floats").items()) {
-                material->SetFloat(key, value.get<float>());
-            }
-            for (const char* section : {"colors", "vectors"}) {
-                for (const auto& [key, value] : Section(definition, section).items()) {
-                    material->SetVector(key, ReadVector(value));
-                }
-            }
-            for (const auto& [key, value] : Section(definition, "textures").items()) {
-                std::string textureError;
-                auto texture = LoadTexture(value.get<std::string>(), textureError);
-                if (!texture) {
-                    aError = file.string() + ": material \"" + name + "\": " + textureError;
-                    return false;
-                }
-                material->SetTexture(key, texture);
-            }
-            _materials[name] = material;
-        }
-        for (const auto& [name, definition] : Section(root, "clips").items()) {
-            auto clip = std::make_shared<AudioClip>();
-            clip->Name = name;
-            clip->Length = definition.at("length").get<float>();
-            clip->Loop = definition.value("loop", false);
-            _clips[name] = clip;
-        }
-    } catch (const nlohmann::json::exception& error) {
-        aError = file.string() + ": " + error.what();
+        ReadDefinitions(document->Root());
+    } catch (const CatalogueError& failure) {
+        aError = file.string() + ":" + document->Locate(failure.Pointer) + ": " + failure.Message;
         return false;
     }
     return true;
+}
+
+void AssetCatalogue::ReadDefinitions(const nlohmann::json& aRoot) {
+    if (!aRoot.is_object()) {
+        FailExpected("", "an object with \"materials\" and \"clips\"", aRoot);
+    }
+    for (const auto& [name, definition] : Section(aRoot, "materials", "").items()) {
+        std::string pointer = "/materials/" + JsonPointerSegment(name);
+        ReadMaterial(name, definition, pointer);
+    }
+    for (const auto& [name, definition] : Section(aRoot, "clips", "").items()) {
+        std::string pointer = "/clips/" + JsonPointerSegment(name);
+        if (!definition.is_object()) {
+            FailExpected(pointer, "a clip {\"length\": seconds, \"loop\": false}", definition);
+        }
+        auto length = definition.find("length");
+        if (length == definition.end()) {
+            throw CatalogueError{pointer, "the clip has no \"length\" (seconds)"};
+        }
+        auto clip = std::make_shared<AudioClip>();
+        clip->Name = name;
+        clip->Length = ReadFloat(*length, pointer + "/length");
+        auto loop = definition.find("loop");
+        if (loop != definition.end() && !loop->is_boolean()) {
+            FailExpected(pointer + "/loop", "true or false", *loop);
+        }
+        clip->Loop = loop != definition.end() && loop->get<bool>();
+        _clips[name] = clip;
+    }
+}
+
+void AssetCatalogue::ReadMaterial(const std::string& aName, const nlohmann::json& aDefinition,
+                                  const std::string& aPointer) {
+    if (!aDefinition.is_object()) {
+        FailExpected(aPointer, "a material {\"shader\": \"...\", ...}", aDefinition);
+    }
+    auto shader = aDefinition.find("shader");
+    auto material = std::make_shared<Material>(
+        aName, shader == aDefinition.end() ? aName : ReadString(*shader, aPointer + "/shader"));
+    for (const auto& [key, value] : Section(aDefinition, "floats", aPointer).items()) {
+        material->SetFloat(key, ReadFloat(value, aPointer + "/floats/" + JsonPointerSegment(key)));
+    }
+    for (const char* section : {"colors", "vectors"}) {
+        for (const auto& [key, value] : Section(aDefinition, section, aPointer).items()) {
+            std::string pointer = aPointer + "/" + section + "/" + JsonPointerSegment(key);
+            material->SetVector(key, ReadVector(value, pointer));
+        }
+    }
+    for (const auto& [key, value] : Section(aDefinition, "textures", aPointer).items()) {
+        std::string pointer = aPointer + "/textures/" + JsonPointerSegment(key);
+        std::string textureError;
+        auto texture = LoadTexture(ReadString(value, pointer), textureError);
+        if (!texture) {
+            throw CatalogueError{pointer, textureError};
+        }
+        material->SetTexture(key, texture);
+    }
+    _materials[aName] = material;
 }
 
 void AssetCatalogue::AddMaterial(std::shared_ptr<Material> aMaterial) {

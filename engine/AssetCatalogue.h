@@ -5,6 +5,8 @@
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -44,6 +46,11 @@ public:
     void Clear();
 
 private:
+    // Throw a located error on a value they cannot use.
+    void ReadDefinitions(const nlohmann::json& aRoot);
+    void ReadMaterial(const std::string& aName, const nlohmann::json& aDefinition,
+                      const std::string& aPointer);
+
     std::filesystem::path _folder;
     std::map<std::string, std::shared_ptr<Material>> _materials;
     std::map<std::string, std::shared_ptr<AudioClip>> _clips;

@@ -1,5 +1,6 @@
 #include "engine/FieldCodec.h"
 
+#include "engine/JsonDocument.h"
 #include "engine/Scene.h"
 
 #include <algorithm>
@@ -67,6 +68,11 @@ std::string NearestName(const std::string& aName, const std::vector<std::string>
     return nearest;
 }
 
+std::string DidYouMean(const std::string& aName, const std::vector<std::string>& aCandidates) {
+    std::string nearest = NearestName(aName, aCandidates);
+    return nearest.empty() ? "" : " (did you mean \"" + nearest + "\"?)";
+}
+
 std::string JsonTypeName(const nlohmann::json& aValue) {
     if (aValue.is_null()) {
         return "null";
@@ -75,13 +81,13 @@ std::string JsonTypeName(const nlohmann::json& aValue) {
         return aValue.get<bool>() ? "true" : "false";
     }
     if (aValue.is_number_integer()) {
-        return "the integer " + aValue.dump();
+        return "the integer " + JsonForMessage(aValue);
     }
     if (aValue.is_number()) {
-        return "the number " + aValue.dump();
+        return "the number " + JsonForMessage(aValue);
     }
     if (aValue.is_string()) {
-        return "the string " + aValue.dump();
+        return "the string " + JsonForMessage(aValue);
     }
     return aValue.is_array() ? "an array" : "an object";
 }
@@ -93,9 +99,10 @@ GameObject& ResolveObjectRef(const nlohmann::json& aValue, SceneReadContext& aCo
     }
     for (const auto& [key, member] : aValue.items()) {
         if (key != "ref" && key != "component") {
-            throw SceneValueError(aPointer + "/" + key, "unknown member \"" + key +
-                                                            "\" of a reference (it takes \"ref\" "
-                                                            "and optionally \"component\")");
+            throw SceneValueError(aPointer + "/" + JsonPointerSegment(key),
+                                  "unknown member \"" + key +
+                                      "\" of a reference (it takes \"ref\" "
+                                      "and optionally \"component\")");
         }
     }
     std::string path = aValue["ref"].get<std::string>();
@@ -103,7 +110,26 @@ GameObject& ResolveObjectRef(const nlohmann::json& aValue, SceneReadContext& aCo
     if (!object) {
         throw SceneValueError(aPointer + "/ref", "no object at path \"" + path + "\"");
     }
+    auto sharing = aContext.ObjectPointers.find(path);
+    if (sharing != aContext.ObjectPointers.end() && sharing->second.size() > 1) {
+        throw SceneValueError(aPointer + "/ref",
+                              "the path \"" + path + "\" is ambiguous: the objects at " +
+                                  sharing->second[0] + " and " + sharing->second[1] +
+                                  " both have it; rename one of them");
+    }
     return *object;
+}
+
+const std::string* ReferencedComponentType(const nlohmann::json& aReference,
+                                           const std::string& aPointer) {
+    auto type = aReference.find("component");
+    if (type == aReference.end()) {
+        return nullptr;
+    }
+    if (!type->is_string()) {
+        FailExpected(aPointer + "/component", "a component type name as a string", *type);
+    }
+    return type->get_ptr<const std::string*>();
 }
 
 std::shared_ptr<Texture> ReadTextureAsset(const nlohmann::json& aValue, SceneReadContext& aContext,
@@ -163,12 +189,10 @@ void ReadRecordFields(
     }
     for (const auto& [key, member] : aValue.items()) {
         auto found = std::find(aFieldNames.begin(), aFieldNames.end(), key);
-        std::string pointer = aPointer + "/" + key;
+        std::string pointer = aPointer + "/" + JsonPointerSegment(key);
         if (found == aFieldNames.end()) {
-            std::string nearest = NearestName(key, aFieldNames);
-            throw SceneValueError(
-                pointer, "unknown field \"" + key + "\" of " + aTypeName +
-                             (nearest.empty() ? "" : " (did you mean \"" + nearest + "\"?)"));
+            throw SceneValueError(pointer, "unknown field \"" + key + "\" of " + aTypeName +
+                                               DidYouMean(key, aFieldNames));
         }
         aRead(static_cast<std::size_t>(found - aFieldNames.begin()), member, pointer);
     }

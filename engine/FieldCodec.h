@@ -9,14 +9,18 @@
 #include <nlohmann/json.hpp>
 
 #include <any>
+#include <cmath>
+#include <cstdint>
 #include <functional>
-#include <optional>
+#include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -37,6 +41,9 @@ struct SceneReadContext {
     AssetCatalogue& Assets;
     // Finds a registered component type on an object, by its registered name.
     std::function<Component*(GameObject&, const std::string&)> FindComponentByType;
+    // Object path -> the JSON pointers of the objects at it; more than one makes a reference
+    // to that path ambiguous.
+    std::map<std::string, std::vector<std::string>> ObjectPointers;
 };
 
 // Reads one JSON value into a field. Specialised per field type below; a type with no
@@ -125,6 +132,8 @@ public:
 };
 
 std::string NearestName(const std::string& aName, const std::vector<std::string>& aCandidates);
+// " (did you mean \"Name\"?)" for the nearest candidate, empty when none is near.
+std::string DidYouMean(const std::string& aName, const std::vector<std::string>& aCandidates);
 std::string JsonTypeName(const nlohmann::json& aValue);
 
 [[noreturn]] inline void FailExpected(const std::string& aPointer, const std::string& aExpected,
@@ -142,12 +151,34 @@ template <> struct FieldCodec<bool> {
     }
 };
 
+// Whether a JSON integer fits in T without wrapping.
+template <class T> bool IntegerFits(const nlohmann::json& aValue) {
+    return aValue.is_number_unsigned() ? std::in_range<T>(aValue.get<std::uint64_t>())
+                                       : std::in_range<T>(aValue.get<std::int64_t>());
+}
+
+// Whether a JSON number is finite and within the range of T, so that the conversion keeps it.
+template <class T> bool FloatFits(const nlohmann::json& aValue) {
+    double value = aValue.get<double>();
+    return std::isfinite(value) && std::abs(value) <= std::numeric_limits<T>::max();
+}
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static void Read(const nlohmann::json& aValue, T& aOut, SceneReadContext&,
                      const std::string& aPointer) {
-        if (std::is_integral_v<T> ? !aValue.is_number_integer() : !aValue.is_number()) {
-            FailExpected(aPointer, std::is_integral_v<T> ? "an integer" : "a number", aValue);
+        if constexpr (std::is_integral_v<T>) {
+            if (!aValue.is_number_integer() || !IntegerFits<T>(aValue)) {
+                FailExpected(aPointer,
+                             "an integer from " + std::to_string(std::numeric_limits<T>::min()) +
+                                 " to " + std::to_string(std::numeric_limits<T>::max()),
+                             aValue);
+            }
+        } else if (!aValue.is_number() || !FloatFits<T>(aValue)) {
+            FailExpected(aPointer,
+                         std::string("a number within the range of a ") +
+                             (std::is_same_v<T, float> ? "float" : "double"),
+                         aValue);
         }
         aOut = aValue.get<T>();
     }
@@ -173,12 +204,12 @@ void ReadFloats(const nlohmann::json& aValue, float* aOut, const std::string& aP
     bool ok = aValue.is_array() && static_cast<int>(aValue.size()) >= aMinimum &&
               static_cast<int>(aValue.size()) <= N;
     for (std::size_t i = 0; ok && i < aValue.size(); ++i) {
-        ok = aValue[i].is_number();
+        ok = aValue[i].is_number() && FloatFits<float>(aValue[i]);
     }
     if (!ok) {
         FailExpected(aPointer,
                      "an array of " + std::to_string(aMinimum == N ? N : aMinimum) +
-                         (aMinimum == N ? "" : " to " + std::to_string(N)) + " numbers",
+                         (aMinimum == N ? "" : " to " + std::to_string(N)) + " finite numbers",
                      aValue);
     }
     for (std::size_t i = 0; i < aValue.size(); ++i) {
@@ -217,10 +248,10 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         bool known = table.empty();
         for (const auto& [name, value] : table) {
             names.push_back(name);
-            known = known ||
-                    (aValue.is_number_integer() && static_cast<int>(value) == aValue.get<int>());
+            known = known || (aValue.is_number_integer() && IntegerFits<int>(aValue) &&
+                              static_cast<int>(value) == aValue.get<int>());
         }
-        if (aValue.is_number_integer() && known) {
+        if (aValue.is_number_integer() && IntegerFits<int>(aValue) && known) {
             aOut = static_cast<E>(aValue.get<int>());
             return;
         }
@@ -230,10 +261,8 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
                 aOut = found->second;
                 return;
             }
-            std::string nearest = NearestName(aValue.get<std::string>(), names);
-            throw SceneValueError(
-                aPointer, "unknown value \"" + aValue.get<std::string>() + "\"" +
-                              (nearest.empty() ? "" : " (did you mean \"" + nearest + "\"?)"));
+            throw SceneValueError(aPointer, "unknown value \"" + aValue.get<std::string>() + "\"" +
+                                                DidYouMean(aValue.get<std::string>(), names));
         }
         std::string list;
         for (const auto& name : names) {
@@ -261,6 +290,9 @@ template <class T> struct FieldCodec<std::vector<T>> {
 // component; null for none.
 GameObject& ResolveObjectRef(const nlohmann::json& aValue, SceneReadContext& aContext,
                              const std::string& aPointer);
+// The reference's "component" type name, none when it has none; throws when it is no string.
+const std::string* ReferencedComponentType(const nlohmann::json& aReference,
+                                           const std::string& aPointer);
 
 template <class T> struct FieldCodec<Ref<T>> {
     static void Read(const nlohmann::json& aValue, Ref<T>& aOut, SceneReadContext& aContext,
@@ -274,10 +306,8 @@ template <class T> struct FieldCodec<Ref<T>> {
             aOut = &object;
         } else {
             T* found = nullptr;
-            if (aValue.contains("component")) {
-                Component* named =
-                    aContext.FindComponentByType(object, aValue["component"].get<std::string>());
-                found = dynamic_cast<T*>(named);
+            if (const std::string* type = ReferencedComponentType(aValue, aPointer)) {
+                found = dynamic_cast<T*>(aContext.FindComponentByType(object, *type));
             } else if constexpr (std::is_base_of_v<Transform, T>) {
                 found = dynamic_cast<T*>(&object.GetTransform());
             } else {

@@ -1,7 +1,12 @@
 #include "engine/JsonDocument.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
+#include <vector>
 
 namespace Engine {
 
@@ -19,31 +24,84 @@ std::string JsonPointerSegment(const std::string& aKey) {
     return escaped;
 }
 
+std::string JsonForMessage(const nlohmann::json& aValue) {
+    return aValue.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+namespace {
+
+const std::string kByteOrderMark = "\xEF\xBB\xBF";
+
+std::vector<std::string> PointerSegments(const std::string& aPointer) {
+    std::vector<std::string> segments;
+    std::size_t at = 0;
+    while (at < aPointer.size()) {
+        std::size_t next = aPointer.find('/', at + 1);
+        std::string raw = aPointer.substr(at + 1, next == std::string::npos ? next : next - at - 1);
+        std::string segment;
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '~' && i + 1 < raw.size() && (raw[i + 1] == '0' || raw[i + 1] == '1')) {
+                segment += raw[i + 1] == '0' ? '~' : '/';
+                ++i;
+            } else {
+                segment += raw[i];
+            }
+        }
+        segments.push_back(std::move(segment));
+        at = next == std::string::npos ? aPointer.size() : next;
+    }
+    return segments;
+}
+
+// One pass over the text. Building, it makes the values; locating (the text is known to be
+// valid), it only follows the pointer's segments and records where the deepest one starts.
 class JsonParser {
 public:
-    JsonParser(const std::string& aText, JsonDocument& aDocument)
-        : _text(aText), _document(aDocument) {}
-
-    void ParseDocument() {
-        SkipSpace();
-        _document._root = ParseValue("");
-        SkipSpace();
-        if (_at < _text.size()) {
-            Fail("end of file after the top-level value");
-        }
-    }
-
     struct Failure : std::runtime_error {
         using std::runtime_error::runtime_error;
     };
 
-private:
-    [[noreturn]] void Fail(const std::string& aExpected) {
-        throw Failure("line " + std::to_string(_line) + ", column " + std::to_string(_column) +
-                      ": expected " + aExpected);
+    explicit JsonParser(const std::string& aText) : _text(aText) {
+        if (_text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) {
+            _at = kByteOrderMark.size();
+        }
     }
 
+    nlohmann::json ParseDocument() {
+        SkipSpace();
+        nlohmann::json root = ParseValue(1, true);
+        SkipSpace();
+        if (_at < _text.size()) {
+            FailExpected("end of file after the top-level value");
+        }
+        return root;
+    }
+
+    JsonDocument::Position Locate(const std::string& aPointer) {
+        _isLocating = true;
+        _target = PointerSegments(aPointer);
+        try {
+            ParseDocument();
+        } catch (const Failure&) {
+            // Only valid texts are located; a failure here leaves the nearest position found.
+        }
+        return _found;
+    }
+
+private:
+    using Position = JsonDocument::Position;
+
+    [[noreturn]] void FailAt(Position aWhere, const std::string& aMessage) const {
+        throw Failure("line " + std::to_string(aWhere.Line) + ", column " +
+                      std::to_string(aWhere.Column) + ": " + aMessage);
+    }
+    [[noreturn]] void FailExpected(const std::string& aExpected) const {
+        FailAt(Here(), "expected " + aExpected);
+    }
+
+    Position Here() const { return {_line, _column}; }
     char Peek() const { return _at < _text.size() ? _text[_at] : '\0'; }
+    bool IsDigit() const { return Peek() >= '0' && Peek() <= '9'; }
 
     void Advance() {
         if (_text[_at] == '\n') {
@@ -65,37 +123,49 @@ private:
                     Advance();
                 }
             } else if (c == '/' && _at + 1 < _text.size() && _text[_at + 1] == '*') {
-                Advance();
-                Advance();
-                while (_at + 1 < _text.size() && !(_text[_at] == '*' && _text[_at + 1] == '/')) {
-                    Advance();
-                }
-                if (_at + 1 >= _text.size()) {
-                    Fail("\"*/\" to close the comment");
-                }
-                Advance();
-                Advance();
+                SkipBlockComment();
             } else {
                 return;
             }
         }
     }
 
+    void SkipBlockComment() {
+        Position opening = Here();
+        Advance();
+        Advance();
+        while (_at + 1 < _text.size() && !(_text[_at] == '*' && _text[_at + 1] == '/')) {
+            Advance();
+        }
+        if (_at + 1 >= _text.size()) {
+            FailAt(opening, "the comment opened here is not closed with \"*/\"");
+        }
+        Advance();
+        Advance();
+    }
+
     void Expect(char aChar, const char* aWhat) {
         if (Peek() != aChar) {
-            Fail(aWhat);
+            FailExpected(aWhat);
         }
         Advance();
     }
 
-    nlohmann::json ParseValue(const std::string& aPointer) {
-        _document._positions[aPointer] = {_line, _column};
+    // aDepth counts the containers around the value, the value itself included.
+    nlohmann::json ParseValue(int aDepth, bool aIsOnTarget) {
+        if (aIsOnTarget) {
+            _found = Here();
+        }
         char c = Peek();
+        if ((c == '{' || c == '[') && aDepth > JsonDocument::MAX_DEPTH) {
+            FailAt(Here(), "nested too deeply (at most " + std::to_string(JsonDocument::MAX_DEPTH) +
+                               " levels)");
+        }
         if (c == '{') {
-            return ParseObject(aPointer);
+            return ParseObject(aDepth, aIsOnTarget);
         }
         if (c == '[') {
-            return ParseArray(aPointer);
+            return ParseArray(aDepth, aIsOnTarget);
         }
         if (c == '"') {
             return ParseString();
@@ -113,49 +183,65 @@ private:
                                         : nlohmann::json();
             }
         }
-        Fail("a value (object, array, string, number, true, false or null)");
+        FailExpected("a value (object, array, string, number, true, false or null)");
     }
 
-    nlohmann::json ParseObject(const std::string& aPointer) {
+    bool ChildIsOnTarget(bool aIsOnTarget, int aDepth, const std::string& aSegment) const {
+        auto index = static_cast<std::size_t>(aDepth - 1);
+        return aIsOnTarget && index < _target.size() && _target[index] == aSegment;
+    }
+
+    nlohmann::json ParseObject(int aDepth, bool aIsOnTarget) {
         Advance();
         nlohmann::json object = nlohmann::json::object();
         SkipSpace();
         while (Peek() != '}') {
             if (Peek() != '"') {
-                Fail("a member name in double quotes or \"}\"");
+                FailExpected("a member name in double quotes or \"}\"");
             }
+            Position keyAt = Here();
             std::string key = ParseString();
-            if (object.contains(key)) {
-                Fail("a member name not used before in this object (\"" + key + "\" repeats)");
+            if (!_isLocating && object.contains(key)) {
+                FailAt(keyAt, "expected a member name not used before in this object (" +
+                                  JsonForMessage(key) + " repeats)");
             }
             SkipSpace();
             Expect(':', "\":\" after the member name");
             SkipSpace();
-            object[key] = ParseValue(aPointer + "/" + JsonPointerSegment(key));
+            nlohmann::json value =
+                ParseValue(aDepth + 1, ChildIsOnTarget(aIsOnTarget, aDepth, key));
+            if (!_isLocating) {
+                object.emplace(std::move(key), std::move(value));
+            }
             SkipSpace();
             if (Peek() == ',') {
                 Advance();
                 SkipSpace();
             } else if (Peek() != '}') {
-                Fail("\",\" or \"}\"");
+                FailExpected("\",\" or \"}\"");
             }
         }
         Advance();
         return object;
     }
 
-    nlohmann::json ParseArray(const std::string& aPointer) {
+    nlohmann::json ParseArray(int aDepth, bool aIsOnTarget) {
         Advance();
         nlohmann::json array = nlohmann::json::array();
         SkipSpace();
-        while (Peek() != ']') {
-            array.push_back(ParseValue(aPointer + "/" + std::to_string(array.size())));
+        for (std::size_t index = 0; Peek() != ']'; ++index) {
+            bool childIsOnTarget =
+                aIsOnTarget && ChildIsOnTarget(aIsOnTarget, aDepth, std::to_string(index));
+            nlohmann::json value = ParseValue(aDepth + 1, childIsOnTarget);
+            if (!_isLocating) {
+                array.push_back(std::move(value));
+            }
             SkipSpace();
             if (Peek() == ',') {
                 Advance();
                 SkipSpace();
             } else if (Peek() != ']') {
-                Fail("\",\" or \"]\"");
+                FailExpected("\",\" or \"]\"");
             }
         }
         Advance();
@@ -174,7 +260,7 @@ private:
             } else if (c >= 'A' && c <= 'F') {
                 value |= static_cast<unsigned>(c - 'A' + 10);
             } else {
-                Fail("four hexadecimal digits after \\u");
+                FailExpected("four hexadecimal digits after \\u");
             }
             Advance();
         }
@@ -199,126 +285,239 @@ private:
         }
     }
 
+    // The length of the well-formed UTF-8 sequence at _at (shortest form, no surrogates, at
+    // most U+10FFFF), or 0.
+    std::size_t Utf8SequenceLength() const {
+        auto byte = [&](std::size_t aOffset) {
+            return _at + aOffset < _text.size() ? static_cast<unsigned char>(_text[_at + aOffset])
+                                                : 0u;
+        };
+        auto isContinuation = [&](std::size_t aOffset) { return (byte(aOffset) & 0xC0) == 0x80; };
+        unsigned lead = byte(0);
+        if (lead < 0x80) {
+            return 1;
+        }
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            return isContinuation(1) ? 2 : 0;
+        }
+        if (lead >= 0xE0 && lead <= 0xEF) {
+            unsigned second = byte(1);
+            bool ok = isContinuation(1) && isContinuation(2) && !(lead == 0xE0 && second < 0xA0) &&
+                      !(lead == 0xED && second >= 0xA0);
+            return ok ? 3 : 0;
+        }
+        if (lead >= 0xF0 && lead <= 0xF4) {
+            unsigned second = byte(1);
+            bool ok = isContinuation(1) && isContinuation(2) && isContinuation(3) &&
+                      !(lead == 0xF0 && second < 0x90) && !(lead == 0xF4 && second >= 0x90);
+            return ok ? 4 : 0;
+        }
+        return 0;
+    }
+
+    unsigned ParseUnicodeEscape(Position aEscapeAt) {
+        unsigned code = ParseHex4();
+        if (code >= 0xDC00 && code < 0xE000) {
+            FailAt(aEscapeAt, "a low surrogate \\u escape without a high surrogate before it");
+        }
+        if (code < 0xD800 || code >= 0xDC00) {
+            return code;
+        }
+        if (Peek() != '\\' || _at + 1 >= _text.size() || _text[_at + 1] != 'u') {
+            FailAt(aEscapeAt, "a high surrogate \\u escape without a low surrogate after it");
+        }
+        Advance();
+        Advance();
+        unsigned low = ParseHex4();
+        if (low < 0xDC00 || low >= 0xE000) {
+            FailAt(aEscapeAt, "a high surrogate \\u escape without a low surrogate after it");
+        }
+        return 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+    }
+
+    void ParseEscape(std::string& aValue) {
+        Position escapeAt = Here();
+        Advance();
+        char escape = Peek();
+        if (_at < _text.size()) {
+            Advance();
+        }
+        switch (escape) {
+        case '"':
+        case '\\':
+        case '/':
+            aValue += escape;
+            break;
+        case 'b':
+            aValue += '\b';
+            break;
+        case 'f':
+            aValue += '\f';
+            break;
+        case 'n':
+            aValue += '\n';
+            break;
+        case 'r':
+            aValue += '\r';
+            break;
+        case 't':
+            aValue += '\t';
+            break;
+        case 'u':
+            AppendUtf8(aValue, ParseUnicodeEscape(escapeAt));
+            break;
+        default:
+            FailAt(escapeAt, "expected a valid escape (\\\" \\\\ \\/ \\b \\f \\n \\r \\t \\uXXXX)");
+        }
+    }
+
     std::string ParseString() {
         Advance();
         std::string value;
         while (true) {
             if (_at >= _text.size() || Peek() == '\n') {
-                Fail("a closing double quote");
+                FailExpected("a closing double quote");
             }
             char c = Peek();
             if (c == '"') {
                 Advance();
                 return value;
             }
-            if (c != '\\') {
-                value += c;
-                Advance();
+            if (c == '\\') {
+                ParseEscape(value);
                 continue;
             }
-            Advance();
-            char escape = Peek();
-            Advance();
-            switch (escape) {
-            case '"':
-                value += '"';
-                break;
-            case '\\':
-                value += '\\';
-                break;
-            case '/':
-                value += '/';
-                break;
-            case 'b':
-                value += '\b';
-                break;
-            case 'f':
-                value += '\f';
-                break;
-            case 'n':
-                value += '\n';
-                break;
-            case 'r':
-                value += '\r';
-                break;
-            case 't':
-                value += '\t';
-                break;
-            case 'u': {
-                unsigned code = ParseHex4();
-                if (code >= 0xD800 && code < 0xDC00 && Peek() == '\\') {
-                    Advance();
-                    Expect('u', "a low surrogate \\u escape");
-                    unsigned low = ParseHex4();
-                    code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-                }
-                AppendUtf8(value, code);
-                break;
+            if (static_cast<unsigned char>(c) < 0x20) {
+                FailExpected("no raw control character in a string (write it as an escape)");
             }
-            default:
-                Fail("a valid escape (\\\" \\\\ \\/ \\b \\f \\n \\r \\t \\uXXXX)");
+            std::size_t length = Utf8SequenceLength();
+            if (length == 0) {
+                FailExpected("valid UTF-8 text in the string");
+            }
+            value.append(_text, _at, length);
+            for (std::size_t i = 0; i < length; ++i) {
+                Advance();
             }
         }
     }
 
-    nlohmann::json ParseNumber() {
-        std::size_t start = _at;
-        bool integral = true;
-        while (_at < _text.size()) {
-            char c = _text[_at];
-            if (c == '.' || c == 'e' || c == 'E') {
-                integral = false;
-            } else if (!(c == '-' || c == '+' || (c >= '0' && c <= '9'))) {
-                break;
-            }
+    void ParseDigits(const char* aAfter) {
+        if (!IsDigit()) {
+            FailExpected(std::string("a digit ") + aAfter);
+        }
+        while (IsDigit()) {
             Advance();
         }
-        std::string number = _text.substr(start, _at - start);
-        char* end = nullptr;
-        if (integral) {
-            long long value = std::strtoll(number.c_str(), &end, 10);
-            if (end && *end == '\0') {
+    }
+
+    // The JSON grammar: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+    nlohmann::json ParseNumber() {
+        Position start = Here();
+        std::size_t first = _at;
+        if (Peek() == '-') {
+            Advance();
+        }
+        if (Peek() == '0') {
+            Advance();
+            if (IsDigit()) {
+                FailAt(start, "expected a number without leading zeros");
+            }
+        } else {
+            ParseDigits("in the number");
+        }
+        bool isIntegral = true;
+        if (Peek() == '.') {
+            isIntegral = false;
+            Advance();
+            ParseDigits("after the decimal point");
+        }
+        if (Peek() == 'e' || Peek() == 'E') {
+            isIntegral = false;
+            Advance();
+            if (Peek() == '+' || Peek() == '-') {
+                Advance();
+            }
+            ParseDigits("in the exponent");
+        }
+        std::string number = _text.substr(first, _at - first);
+        errno = 0;
+        if (isIntegral && number[0] == '-') {
+            long long value = std::strtoll(number.c_str(), nullptr, 10);
+            if (errno != ERANGE) {
+                return value;
+            }
+        } else if (isIntegral) {
+            unsigned long long value = std::strtoull(number.c_str(), nullptr, 10);
+            if (errno != ERANGE) {
                 return value;
             }
         }
-        double value = std::strtod(number.c_str(), &end);
-        if (!end || *end != '\0') {
-            Fail("a number");
+        if (isIntegral) {
+            FailAt(start, "expected an integer that fits in 64 bits, found " + number);
+        }
+        double value = std::strtod(number.c_str(), nullptr);
+        if (!std::isfinite(value)) {
+            FailAt(start, "expected a number within the range of a double, found " + number);
         }
         return value;
     }
 
     const std::string& _text;
-    JsonDocument& _document;
     std::size_t _at = 0;
     int _line = 1;
     int _column = 1;
+    bool _isLocating = false;
+    std::vector<std::string> _target;
+    Position _found;
 };
+
+} // namespace
 
 std::optional<JsonDocument> JsonDocument::Parse(const std::string& aText, std::string& aError) {
     JsonDocument document;
-    JsonParser parser(aText, document);
     try {
-        parser.ParseDocument();
+        document._root = JsonParser(aText).ParseDocument();
     } catch (const JsonParser::Failure& failure) {
         aError = failure.what();
         return std::nullopt;
     }
+    document._text = aText;
     return document;
 }
 
-JsonDocument::Position JsonDocument::PositionOf(const std::string& aPointer) const {
-    std::string pointer = aPointer;
-    while (true) {
-        auto found = _positions.find(pointer);
-        if (found != _positions.end()) {
-            return found->second;
-        }
-        if (pointer.empty()) {
-            return {};
-        }
-        pointer = pointer.substr(0, pointer.rfind('/'));
+std::optional<JsonDocument> JsonDocument::ParseFile(const std::filesystem::path& aFile,
+                                                    std::string& aError) {
+    std::error_code error;
+    if (std::filesystem::is_directory(aFile, error)) {
+        aError = "the file is a directory";
+        return std::nullopt;
     }
+    std::ifstream in(aFile, std::ios::binary);
+    if (!in) {
+        aError = std::filesystem::exists(aFile, error) ? "cannot open the file"
+                                                       : "cannot open the file (it does not exist)";
+        return std::nullopt;
+    }
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) {
+        aError = "cannot read the file";
+        return std::nullopt;
+    }
+    if (text.empty() || text == kByteOrderMark) {
+        aError = "the file is empty";
+        return std::nullopt;
+    }
+    return Parse(text, aError);
+}
+
+JsonDocument::Position JsonDocument::PositionOf(const std::string& aPointer) const {
+    return JsonParser(_text).Locate(aPointer);
+}
+
+std::string JsonDocument::Locate(const std::string& aPointer) const {
+    Position at = PositionOf(aPointer);
+    return aPointer + " (line " + std::to_string(at.Line) + ", column " +
+           std::to_string(at.Column) + ")";
 }
 
 } // namespace Engine

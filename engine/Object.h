@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@ public:
     virtual const std::string& Name() const = 0;
     // The weak side of the liveness token, for handles that must not keep the object.
     std::weak_ptr<const void> AliveToken() const { return _alive; }
+    // Objects and components made and not yet destroyed, process-wide: a leak shows as growth.
+    static std::size_t LiveCount();
 
 private:
     std::uint64_t _instanceId;

@@ -5,8 +5,6 @@
 #include "engine/RectTransform.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 namespace Engine {
 
@@ -26,13 +24,20 @@ void CheckKeys(const nlohmann::json& aObject, const std::vector<std::string>& aK
                const std::string& aPointer, const char* aWhat) {
     for (const auto& [key, value] : aObject.items()) {
         if (std::find(aKnown.begin(), aKnown.end(), key) == aKnown.end()) {
-            std::string nearest = NearestName(key, aKnown);
-            throw SceneValueError(
-                aPointer + "/" + JsonPointerSegment(key),
-                "unknown member \"" + key + "\" of " + aWhat +
-                    (nearest.empty() ? "" : " (did you mean \"" + nearest + "\"?)"));
+            throw SceneValueError(aPointer + "/" + JsonPointerSegment(key),
+                                  "unknown member \"" + key + "\" of " + aWhat +
+                                      DidYouMean(key, aKnown));
         }
     }
+}
+
+std::vector<std::string>
+FieldNames(const std::vector<const ComponentRegistry::FieldBinding*>& aFields) {
+    std::vector<std::string> names;
+    for (const auto* field : aFields) {
+        names.push_back(field->Name);
+    }
+    return names;
 }
 
 const nlohmann::json* Member(const nlohmann::json& aObject, const char* aKey) {
@@ -44,8 +49,8 @@ class Builder {
 public:
     Builder(Scene& aScene, const std::vector<SceneOverride>& aOverrides)
         : _scene(aScene),
-          _overrides(aOverrides), _context{aScene, AssetCatalogue::Current(), FindComponentByType} {
-    }
+          _overrides(aOverrides), _context{
+                                      aScene, AssetCatalogue::Current(), FindComponentByType, {}} {}
 
     void Build(const nlohmann::json& aRoot) {
         if (!aRoot.is_object()) {
@@ -71,12 +76,12 @@ private:
         if (!entry) {
             return nullptr;
         }
-        for (const auto& component : aObject.Components()) {
-            const Component& candidate = *component;
-            for (const auto* type = ComponentRegistry::Find(std::type_index(typeid(candidate)));
+        for (const auto& owned : aObject.Components()) {
+            const Component& component = *owned;
+            for (const auto* type = ComponentRegistry::Find(std::type_index(typeid(component)));
                  type; type = type->Base ? ComponentRegistry::Find(*type->Base) : nullptr) {
                 if (type == entry) {
-                    return component.get();
+                    return owned.get();
                 }
             }
         }
@@ -89,7 +94,8 @@ private:
             return false;
         }
         return std::any_of(components->begin(), components->end(), [](const nlohmann::json& c) {
-            return c.is_object() && c.value("type", "") == "RectTransform";
+            const nlohmann::json* type = c.is_object() ? Member(c, "type") : nullptr;
+            return type && type->is_string() && type->get<std::string>() == "RectTransform";
         });
     }
 
@@ -106,6 +112,7 @@ private:
         }
         GameObject& object =
             _scene.CreateObject(name->get<std::string>(), aParent, IsRectTransform(aObject));
+        _context.ObjectPointers[object.Path()].push_back(aPointer);
         ReadObjectValues(aObject, object, aPointer);
         if (const nlohmann::json* components = Member(aObject, "components")) {
             if (!components->is_array()) {
@@ -168,11 +175,9 @@ private:
         std::string typeName = type->get<std::string>();
         const ComponentRegistry::TypeEntry* entry = ComponentRegistry::Find(typeName);
         if (!entry) {
-            std::string nearest = NearestName(typeName, ComponentRegistry::TypeNames());
-            throw SceneValueError(
-                aPointer + "/type",
-                "unknown component type \"" + typeName + "\"" +
-                    (nearest.empty() ? "" : " (did you mean \"" + nearest + "\"?)"));
+            throw SceneValueError(aPointer + "/type",
+                                  "unknown component type \"" + typeName + "\"" +
+                                      DidYouMean(typeName, ComponentRegistry::TypeNames()));
         }
         Component* target = nullptr;
         if (typeName == "RectTransform") {
@@ -192,17 +197,22 @@ private:
             std::string pointer = aPending.Pointer + "/" + JsonPointerSegment(key);
             const auto* field = FindField(fields, key);
             if (!field) {
-                std::vector<std::string> names;
-                names.reserve(fields.size());
-                for (const auto* f : fields) {
-                    names.push_back(f->Name);
-                }
-                std::string nearest = NearestName(key, names);
-                throw SceneValueError(
-                    pointer, "unknown field \"" + key + "\" of " + aPending.Type->Name +
-                                 (nearest.empty() ? "" : " (did you mean \"" + nearest + "\"?)"));
+                throw SceneValueError(pointer, "unknown field \"" + key + "\" of " +
+                                                   aPending.Type->Name +
+                                                   DidYouMean(key, FieldNames(fields)));
             }
-            field->Read(*aPending.Target, value, _context, pointer);
+            ReadField(*field, *aPending.Target, value, pointer);
+        }
+    }
+
+    // Field readers of other folders may use the JSON library directly: what it throws still
+    // ends as a located message.
+    void ReadField(const ComponentRegistry::FieldBinding& aField, Component& aTarget,
+                   const nlohmann::json& aValue, const std::string& aPointer) {
+        try {
+            aField.Read(aTarget, aValue, _context, aPointer);
+        } catch (const nlohmann::json::exception& error) {
+            throw SceneValueError(aPointer, error.what());
         }
     }
 
@@ -224,13 +234,16 @@ private:
                                 override.Type + "." + override.Field;
             const ComponentRegistry::TypeEntry* entry = ComponentRegistry::Find(override.Type);
             if (!entry) {
-                throw SceneValueError("",
-                                      label + ": unknown component type \"" + override.Type + "\"");
+                throw SceneValueError(
+                    "", label + ": unknown component type \"" + override.Type + "\"" +
+                            DidYouMean(override.Type, ComponentRegistry::TypeNames()));
             }
-            const auto* field = FindField(ComponentRegistry::FieldsOf(*entry), override.Field);
+            auto fields = ComponentRegistry::FieldsOf(*entry);
+            const auto* field = FindField(fields, override.Field);
             if (!field) {
                 throw SceneValueError("", label + ": " + override.Type + " has no field \"" +
-                                              override.Field + "\"");
+                                              override.Field + "\"" +
+                                              DidYouMean(override.Field, FieldNames(fields)));
             }
             int applied = 0;
             for (const PendingValues& pending : _pending) {
@@ -240,9 +253,13 @@ private:
                                 pending.Target->GetGameObject().Path() == override.ObjectPath;
                 if (sameType && samePath) {
                     try {
-                        field->Read(*pending.Target, override.Value, _context, pending.Pointer);
+                        ReadField(*field, *pending.Target, override.Value, pending.Pointer);
                     } catch (const SceneValueError& error) {
-                        throw SceneValueError("", label + ": " + error.what());
+                        // Keeps the place inside the value, such as a list's index.
+                        std::string inside = error.Pointer.substr(
+                            std::min(error.Pointer.size(), pending.Pointer.size()));
+                        throw SceneValueError("", label + (inside.empty() ? "" : " at " + inside) +
+                                                      ": " + error.what());
                     }
                     ++applied;
                 }
@@ -289,13 +306,12 @@ bool SceneOverride::Parse(const std::string& aText, SceneOverride& aOut, std::st
 
 SceneReader::Result SceneReader::ReadFile(const std::filesystem::path& aFile,
                                           const std::vector<SceneOverride>& aOverrides) {
-    std::ifstream in(aFile);
-    if (!in) {
-        return {nullptr, "scene " + aFile.string() + ": cannot open the file"};
+    std::string syntaxError;
+    auto document = JsonDocument::ParseFile(aFile, syntaxError);
+    if (!document) {
+        return {nullptr, "scene " + aFile.string() + ": " + syntaxError};
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    Result result = ReadText(text.str(), aFile.string(), aFile.parent_path(), aOverrides);
+    Result result = Read(*document, aFile.string(), aFile.parent_path(), aOverrides);
     if (result.LoadedScene) {
         result.LoadedScene->File = aFile;
     }
@@ -310,7 +326,13 @@ SceneReader::Result SceneReader::ReadText(const std::string& aText, const std::s
     if (!document) {
         return {nullptr, "scene " + aLabel + ": " + syntaxError};
     }
-    const nlohmann::json& root = document->Root();
+    return Read(*document, aLabel, aBaseFolder, aOverrides);
+}
+
+SceneReader::Result SceneReader::Read(const JsonDocument& aDocument, const std::string& aLabel,
+                                      const std::filesystem::path& aBaseFolder,
+                                      const std::vector<SceneOverride>& aOverrides) {
+    const nlohmann::json& root = aDocument.Root();
     auto scene = std::make_unique<Scene>();
     try {
         const nlohmann::json* name = root.is_object() ? Member(root, "name") : nullptr;
@@ -319,20 +341,18 @@ SceneReader::Result SceneReader::ReadText(const std::string& aText, const std::s
         }
         scene->Name = name->get<std::string>();
         const nlohmann::json* assets = Member(root, "assets");
-        scene->AssetFolder =
-            aBaseFolder / (assets && assets->is_string() ? assets->get<std::string>() : "");
+        if (assets && !assets->is_string()) {
+            FailExpected("/assets", "the asset folder as a string", *assets);
+        }
+        scene->AssetFolder = aBaseFolder / (assets ? assets->get<std::string>() : "");
         std::string catalogueError;
         if (!AssetCatalogue::Current().SetFolder(scene->AssetFolder, catalogueError)) {
             throw SceneValueError("/assets", catalogueError);
         }
         Builder(*scene, aOverrides).Build(root);
     } catch (const SceneValueError& error) {
-        JsonDocument::Position at = document->PositionOf(error.Pointer);
-        std::string where =
-            error.Pointer.empty() && std::string(error.what()).rfind("--set", 0) == 0
-                ? ""
-                : ":" + error.Pointer + " (line " + std::to_string(at.Line) + ", column " +
-                      std::to_string(at.Column) + ")";
+        bool isOverride = error.Pointer.empty() && std::string(error.what()).rfind("--set", 0) == 0;
+        std::string where = isOverride ? "" : ":" + aDocument.Locate(error.Pointer);
         return {nullptr, "scene " + aLabel + where + ": " + error.what()};
     }
     return {std::move(scene), ""};

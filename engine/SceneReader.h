@@ -11,6 +11,8 @@
 
 namespace Engine {
 
+class JsonDocument;
+
 // A value that replaces a scene file's value before load: on the components of Type on the
 // object at ObjectPath, or on every component of Type when ObjectPath is empty.
 struct SceneOverride {
@@ -46,6 +48,11 @@ public:
     static Result ReadText(const std::string& aText, const std::string& aLabel,
                            const std::filesystem::path& aBaseFolder,
                            const std::vector<SceneOverride>& aOverrides = {});
+
+private:
+    static Result Read(const JsonDocument& aDocument, const std::string& aLabel,
+                       const std::filesystem::path& aBaseFolder,
+                       const std::vector<SceneOverride>& aOverrides);
 };
 
 } // namespace Engine

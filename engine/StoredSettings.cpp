@@ -1,6 +1,7 @@
 #include "engine/StoredSettings.h"
 
 #include "engine/Errors.h"
+#include "engine/JsonDocument.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/ProcessState.h"
@@ -54,27 +55,20 @@ std::optional<std::string> ReadValues(const std::string& aPath,
     if (!std::filesystem::is_regular_file(aPath, error)) {
         return "it is not a regular file";
     }
-    std::ifstream in(aPath, std::ios::binary);
-    if (!in.is_open()) {
-        return "it cannot be opened: " + std::string(std::strerror(errno));
+    std::string syntaxError;
+    std::optional<JsonDocument> parsed = JsonDocument::ParseFile(aPath, syntaxError);
+    if (!parsed) {
+        return syntaxError;
     }
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        return "it cannot be read: " + std::string(std::strerror(errno));
-    }
-    nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& parseError) {
-        return std::string("it is not valid JSON: ") + parseError.what();
-    }
+    const nlohmann::json& document = parsed->Root();
     if (!document.is_object()) {
         return std::string("its top level is of type ") + document.type_name() + ", not object";
     }
     for (auto& [key, value] : document.items()) {
         if (!value.is_string()) {
-            return "the value of " + Quoted(key) + " is of type " + value.type_name() +
-                   ", not string";
+            return "the value of " + Quoted(key) + " at " +
+                   parsed->Locate("/" + JsonPointerSegment(key)) + " is of type " +
+                   value.type_name() + ", not string";
         }
         aValues[key] = value.get<std::string>();
     }

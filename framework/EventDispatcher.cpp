@@ -116,4 +116,12 @@ std::size_t EventDispatcher::ListenerCount(const std::string& aEventType) const 
     return found == _gameEventDictionary.end() ? 0 : found->second.registered.size();
 }
 
+std::size_t EventDispatcher::ListenerCount() const {
+    std::size_t count = 0;
+    for (const auto& [type, listeners] : _gameEventDictionary) {
+        count += listeners.registered.size();
+    }
+    return count;
+}
+
 } // namespace Korvel::Events

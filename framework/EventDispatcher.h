@@ -39,6 +39,8 @@ public:
     static void SetDeliveryObserver(DeliveryObserver aObserver);
 
     std::size_t ListenerCount(const std::string& aEventType) const;
+    // Of every event type: a listener left behind by a destroyed component shows as growth.
+    std::size_t ListenerCount() const;
 
 private:
     struct Entry {

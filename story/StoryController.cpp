@@ -4,6 +4,7 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Errors.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Platform.h"
 #include "engine/ProcessState.h"
@@ -20,6 +21,7 @@
 #include "story/Clock.h"
 #include "story/StoryStates.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -132,6 +134,13 @@ void StoryController::SetEnvironmentColor(const glm::vec4& aColor) {
 
 void StoryController::HandleEvents(const std::string& aEventType, const std::any& aData) {
     if (aEventType == AppEvents::STARTUP_CMD) {
+        const auto& states = StoryStates::All;
+        if (!StartState.empty() &&
+            std::find(states.begin(), states.end(), StartState) == states.end()) {
+            Engine::Log::Warning("StoryController.StartState \"" + StartState +
+                                     "\" is no state of the story; nothing will follow it",
+                                 this);
+        }
         SetState(StartState.empty() ? std::nullopt : std::optional(StartState), 0.0f);
     } else if (aEventType == StateEvents::STATE_CHANGE) {
         HandleStateChange(PayloadAs<std::string>(aData));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace Korvel::Ostmere {
 
@@ -26,6 +27,25 @@ public:
     static inline const std::string STORY_END_KELTO = "STORY_END_KELTO";
     static inline const std::string STORY_END_KELTO2 = "STORY_END_KELTO2";
     static inline const std::string STORY_END = "STORY_END";
+
+    // Every state above, in story order: what a scene or the command line may name.
+    static inline const std::vector<std::string> All = {START_MENU,
+                                                        START,
+                                                        STORY_INTRO,
+                                                        STORY_LIVING_ROOM,
+                                                        STORY_LIVING_ROOM_END,
+                                                        STORY_BETWEEN_LIVINGROOM_AND_KITCHEN,
+                                                        STORY_KITCHEN,
+                                                        STORY_KITCHEN_WIFE,
+                                                        STORY_KITCHEN_POLICE,
+                                                        STORY_KITCHEN_END,
+                                                        STORY_BETWEEN_KITCHEN_AND_CELL,
+                                                        STORY_CELL,
+                                                        STORY_CELL_DOOR_OPEN,
+                                                        STORY_CELL_LEAVE,
+                                                        STORY_END_KELTO,
+                                                        STORY_END_KELTO2,
+                                                        STORY_END};
 };
 
 } // namespace Korvel::Ostmere

@@ -11,13 +11,13 @@ once="$("$binary" play --quiet --bench)"
 echo "$once"
 # Fifty plays of the story (about 570 s each) need more than the default hour of story time.
 fifty="$("$binary" play --quiet --bench --until end:50 --max-seconds 40000)"
-grep -v '^resident memory at load' <<<"$fifty"
-grep -E '^resident memory at load (1|51):' <<<"$fifty"
+grep -v '^load ' <<<"$fifty"
+grep -E '^load (1|51):' <<<"$fifty"
 
 ratio="$(sed -n 's/.* \([0-9]*\) times real time.*/\1/p' <<<"$once" | head -1)"
 peak="$(sed -n 's/.*peak memory \([0-9.]*\) MB.*/\1/p' <<<"$fifty" | head -1)"
-first="$(sed -n 's/resident memory at load 1: \([0-9.]*\) MB/\1/p' <<<"$fifty")"
-last="$(sed -n 's/resident memory at load 51: \([0-9.]*\) MB/\1/p' <<<"$fifty")"
+first="$(sed -n 's/^load 1: resident memory \([0-9.]*\) MB.*/\1/p' <<<"$fifty")"
+last="$(sed -n 's/^load 51: resident memory \([0-9.]*\) MB.*/\1/p' <<<"$fifty")"
 status=0
 check() { if awk "BEGIN { exit !($2) }"; then echo "ok    $1"; else echo "MISS  $1"; status=1; fi; }
 check "speed: ${ratio} times real time (goal >= 50000)" "$ratio >= 50000"

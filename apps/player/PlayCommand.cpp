@@ -5,16 +5,25 @@
 #include "apps/player/StoryObserver.h"
 #include "apps/player/TraceFile.h"
 #include "apps/player/Viewer.h"
+#include "engine/FieldCodec.h"
+#include "framework/EventDispatcher.h"
 #include "engine/FrameLoop.h"
+#include "engine/Object.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/SceneManager.h"
 #include "engine/SceneReader.h"
+#include "story/StoryStates.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -24,14 +33,27 @@ namespace {
 
 constexpr int kFramesPerSecond = 60;
 
-// When --until is reached.
+constexpr double kMostSeconds = 1e9;
+
+// N of "end:N", none when the text is not a whole number from 1 up that fits in an int.
+std::optional<int> ReloadCount(const std::string& aCount) {
+    int count = 0;
+    auto [end, error] = std::from_chars(aCount.data(), aCount.data() + aCount.size(), count);
+    if (aCount.empty() || error != std::errc() || end != aCount.data() + aCount.size() ||
+        count < 1) {
+        return std::nullopt;
+    }
+    return count;
+}
+
+// When --until is reached; aUntil has passed ValidUntil.
 class Goal {
 public:
     explicit Goal(const std::string& aUntil) {
         if (aUntil == "end") {
             _reloads = 1;
         } else if (aUntil.rfind("end:", 0) == 0) {
-            _reloads = std::stoi(aUntil.substr(4));
+            _reloads = *ReloadCount(aUntil.substr(4));
         } else {
             _state = aUntil;
         }
@@ -51,6 +73,13 @@ private:
     bool _reached = false;
 };
 
+// Taken when a scene has loaded and begun; equal from load to load unless something leaks.
+struct LoadFigures {
+    double ResidentMegabytes;
+    std::size_t Listeners;
+    std::size_t LiveObjects;
+};
+
 double ResidentMegabytes() {
     std::ifstream statm("/proc/self/statm");
     long size = 0;
@@ -67,18 +96,26 @@ double PeakMegabytes() {
 
 bool ValidUntil(const std::string& aUntil) {
     if (aUntil.rfind("end:", 0) != 0) {
-        return !aUntil.empty();
+        const auto& states = Korvel::Ostmere::StoryStates::All;
+        return aUntil == "end" || std::find(states.begin(), states.end(), aUntil) != states.end();
     }
-    std::string count = aUntil.substr(4);
-    return !count.empty() && count.find_first_not_of("0123456789") == std::string::npos &&
-           std::stoi(count) >= 1;
+    return ReloadCount(aUntil.substr(4)).has_value();
 }
 
 } // namespace
 
 int RunPlay(const PlayOptions& aOptions) {
     if (!ValidUntil(aOptions.Until)) {
-        std::cerr << "ostmere play: --until takes end, end:N (N >= 1) or a state name\n";
+        std::cerr << "ostmere play: --until \"" << aOptions.Until
+                  << "\": expected end, end:N (N from 1 to " << std::numeric_limits<int>::max()
+                  << ") or a state of the story"
+                  << Engine::DidYouMean(aOptions.Until, Korvel::Ostmere::StoryStates::All) << '\n';
+        return 2;
+    }
+    if (!std::isfinite(aOptions.MaxSeconds) || aOptions.MaxSeconds <= 0.0 ||
+        aOptions.MaxSeconds > kMostSeconds) {
+        std::cerr << "ostmere play: --max-seconds takes a number of seconds above 0 and at most "
+                  << kMostSeconds << '\n';
         return 2;
     }
     std::vector<Engine::SceneOverride> overrides;
@@ -110,7 +147,7 @@ int RunPlay(const PlayOptions& aOptions) {
     }
     Engine::Log::SetEcho(!aOptions.Quiet);
     Goal goal(aOptions.Until);
-    std::vector<double> residentAtLoad;
+    std::vector<LoadFigures> loads;
     int exitCode = 1;
     long frame = 0;
     auto wallStart = std::chrono::steady_clock::now();
@@ -118,13 +155,20 @@ int RunPlay(const PlayOptions& aOptions) {
         StoryObserver observer(trace.Stream(), !aOptions.Quiet && !trace.IsStdout());
         observer.OnSceneLoad = [&](const std::string&) {
             goal.SceneLoaded();
-            residentAtLoad.push_back(ResidentMegabytes());
+            loads.push_back({ResidentMegabytes(),
+                             Korvel::Events::EventDispatcher::Ins().ListenerCount(),
+                             Engine::Object::LiveCount()});
         };
         observer.OnStateChange = [&](const std::string& aState) { goal.StateChanged(aState); };
         Engine::SceneManager::SetOverrides(overrides);
         std::string error;
         if (!Engine::SceneManager::LoadFile(aOptions.Scene, error)) {
             std::cerr << "ostmere play: " << error << '\n';
+            return 2;
+        }
+        if (std::string missing = viewer->CheckScene(); !missing.empty()) {
+            std::cerr << "ostmere play: " << missing << '\n';
+            Engine::SceneManager::Unload();
             return 2;
         }
         if (soundtrack) {
@@ -163,8 +207,10 @@ int RunPlay(const PlayOptions& aOptions) {
                     "%.1f MB\n",
                     wallSeconds, frame, simulated, simulated / std::max(wallSeconds, 1e-9),
                     PeakMegabytes());
-        for (std::size_t i = 0; i < residentAtLoad.size(); ++i) {
-            std::printf("resident memory at load %zu: %.1f MB\n", i + 1, residentAtLoad[i]);
+        for (std::size_t i = 0; i < loads.size(); ++i) {
+            std::printf("load %zu: resident memory %.1f MB, bus listeners %zu, live objects %zu\n",
+                        i + 1, loads[i].ResidentMegabytes, loads[i].Listeners,
+                        loads[i].LiveObjects);
         }
     }
     return exitCode;

@@ -7,12 +7,15 @@
 #include "effects/VoidController.h"
 #include "engine/AudioSource.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/FieldCodec.h"
 #include "engine/Log.h"
 #include "engine/SceneReader.h"
 #include "interaction/GazeButton.h"
 #include "story/StoryController.h"
+#include "story/StoryStates.h"
 #include "story/StoryVocabulary.h"
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <set>
@@ -123,6 +126,31 @@ void CheckIds(const char* aKind, const std::set<std::string>& aSent, const Recei
     }
 }
 
+// A reference to a path that several objects share binds to the first of them only.
+void CheckObjectPaths(const Engine::Scene& aScene, std::vector<std::string>& aFindings) {
+    std::map<std::string, int> objectsAtPath;
+    VisitObjects(aScene,
+                 [&](const Engine::GameObject& aObject) { ++objectsAtPath[aObject.Path()]; });
+    for (const auto& [path, count] : objectsAtPath) {
+        if (count > 1) {
+            aFindings.push_back(std::to_string(count) + " objects share the path \"" + path +
+                                "\"; a reference to it would bind to the first only");
+        }
+    }
+}
+
+void CheckStartStates(const Engine::Scene& aScene, std::vector<std::string>& aFindings) {
+    const auto& states = Korvel::Ostmere::StoryStates::All;
+    for (const StoryController* director : aScene.FindObjectsOfType<StoryController>(true)) {
+        const std::string& start = director->StartState;
+        if (!start.empty() && std::find(states.begin(), states.end(), start) == states.end()) {
+            aFindings.push_back(director->GetGameObject().Path() +
+                                ": StoryController.StartState \"" + start +
+                                "\" is no state of the story" + Engine::DidYouMean(start, states));
+        }
+    }
+}
+
 std::set<std::string> AsSet(const std::vector<std::string>& aIds) {
     return {aIds.begin(), aIds.end()};
 }
@@ -139,6 +167,8 @@ int RunCheckScene(const std::string& aSceneFile) {
     const Engine::Scene& scene = *result.LoadedScene;
     std::vector<std::string> findings;
     CheckRequiredReferences(scene, findings);
+    CheckObjectPaths(scene, findings);
+    CheckStartStates(scene, findings);
     Needs needs = SceneNeeds(scene);
     CheckIds("audio id", needs.Audio, AudioReceivers(scene), true, findings);
     CheckIds("button id", needs.Buttons,

@@ -2,13 +2,12 @@
 
 #include "engine/Camera.h"
 #include "engine/Collider.h"
+#include "engine/FieldCodec.h"
 #include "engine/Input.h"
 #include "engine/JsonDocument.h"
 #include "engine/SceneManager.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -18,21 +17,26 @@ bool ReadStep(const nlohmann::json& aValue, ScriptedViewer::Step& aStep, std::st
         return false;
     }
     aStep.At = aValue["at"].get<double>();
-    if (aValue.contains("key") && aValue["key"].is_string()) {
-        aStep.Key = aValue["key"].get<std::string>();
-        return true;
-    }
-    if (!aValue.contains("look")) {
+    if (!aValue.contains("key") && !aValue.contains("look")) {
         aProblem = "expected \"look\" or \"key\"";
         return false;
     }
+    if (aValue.contains("key")) {
+        if (!aValue["key"].is_string() || aValue["key"].get<std::string>().empty()) {
+            aProblem = "\"key\" must be a key name such as \"s\"";
+            return false;
+        }
+        aStep.Key = aValue["key"].get<std::string>();
+        return true;
+    }
     const auto& look = aValue["look"];
-    if (look.is_string()) {
+    if (look.is_string() && !look.get<std::string>().empty()) {
         aStep.LookAt = look.get<std::string>();
         return true;
     }
     if (look.is_object() && look.contains("yaw") && look.contains("pitch") &&
-        look["yaw"].is_number() && look["pitch"].is_number()) {
+        look["yaw"].is_number() && look["pitch"].is_number() &&
+        Engine::FloatFits<float>(look["yaw"]) && Engine::FloatFits<float>(look["pitch"])) {
         aStep.HasAngles = true;
         aStep.Yaw = look["yaw"].get<float>();
         aStep.Pitch = look["pitch"].get<float>();
@@ -63,40 +67,61 @@ Engine::GameObject* FindByName(const std::string& aName) {
 
 std::unique_ptr<ScriptedViewer> ScriptedViewer::Read(const std::string& aFile,
                                                      std::string& aError) {
-    std::ifstream in(aFile);
-    if (!in) {
-        aError =
-            "viewer file " + aFile + ": cannot open it (use auto, none or a JSON file of steps)";
-        return nullptr;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
     std::string syntaxError;
-    auto document = Engine::JsonDocument::Parse(text.str(), syntaxError);
+    auto document = Engine::JsonDocument::ParseFile(aFile, syntaxError);
     if (!document) {
-        aError = "viewer file " + aFile + ": " + syntaxError;
+        bool isMissing = syntaxError.rfind("cannot open", 0) == 0;
+        aError = "viewer file " + aFile + ": " + syntaxError +
+                 (isMissing ? " (use auto, none or a JSON file of steps)" : "");
         return nullptr;
     }
-    if (!document->Root().is_array()) {
-        aError = "viewer file " + aFile + ": expected a JSON list of steps";
+    return FromDocument(*document, aFile, aError);
+}
+
+std::unique_ptr<ScriptedViewer>
+ScriptedViewer::ReadText(const std::string& aText, const std::string& aLabel, std::string& aError) {
+    std::string syntaxError;
+    auto document = Engine::JsonDocument::Parse(aText, syntaxError);
+    if (!document) {
+        aError = "viewer file " + aLabel + ": " + syntaxError;
+        return nullptr;
+    }
+    return FromDocument(*document, aLabel, aError);
+}
+
+std::unique_ptr<ScriptedViewer> ScriptedViewer::FromDocument(const Engine::JsonDocument& aDocument,
+                                                             const std::string& aLabel,
+                                                             std::string& aError) {
+    if (!aDocument.Root().is_array()) {
+        aError = "viewer file " + aLabel + ": expected a JSON list of steps";
         return nullptr;
     }
     auto viewer = std::make_unique<ScriptedViewer>();
-    for (std::size_t i = 0; i < document->Root().size(); ++i) {
+    for (std::size_t i = 0; i < aDocument.Root().size(); ++i) {
         Step step;
         std::string problem;
-        if (!ReadStep(document->Root()[i], step, problem)) {
-            auto at = document->PositionOf("/" + std::to_string(i));
-            aError = "viewer file " + aFile + ":/" + std::to_string(i) + " (line " +
-                     std::to_string(at.Line) + ", column " + std::to_string(at.Column) +
-                     "): " + problem;
+        std::string where = "viewer file " + aLabel + ":";
+        if (!ReadStep(aDocument.Root()[i], step, problem)) {
+            aError = where + aDocument.Locate("/" + std::to_string(i)) + ": " + problem;
             return nullptr;
+        }
+        if (!step.LookAt.empty()) {
+            step.Where = where + aDocument.Locate("/" + std::to_string(i) + "/look");
         }
         viewer->_steps.push_back(step);
     }
     std::stable_sort(viewer->_steps.begin(), viewer->_steps.end(),
                      [](const Step& a, const Step& b) { return a.At < b.At; });
     return viewer;
+}
+
+std::string ScriptedViewer::CheckScene() const {
+    for (const Step& step : _steps) {
+        if (!step.LookAt.empty() && !FindByName(step.LookAt)) {
+            return step.Where + ": the scene has no object named \"" + step.LookAt + "\"";
+        }
+    }
+    return "";
 }
 
 void ScriptedViewer::Update(double aPlayerTime, float aSeconds) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/player/Viewer.h"
+#include "engine/JsonDocument.h"
 
 #include <memory>
 #include <string>
@@ -17,12 +18,21 @@ public:
         float Yaw = 0.0f;
         float Pitch = 0.0f;
         std::string Key;
+        std::string Where; // file, pointer, line and column of "look", for messages
     };
 
     static std::unique_ptr<ScriptedViewer> Read(const std::string& aFile, std::string& aError);
+    // aLabel names the text in messages.
+    static std::unique_ptr<ScriptedViewer> ReadText(const std::string& aText,
+                                                    const std::string& aLabel, std::string& aError);
     void Update(double aPlayerTime, float aSeconds) override;
+    std::string CheckScene() const override;
 
 private:
+    static std::unique_ptr<ScriptedViewer> FromDocument(const Engine::JsonDocument& aDocument,
+                                                        const std::string& aLabel,
+                                                        std::string& aError);
+
     std::vector<Step> _steps;
     std::size_t _next = 0;
     std::string _lookAt;

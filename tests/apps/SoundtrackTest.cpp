@@ -71,7 +71,7 @@ protected:
         }
         std::filesystem::path wav = _folder / (aName + ".wav");
         std::string command = kBinary + " play --quiet --viewer " + aViewer + " --scene " + aScene +
-                              " --until NEVER --max-seconds " + std::to_string(aSeconds) +
+                              " --until end --max-seconds " + std::to_string(aSeconds) +
                               " --audio-out " + wav.string() + " --trace " +
                               (_folder / (aName + ".jsonl")).string() + " 2> " +
                               (_folder / "err.txt").string();

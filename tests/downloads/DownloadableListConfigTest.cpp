@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 namespace {
 
 using namespace Korvel::DownloadManagement;
@@ -56,6 +61,28 @@ TEST(DownloadableListConfigTest, AGoodListWithCommentsAndDottedNamesIsRead) {
     EXPECT_EQ(list->MaxActiveDownloads, 3);
     EXPECT_EQ(list->Downloadables.at(0).fileName, "x..y.bin");
     EXPECT_EQ(list->Downloadables.at(0).Priority, INT64_MIN);
+}
+
+// Inputs the fuzz targets found: the list reader refuses or reads them with a message, the
+// record reader never hands out an id it cannot count on from.
+TEST(DownloadableListConfigTest, KeptInputsAreReadOrRefusedWithoutThrowing) {
+    const std::filesystem::path kept =
+        std::filesystem::path(OSTMERE_SOURCE_DIR) / "tests/regressions";
+    for (const char* folder : {"DownloadList", "DownloadRecords"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(kept / folder)) {
+            SCOPED_TRACE(entry.path().string());
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string text{std::istreambuf_iterator<char>(in), {}};
+            DownloadableListConfig::ReadError error;
+            if (!DownloadableListConfig::FromText(text, error)) {
+                EXPECT_FALSE(error.Message.empty());
+            }
+            DownloadRecordStore::Contents contents;
+            if (DownloadRecordStore::Parse(text, contents)) {
+                EXPECT_LE(contents.NextId, DownloadRecordStore::MAX_ID + 1);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/SceneReader.h"
 #include "engine/SpriteRenderer.h"
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -148,6 +149,109 @@ TEST_F(SceneReaderTest, BrokenFilesAreRejectedWithFilePointerPositionAndWhatWasE
     }
 }
 
+// Inputs that once aborted the reader or were read as another value, one file each.
+struct KeptInput {
+    const char* File;
+    std::vector<std::string> MessageParts; // none: the scene loads
+};
+
+const KeptInput kKeptInputs[] = {
+    {"component-type-not-string.json",
+     {":/objects/0/components/0/type (line 1, column 65)", "type name as a string",
+      "found the integer 5"}},
+    {"wrong-type-invalid-utf8.json", {"line 1, column 84", "valid UTF-8"}},
+    {"wrong-type-lone-surrogate.json", {"line 1, column 84", "without a low surrogate"}},
+    {"ref-component-not-string.json",
+     {":/objects/0/components/0/Renderer/component (line 1, column 112)",
+      "a component type name as a string"}},
+    {"number-beyond-double.json", {"line 1, column 83", "within the range of a double", "1e400"}},
+    {"number-beyond-float.json",
+     {":/objects/0/components/0/Speed", "within the range of a float", "1e+300"}},
+    {"integer-beyond-64-bits.json", {"line 1, column 50", "fits in 64 bits"}},
+    {"integer-beyond-int.json", {":/objects/0/layer (line 1, column 50)", "an integer from"}},
+    {"enum-number-beyond-int.json",
+     {":/objects/0/components/0/Feeling", "one of ANGRY, CALM", "4294967297"}},
+    {"surrogate-then-letter.json", {"line 1, column 84", "without a low surrogate"}},
+    {"leading-zero.json", {"line 1, column 50", "without leading zeros"}},
+    {"point-without-digits.json", {"line 1, column 85", "a digit after the decimal point"}},
+    {"raw-control-character.json", {"line 1, column 85", "raw control character"}},
+    {"invalid-utf8-name.json", {"line 1, column 37", "valid UTF-8"}},
+    {"assets-not-string.json", {":/assets (line 1, column 25)", "the asset folder as a string"}},
+    {"unclosed-comment.json", {"line 2, column 3", "comment opened here is not closed"}},
+    {"ambiguous-reference.json",
+     {":/objects/2/components/0/Target/ref (line 4", "\"A\" is ambiguous",
+      "/objects/0 and /objects/1"}},
+    {"byte-order-mark.json", {}},
+};
+
+std::filesystem::path KeptInputs(const char* aTarget) {
+    return std::filesystem::path(OSTMERE_SOURCE_DIR) / "tests/regressions" / aTarget;
+}
+
+TEST_F(SceneReaderTest, KeptBadInputsGiveALocatedMessage) {
+    for (const KeptInput& input : kKeptInputs) {
+        SCOPED_TRACE(input.File);
+        std::filesystem::path file = KeptInputs("Scene") / input.File;
+        ASSERT_TRUE(std::filesystem::exists(file));
+        auto result = Engine::SceneReader::ReadFile(file);
+        EXPECT_EQ(result.LoadedScene != nullptr, input.MessageParts.empty()) << result.Error;
+        for (const auto& part : input.MessageParts) {
+            EXPECT_NE(result.Error.find("scene " + file.string() + ":"), std::string::npos)
+                << result.Error;
+            EXPECT_NE(result.Error.find(part), std::string::npos) << result.Error;
+        }
+    }
+}
+
+// What the fuzz target finds lands in the same folder: each file loads or is refused with a
+// message naming the file and a line.
+TEST_F(SceneReaderTest, EveryKeptInputLoadsOrNamesTheFileAndALine) {
+    for (const auto& entry : std::filesystem::directory_iterator(KeptInputs("Scene"))) {
+        SCOPED_TRACE(entry.path().string());
+        auto result = Engine::SceneReader::ReadFile(entry.path());
+        if (!result.LoadedScene) {
+            EXPECT_EQ(result.Error.rfind("scene " + entry.path().string() + ":", 0), 0u)
+                << result.Error;
+            EXPECT_NE(result.Error.find("line "), std::string::npos) << result.Error;
+        }
+    }
+}
+
+TEST_F(SceneReaderTest, DeepNestingStopsAtTheLimitWithItsPosition) {
+    struct Row {
+        const char* Name;
+        std::string Text;
+        const char* Where;
+    };
+    std::string children = R"({"name": "s", "objects": [)";
+    for (int i = 0; i < 10000; ++i) {
+        children += R"({"name": "A", "children": [)";
+    }
+    const Row rows[] = {
+        {"10,000 nested children", children, "line 1, column 3456"},
+        {"100,000 nested arrays", std::string(100000, '['), "line 1, column 257"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        auto result = Read(row.Text);
+        EXPECT_FALSE(result.LoadedScene);
+        EXPECT_NE(result.Error.find(row.Where), std::string::npos) << result.Error;
+        EXPECT_NE(result.Error.find("nested too deeply (at most 256 levels)"), std::string::npos)
+            << result.Error;
+    }
+}
+
+TEST_F(SceneReaderTest, FilesThatAreNoTextSayWhy) {
+    std::filesystem::path empty = DataFolder() / "empty.scene.json";
+    std::ofstream(empty).close();
+    std::filesystem::path folder = DataFolder() / "folder.scene.json";
+    std::filesystem::create_directory(folder);
+    EXPECT_EQ(Engine::SceneReader::ReadFile(empty).Error,
+              "scene " + empty.string() + ": the file is empty");
+    EXPECT_EQ(Engine::SceneReader::ReadFile(folder).Error,
+              "scene " + folder.string() + ": the file is a directory");
+}
+
 TEST_F(SceneReaderTest, AFailedLoadNeverRunsACreationStepAndKeepsTheCurrentScene) {
     LoadSceneText(R"({"name": "good", "objects": [{"name": "Keep"}]})");
     auto file = DataFolder() / "bad.scene.json";
@@ -178,6 +282,32 @@ TEST_F(SceneReaderTest, OverridesReplaceValuesOnAllOrOnOneObject) {
     ASSERT_TRUE(Engine::SceneOverride::Parse("Probe.Sped=1", unknown, error));
     EXPECT_NE(Read(scene, {unknown}).Error.find("Probe has no field \"Sped\""), std::string::npos);
     EXPECT_FALSE(Engine::SceneOverride::Parse("Probe=1", unknown, error));
+}
+
+TEST_F(SceneReaderTest, OverrideErrorsKeepTheIndexAndSuggestANearName) {
+    const char* scene =
+        R"({"name": "s", "objects": [{"name": "A", "components": [{"type": "Probe"}]}]})";
+    struct Row {
+        const char* Set;
+        const char* Message;
+    };
+    const Row rows[] = {
+        {"Probe.ShowStates=[\"a\", 2]",
+         "--set Probe.ShowStates at /1: expected a string, found the integer 2"},
+        {"Prob.Speed=1", "unknown component type \"Prob\" (did you mean \"Probe\"?)"},
+        {"Probe.Sped=1", "Probe has no field \"Sped\" (did you mean \"Speed\"?)"},
+        {"Probe.Renderer={\"ref\": \"A\", \"component\": 5}",
+         "--set Probe.Renderer at /component: expected a component type name as a string"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Set);
+        Engine::SceneOverride override;
+        std::string error;
+        ASSERT_TRUE(Engine::SceneOverride::Parse(row.Set, override, error)) << error;
+        auto result = Read(scene, {override});
+        EXPECT_FALSE(result.LoadedScene);
+        EXPECT_NE(result.Error.find(row.Message), std::string::npos) << result.Error;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "tests/support/TempFolder.h"
 #include "engine/Errors.h"
+#include "engine/JsonDocument.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/ProcessState.h"
@@ -124,12 +125,20 @@ struct CorruptRow {
 };
 
 const CorruptRow kCorruptRows[] = {
-    {"truncated", R"({"ManagedDownloads": "[)", "not valid JSON"},
-    {"empty", "", "not valid JSON"},
+    {"truncated", R"({"ManagedDownloads": "[)",
+     "line 1, column 24: expected a closing double quote"},
+    {"empty", "", "the file is empty"},
     {"array", R"(["a", "b"])", "top level is of type array, not object"},
-    {"number value", R"({"a": "x", "count": 3})", "\"count\" is of type number, not string"},
-    {"nested object", R"({"a": {"b": "c"}})", "\"a\" is of type object, not string"},
-    {"binary", std::string("\x00\xff\xfe", 3), "not valid JSON"},
+    {"number value", R"({"a": "x", "count": 3})",
+     "\"count\" at /count (line 1, column 21) is of type number, not string"},
+    {"nested object", R"({"a": {"b": "c"}})", "\"a\" at /a (line 1, column 7) is of type object"},
+    {"binary", std::string("\x00\xff\xfe", 3), "line 1, column 1: expected a value"},
+    {"number out of range", R"({"a": "x", "delay": 1e400})",
+     "line 1, column 21: expected a number within"},
+    {"integer beyond 64 bits", R"({"a": 123456789012345678901})", "fits in 64 bits"},
+    {"lone surrogate", R"({"a": "\ud800\u0041"})", "without a low surrogate"},
+    {"raw control character", "{\"a\": \"x\ty\"}", "raw control character"},
+    {"invalid UTF-8 in a name", "{\"\xc3\x28\": \"x\"}", "valid UTF-8"},
 };
 
 TEST_F(StoredSettingsTest, UnreadableFileIsKeptAsideReportedAndSettingsStartEmpty) {
@@ -228,6 +237,43 @@ TEST_F(StoredSettingsTest, TextThatIsNotUtf8IsRefusedAndNothingChanges) {
 
     EXPECT_EQ(StoredSettings::GetString("a"), "1");
     EXPECT_EQ(TempFolder::Read(SettingsFile()), before);
+}
+
+// Kept inputs (hand-made and found by the fuzz target): a file that is not an object of strings
+// is kept aside byte for byte; any other keeps every value, known or not, through a write.
+TEST_F(StoredSettingsTest, EveryKeptInputIsKeptAsideWholeOrKeepsItsValuesThroughAWrite) {
+    const std::filesystem::path inputs =
+        std::filesystem::path(OSTMERE_SOURCE_DIR) / "tests/regressions/StoredSettings";
+    for (const auto& entry : std::filesystem::directory_iterator(inputs)) {
+        SCOPED_TRACE(entry.path().string());
+        TempFolder folder;
+        ProcessState::Reset();
+        _log.clear();
+        UseFolder(folder.Path());
+        const std::string contents = TempFolder::Read(entry.path().string());
+        const std::string file = folder / StoredSettings::FILE_NAME;
+        TempFolder::Write(file, contents);
+        StoredSettings::HasKey("a");
+        std::set<std::string> entries = folder.Entries();
+        if (!entries.contains(StoredSettings::FILE_NAME)) {
+            ASSERT_EQ(entries.size(), 1u);
+            EXPECT_EQ(TempFolder::Read(folder / *entries.begin()), contents);
+            ASSERT_EQ(_log.size(), 1u);
+            EXPECT_THAT(_log[0].Message, HasSubstr("\"" + file + "\" cannot be used"));
+            continue;
+        }
+        EXPECT_TRUE(_log.empty());
+        StoredSettings::SetString("added", "1");
+        ProcessState::Reset();
+        UseFolder(folder.Path());
+        std::string error;
+        auto before = Engine::JsonDocument::Parse(contents, error);
+        ASSERT_TRUE(before) << error;
+        for (const auto& [key, value] : before->Root().items()) {
+            EXPECT_EQ(StoredSettings::GetString(key), value.get<std::string>()) << key;
+        }
+        EXPECT_EQ(StoredSettings::GetString("added"), "1");
+    }
 }
 
 } // namespace

@@ -1,0 +1,37 @@
+// The scene reader: any text gives a scene or a message naming the file; a scene that loads
+// runs a few frames.
+#include "apps/player/PlayerComponents.h"
+#include "engine/FrameLoop.h"
+#include "engine/Log.h"
+#include "engine/ProcessState.h"
+#include "engine/SceneManager.h"
+#include "engine/SceneReader.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Every component the story's scenes may name is registered before the first input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    RegisterPlayerComponents();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSize) {
+    Engine::ProcessState::Reset();
+    Engine::Log::SetEcho(false);
+    const std::string text(reinterpret_cast<const char*>(aData), aSize);
+    auto result = Engine::SceneReader::ReadText(text, "fuzz.scene.json", OSTMERE_ASSETS_DIR);
+    if (!result.LoadedScene) {
+        if (result.Error.rfind("scene fuzz.scene.json", 0) != 0) {
+            __builtin_trap();
+        }
+        return 0;
+    }
+    Engine::SceneManager::Install(std::move(result.LoadedScene));
+    for (int frame = 0; frame < 5; ++frame) {
+        Engine::FrameLoop::Step();
+    }
+    Engine::SceneManager::Unload();
+    return 0;
+}

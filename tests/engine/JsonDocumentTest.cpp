@@ -1,0 +1,110 @@
+#include "engine/JsonDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+using Engine::JsonDocument;
+
+struct RefusedText {
+    const char* Name;
+    std::string Text;
+    const char* Error;
+};
+
+const RefusedText kRefusedTexts[] = {
+    {"leading zero", "[01]", "line 1, column 2: expected a number without leading zeros"},
+    {"point without digits", "[1.]", "line 1, column 4: expected a digit after the decimal point"},
+    {"minus alone", "-", "line 1, column 2: expected a digit in the number"},
+    {"exponent without digits", "1e+", "line 1, column 4: expected a digit in the exponent"},
+    {"beyond a double", "[1e400]",
+     "line 1, column 2: expected a number within the range of a double"},
+    {"beyond 64 bits", "18446744073709551616", "expected an integer that fits in 64 bits"},
+    {"below 64 bits", "-9223372036854775809", "expected an integer that fits in 64 bits"},
+    {"lone high surrogate", R"("\ud800")", "line 1, column 2: a high surrogate"},
+    {"high surrogate and a letter", R"("\ud800\u0041")", "without a low surrogate after it"},
+    {"lone low surrogate", R"("x\udc00")", "line 1, column 3: a low surrogate"},
+    {"raw tab", "\"a\tb\"", "line 1, column 3: expected no raw control character"},
+    {"overlong UTF-8", "\"\xc0\xaf\"", "expected valid UTF-8"},
+    {"UTF-8 surrogate", "\"\xed\xa0\x80\"", "expected valid UTF-8"},
+    {"beyond U+10FFFF", "\"\xf4\x90\x80\x80\"", "expected valid UTF-8"},
+    {"cut UTF-8", "\"\xe2\x82\"", "expected valid UTF-8"},
+    {"unclosed comment", "{\n  \"a\": 1 /* open\n}", "line 2, column 10: the comment opened here"},
+    {"repeated member", "{\"a\": 1,\n \"a\": 2}",
+     "line 2, column 2: expected a member name not used"},
+    {"too deep", std::string(257, '[') + std::string(257, ']'), "column 257: nested too deeply"},
+};
+
+TEST(JsonDocumentTest, RefusesWhatJsonDoesNotAllowWithItsPosition) {
+    for (const RefusedText& row : kRefusedTexts) {
+        SCOPED_TRACE(row.Name);
+        std::string error;
+        EXPECT_FALSE(JsonDocument::Parse(row.Text, error));
+        EXPECT_NE(error.find(row.Error), std::string::npos) << error;
+    }
+}
+
+TEST(JsonDocumentTest, ReadsTheEdgesOfWhatIsAllowed) {
+    std::string error;
+    auto document = JsonDocument::Parse(
+        "\xEF\xBB\xBF// the byte order mark is skipped\n"
+        R"({"max": 18446744073709551615, "min": -9223372036854775808, "tiny": 1e-400,)"
+        R"( "pair": "\ud83d\ude00", "deep": )" +
+            std::string(255, '[') + std::string(255, ']') + ",}",
+        error);
+    ASSERT_TRUE(document) << error;
+    const nlohmann::json& root = document->Root();
+    EXPECT_EQ(root["max"].get<std::uint64_t>(), 18446744073709551615u);
+    EXPECT_EQ(root["min"].get<std::int64_t>(), INT64_MIN);
+    EXPECT_EQ(root["tiny"].get<double>(), 0.0);
+    EXPECT_EQ(root["pair"].get<std::string>(), "\xF0\x9F\x98\x80");
+}
+
+TEST(JsonDocumentTest, PositionsAreFoundForPointersAndTheirNearestValue) {
+    std::string error;
+    auto document = JsonDocument::Parse("{\"a/b\": [1,\n  {\"c~\": true}]}", error);
+    ASSERT_TRUE(document) << error;
+    struct Row {
+        const char* Pointer;
+        int Line;
+        int Column;
+    };
+    const Row rows[] = {
+        {"", 1, 1},
+        {"/a~1b", 1, 9},
+        {"/a~1b/0", 1, 10},
+        {"/a~1b/1/c~0", 2, 10},
+        {"/a~1b/1/nothing", 2, 3},
+        {"/a~1b/7", 1, 9},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Pointer);
+        JsonDocument::Position at = document->PositionOf(row.Pointer);
+        EXPECT_EQ(at.Line, row.Line);
+        EXPECT_EQ(at.Column, row.Column);
+    }
+}
+
+// Kept inputs (hand-made and found by the fuzz target) parse into values the library can write
+// back, or are refused with a line.
+TEST(JsonDocumentTest, EveryKeptInputParsesIntoWritableValuesOrGivesALine) {
+    const std::filesystem::path inputs =
+        std::filesystem::path(OSTMERE_SOURCE_DIR) / "tests/regressions/Json";
+    for (const auto& entry : std::filesystem::directory_iterator(inputs)) {
+        SCOPED_TRACE(entry.path().string());
+        std::string error;
+        auto document = JsonDocument::ParseFile(entry.path(), error);
+        if (!document) {
+            EXPECT_EQ(error.rfind("line ", 0), 0u) << error;
+            continue;
+        }
+        EXPECT_EQ(nlohmann::json::parse(document->Root().dump()), document->Root());
+    }
+}
+
+} // namespace
