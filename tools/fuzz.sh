@@ -21,7 +21,7 @@ fi
 # Only the fuzz targets: the tests and the window are not built with the fuzzer.
 cmake --build "$build" --target fuzz_dictionary "${targets[@]/#/fuzz_}" -- --quiet ||
     { echo "tools/fuzz.sh: build failed" >&2; exit 2; }
-"$build/fuzz/fuzz_dictionary" > "$build/fuzz.dict"
+"$build/fuzz_dictionary" > "$build/fuzz.dict"
 
 seed() {
     local target="$1" corpus="$build/corpus/$1"
@@ -42,7 +42,7 @@ run() {
     mkdir -p "$findings"
     seed "$target"
     # -rss_limit_mb keeps a runaway input from taking the shared machine's memory.
-    "$build/fuzz/fuzz_$target" "$build/corpus/$target" -dict="$build/fuzz.dict" \
+    "$build/fuzz_$target" "$build/corpus/$target" -dict="$build/fuzz.dict" \
         -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="$findings/" -print_final_stats=1 \
         > "$build/$target.log" 2>&1 || true
