@@ -192,17 +192,21 @@ void ReadStart(Motion& aMotion) {
         gSlots[aMotion.Slot]->Functions);
 }
 
-void Write(Motion& aMotion, float aEased) {
+void WriteFunctions(Motion& aMotion, float aEased) {
+    std::visit(
+        [aEased](auto& aValue) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(aValue)>, std::monostate>) {
+                aValue.Write(aEased);
+            }
+        },
+        gSlots[aMotion.Slot]->Functions);
+}
+
+inline void Write(Motion& aMotion, float aEased) {
     if (aMotion.Field) {
         *aMotion.Field = Interpolate(aMotion.Start, aMotion.End, aEased);
     } else {
-        std::visit(
-            [aEased](auto& aValue) {
-                if constexpr (!std::is_same_v<std::decay_t<decltype(aValue)>, std::monostate>) {
-                    aValue.Write(aEased);
-                }
-            },
-            gSlots[aMotion.Slot]->Functions);
+        WriteFunctions(aMotion, aEased);
     }
     if (aMotion.Active && aMotion.HasOnUpdate) {
         gSlots[aMotion.Slot]->OnUpdate();
@@ -241,7 +245,9 @@ void Step(Motion& aMotion, float aDelta) {
         Complete(aMotion);
         return;
     }
-    const double leg = std::floor((elapsed + kTimeEpsilon) / duration);
+    // A single cycle that has not completed has elapsed + kTimeEpsilon < duration, and a
+    // quotient a / b with 0 <= a < b rounds below 1: its leg is 0 without the division.
+    const double leg = aMotion.Loops == 1 ? 0.0 : std::floor((elapsed + kTimeEpsilon) / duration);
     const auto fraction = static_cast<float>(std::clamp(elapsed / duration - leg, 0.0, 1.0));
     // An odd leg of a yoyo runs backwards; leg is a whole number.
     const bool backwards =
