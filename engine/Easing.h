@@ -77,8 +77,9 @@ float Flash(Ease aEase, float aT, float aFlashes, float aWeighting);
 // which ends where it began. Elastic and back leave [0, 1] in between.
 // aFlashes (> 0; 0 or less counts as 1) and aWeighting ([-1, 1]) shape the four flash easings
 // only; with the defaults they equal linear, quad in, quad out and quad in-out.
-// Inline, so that a tween step over the polynomial easings makes no call.
-inline float Evaluate(Ease aEase, float aFraction, float aFlashes = 1.0f, float aWeighting = 0.0f) {
+// Always inline, so that a tween step over the polynomial easings makes no call.
+[[gnu::always_inline]] inline float Evaluate(Ease aEase, float aFraction, float aFlashes = 1.0f,
+                                             float aWeighting = 0.0f) {
     using namespace EasingDetail;
     const float x = std::clamp(aFraction, 0.0f, 1.0f);
     if (aEase >= Ease::FLASH && aEase <= Ease::IN_OUT_FLASH) {
