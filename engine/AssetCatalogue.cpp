@@ -9,7 +9,43 @@
 namespace Engine {
 
 namespace {
-const bool kReset = ProcessState::OnReset([] { AssetCatalogue::Current().Clear(); });
+// The last catalogue file read, kept for the process: a reload of the same scene builds fresh
+// materials and clips from it without reading and parsing the file again, unless it changed.
+struct ParsedCatalogue {
+    std::filesystem::path File;
+    std::filesystem::file_time_type Written;
+    nlohmann::json Root;
+};
+ParsedCatalogue gParsed;
+
+const bool kReset = ProcessState::OnReset([] {
+    AssetCatalogue::Current().Clear();
+    gParsed = ParsedCatalogue();
+});
+
+// The parsed catalogue at aFile, or null with aError when it exists but cannot be parsed, or
+// null without an error when there is none.
+const nlohmann::json* ReadCatalogue(const std::filesystem::path& aFile, std::string& aError) {
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(aFile, error);
+    if (!error && gParsed.File == aFile && gParsed.Written == written) {
+        return &gParsed.Root;
+    }
+    std::ifstream in(aFile);
+    if (!in) {
+        return nullptr;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string syntaxError;
+    auto document = JsonDocument::Parse(text.str(), syntaxError);
+    if (!document) {
+        aError = aFile.string() + ": " + syntaxError;
+        return nullptr;
+    }
+    gParsed = ParsedCatalogue{aFile, written, document->Root()};
+    return &gParsed.Root;
+}
 
 const nlohmann::json& Section(const nlohmann::json& aObject, const char* aKey) {
     static const nlohmann::json kEmpty = nlohmann::json::object();
@@ -47,20 +83,17 @@ bool AssetCatalogue::SetFolder(const std::filesystem::path& aFolder, std::string
     }
     _folder = aFolder;
     std::filesystem::path file = aFolder / "catalogue.json";
-    std::ifstream in(file);
-    if (!in) {
-        return true;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string syntaxError;
-    auto document = JsonDocument::Parse(text.str(), syntaxError);
-    if (!document) {
-        aError = file.string() + ": " + syntaxError;
+    std::string readError;
+    const nlohmann::json* catalogue = ReadCatalogue(file, readError);
+    if (!catalogue) {
+        if (readError.empty()) {
+            return true;
+        }
+        aError = readError;
         return false;
     }
     try {
-        const nlohmann::json& root = document->Root();
+        const nlohmann::json& root = *catalogue;
         for (const auto& [name, definition] : Section(root, "materials").items()) {
             auto material = std::make_shared<Material>(name, definition.value("shader", name));
             for (const auto& [key, value] : Section(definition, "floats").items()) {
