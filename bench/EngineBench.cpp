@@ -59,12 +59,8 @@ void TweenStep(benchmark::State& aState) {
     FreshProcess process;
     const auto count = static_cast<std::size_t>(aState.range(0));
     std::vector<float> values(count, 0.0f);
-    for (std::size_t i = 0; i < count; ++i) {
-        float* value = &values[i];
-        Engine::Tweens::To(std::function<float()>([value] { return *value; }),
-                           std::function<void(float)>([value](float aValue) { *value = aValue; }),
-                           1.0f, kLongSeconds)
-            .SetEase(Engine::Ease::QUAD_OUT);
+    for (float& value : values) {
+        Engine::Tweens::To(value, 1.0f, kLongSeconds).SetEase(Engine::Ease::QUAD_OUT);
     }
     for (auto _ : aState) {
         Engine::Time::Advance(kFrame);

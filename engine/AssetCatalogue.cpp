@@ -9,7 +9,40 @@
 namespace Engine {
 
 namespace {
-const bool kReset = ProcessState::OnReset([] { AssetCatalogue::Current().Clear(); });
+// The last catalogue file read, kept for the process: a reload of the same scene builds fresh
+// materials and clips from it without reading and parsing the file again, unless it changed.
+struct ParsedCatalogue {
+    std::filesystem::path File;
+    std::filesystem::file_time_type Written;
+    std::optional<JsonDocument> Document;
+};
+ParsedCatalogue gParsed;
+
+const bool kReset = ProcessState::OnReset([] {
+    AssetCatalogue::Current().Clear();
+    gParsed = ParsedCatalogue();
+});
+
+// The parsed catalogue at aFile, or null with aError when it exists but cannot be parsed, or
+// null without an error when there is none.
+const JsonDocument* ReadCatalogue(const std::filesystem::path& aFile, std::string& aError) {
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(aFile, error);
+    if (error) {
+        return nullptr;
+    }
+    if (gParsed.Document && gParsed.File == aFile && gParsed.Written == written) {
+        return &*gParsed.Document;
+    }
+    std::string syntaxError;
+    auto document = JsonDocument::ParseFile(aFile, syntaxError);
+    if (!document) {
+        aError = aFile.string() + ": " + syntaxError;
+        return nullptr;
+    }
+    gParsed = ParsedCatalogue{aFile, written, std::move(document)};
+    return &*gParsed.Document;
+}
 
 // A catalogue value that cannot be used, at a JSON pointer.
 struct CatalogueError {
@@ -86,14 +119,13 @@ bool AssetCatalogue::SetFolder(const std::filesystem::path& aFolder, std::string
     }
     _folder = aFolder;
     std::filesystem::path file = aFolder / "catalogue.json";
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) {
-        return true;
-    }
-    std::string syntaxError;
-    auto document = JsonDocument::ParseFile(file, syntaxError);
+    std::string readError;
+    const JsonDocument* document = ReadCatalogue(file, readError);
     if (!document) {
-        aError = file.string() + ": " + syntaxError;
+        if (readError.empty()) {
+            return true;
+        }
+        aError = readError;
         return false;
     }
     try {

@@ -60,25 +60,6 @@ constexpr float kElasticInOutPeriod = 0.45f;
 constexpr float kBounceFactor = 7.5625f;
 constexpr float kBounceDivisor = 2.75f;
 
-float Power(float aBase, int aExponent) {
-    float result = aBase;
-    for (int i = 1; i < aExponent; ++i) {
-        result *= aBase;
-    }
-    return result;
-}
-
-float PowerIn(float aT, int aExponent) {
-    return Power(aT, aExponent);
-}
-float PowerOut(float aT, int aExponent) {
-    return 1.0f - Power(1.0f - aT, aExponent);
-}
-float PowerInOut(float aT, int aExponent) {
-    return aT < 0.5f ? Power(2.0f * aT, aExponent) / 2.0f
-                     : 1.0f - Power(2.0f - 2.0f * aT, aExponent) / 2.0f;
-}
-
 float ExpoInOut(float aT) {
     return aT < 0.5f ? std::exp2(20.0f * aT - 10.0f) / 2.0f
                      : (2.0f - std::exp2(-20.0f * aT + 10.0f)) / 2.0f;
@@ -159,8 +140,10 @@ float BounceInOut(float aT) {
                      : (1.0f + BounceOut(2.0f * aT - 1.0f)) / 2.0f;
 }
 
+} // namespace
+
 // Rises towards the step's end on odd steps and falls back on even ones.
-float Flash(Ease aEase, float aT, float aFlashes, float aWeighting) {
+float EasingDetail::Flash(Ease aEase, float aT, float aFlashes, float aWeighting) {
     const float n = aFlashes > 0.0f ? aFlashes : 1.0f;
     const float step = std::ceil(aT * n);
     const float width = 1.0f / n;
@@ -197,84 +180,46 @@ float Flash(Ease aEase, float aT, float aFlashes, float aWeighting) {
     }
     return std::min(1.0f, r + (g - r) * weight + e);
 }
-} // namespace
 
-float Evaluate(Ease aEase, float aFraction, float aFlashes, float aWeighting) {
-    const float x = std::clamp(aFraction, 0.0f, 1.0f);
-    if (aEase >= Ease::FLASH && aEase <= Ease::IN_OUT_FLASH) {
-        return Flash(aEase, x, aFlashes, aWeighting);
-    }
-    // Exact end points, so that a finished tween lands on its end value.
-    if (x <= 0.0f) {
-        return 0.0f;
-    }
-    if (x >= 1.0f) {
-        return 1.0f;
-    }
+float EasingDetail::Curve(Ease aEase, float aT) {
     switch (aEase) {
-    case Ease::LINEAR:
-        return x;
     case Ease::SINE_IN:
-        return 1.0f - std::cos(x * kPi / 2.0f);
+        return 1.0f - std::cos(aT * kPi / 2.0f);
     case Ease::SINE_OUT:
-        return std::sin(x * kPi / 2.0f);
+        return std::sin(aT * kPi / 2.0f);
     case Ease::SINE_IN_OUT:
-        return -(std::cos(kPi * x) - 1.0f) / 2.0f;
-    case Ease::QUAD_IN:
-        return PowerIn(x, 2);
-    case Ease::QUAD_IN_OUT:
-        return PowerInOut(x, 2);
-    case Ease::CUBIC_IN:
-        return PowerIn(x, 3);
-    case Ease::CUBIC_OUT:
-        return PowerOut(x, 3);
-    case Ease::CUBIC_IN_OUT:
-        return PowerInOut(x, 3);
-    case Ease::QUART_IN:
-        return PowerIn(x, 4);
-    case Ease::QUART_OUT:
-        return PowerOut(x, 4);
-    case Ease::QUART_IN_OUT:
-        return PowerInOut(x, 4);
-    case Ease::QUINT_IN:
-        return PowerIn(x, 5);
-    case Ease::QUINT_OUT:
-        return PowerOut(x, 5);
-    case Ease::QUINT_IN_OUT:
-        return PowerInOut(x, 5);
+        return -(std::cos(kPi * aT) - 1.0f) / 2.0f;
     case Ease::EXPO_IN:
-        return std::exp2(10.0f * x - 10.0f);
+        return std::exp2(10.0f * aT - 10.0f);
     case Ease::EXPO_OUT:
-        return 1.0f - std::exp2(-10.0f * x);
+        return 1.0f - std::exp2(-10.0f * aT);
     case Ease::EXPO_IN_OUT:
-        return ExpoInOut(x);
+        return ExpoInOut(aT);
     case Ease::CIRC_IN:
-        return 1.0f - std::sqrt(1.0f - x * x);
+        return 1.0f - std::sqrt(1.0f - aT * aT);
     case Ease::CIRC_OUT:
-        return std::sqrt(1.0f - (x - 1.0f) * (x - 1.0f));
+        return std::sqrt(1.0f - (aT - 1.0f) * (aT - 1.0f));
     case Ease::CIRC_IN_OUT:
-        return CircInOut(x);
+        return CircInOut(aT);
     case Ease::ELASTIC_IN:
-        return ElasticIn(x);
+        return ElasticIn(aT);
     case Ease::ELASTIC_OUT:
-        return ElasticOut(x);
+        return ElasticOut(aT);
     case Ease::ELASTIC_IN_OUT:
-        return ElasticInOut(x);
+        return ElasticInOut(aT);
     case Ease::BACK_IN:
-        return BackIn(x);
+        return BackIn(aT);
     case Ease::BACK_OUT:
-        return BackOut(x);
+        return BackOut(aT);
     case Ease::BACK_IN_OUT:
-        return BackInOut(x);
+        return BackInOut(aT);
     case Ease::BOUNCE_IN:
-        return BounceIn(x);
+        return BounceIn(aT);
     case Ease::BOUNCE_OUT:
-        return BounceOut(x);
-    case Ease::BOUNCE_IN_OUT:
-        return BounceInOut(x);
+        return BounceOut(aT);
     default:
-        // UNSET, QUAD_OUT and any configured number outside 0..35.
-        return PowerOut(x, 2);
+        // BOUNCE_IN_OUT, the last of the curves.
+        return BounceInOut(aT);
     }
 }
 

@@ -47,10 +47,7 @@ TweenHandle TweenLocalScale(Transform& aTransform, const glm::vec3& aEnd, float 
 }
 
 TweenHandle TweenVolume(AudioSource& aSource, float aEnd, float aDuration) {
-    AudioSource* s = &aSource;
-    return Tweens::To(std::function<float()>([s] { return s->Volume; }),
-                      std::function<void(float)>([s](float v) { s->Volume = v; }), aEnd, aDuration)
-        .SetTarget(aSource);
+    return Tweens::To(aSource.Volume, aEnd, aDuration).SetTarget(aSource);
 }
 
 TweenHandle TweenColor(SpriteRenderer& aRenderer, const glm::vec4& aEnd, float aDuration) {
@@ -62,17 +59,11 @@ TweenHandle TweenColor(SpriteRenderer& aRenderer, const glm::vec4& aEnd, float a
 }
 
 TweenHandle TweenAlpha(SpriteRenderer& aRenderer, float aEnd, float aDuration) {
-    SpriteRenderer* r = &aRenderer;
-    return Tweens::To(std::function<float()>([r] { return r->Color.a; }),
-                      std::function<void(float)>([r](float a) { r->Color.a = a; }), aEnd, aDuration)
-        .SetTarget(aRenderer);
+    return Tweens::To(aRenderer.Color.a, aEnd, aDuration).SetTarget(aRenderer);
 }
 
 TweenHandle TweenAlpha(CanvasGroup& aGroup, float aEnd, float aDuration) {
-    CanvasGroup* g = &aGroup;
-    return Tweens::To(std::function<float()>([g] { return g->Alpha; }),
-                      std::function<void(float)>([g](float a) { g->Alpha = a; }), aEnd, aDuration)
-        .SetTarget(aGroup);
+    return Tweens::To(aGroup.Alpha, aEnd, aDuration).SetTarget(aGroup);
 }
 
 } // namespace Engine

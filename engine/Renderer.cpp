@@ -6,7 +6,7 @@ Material& Renderer::GetMaterial() {
     return *MaterialInstance();
 }
 
-std::shared_ptr<Material> Renderer::MaterialInstance() {
+const std::shared_ptr<Material>& Renderer::MaterialInstance() {
     if (!_ownMaterial) {
         _ownMaterial = SharedMaterial ? std::make_shared<Material>(*SharedMaterial)
                                       : std::make_shared<Material>("Default", "default");

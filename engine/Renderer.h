@@ -17,7 +17,7 @@ public:
     // The renderer's own material; copied from SharedMaterial (or made empty) on first access.
     Material& GetMaterial();
     // The same own material, for a holder that keeps working on this instance.
-    std::shared_ptr<Material> MaterialInstance();
+    const std::shared_ptr<Material>& MaterialInstance();
     void SetMaterial(std::shared_ptr<Material> aMaterial); // replaces the renderer's own copy
     bool HasOwnMaterial() const { return _ownMaterial != nullptr; }
 

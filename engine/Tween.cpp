@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -52,93 +53,58 @@ private:
     T _end{};
 };
 
-// Held inline in the tween, so that a tween needs no allocation of its own.
-using TweenValue =
-    std::variant<FunctionValue<float>, FunctionValue<glm::vec2>, FunctionValue<glm::vec3>,
-                 FunctionValue<glm::vec4>, FunctionValue<glm::quat>>;
-} // namespace
+// The getter and setter of a tween that does not animate a plain float field.
+using TweenFunctions =
+    std::variant<std::monostate, FunctionValue<float>, FunctionValue<glm::vec2>,
+                 FunctionValue<glm::vec3>, FunctionValue<glm::vec4>, FunctionValue<glm::quat>>;
 
-class Tween {
-public:
-    Tween(std::uint64_t aSerial, TweenValue aValue, float aDuration)
-        : Serial(aSerial), Duration(aDuration), SteppedFrame(Time::FrameCount()),
-          _value(std::move(aValue)) {}
-
-    std::uint64_t Serial; // unique for the process; handles compare it to find their tween
+// What the stepping pass reads and writes for one tween, kept contiguous in stepping order so
+// that a float field tween is stepped without a call through a function object.
+struct Motion {
+    double Elapsed = 0.0; // scaled seconds since creation, since the start once started
     float Duration;       // scaled seconds; 0 or less: jump to the end
     float Delay = 0.0f;   // scaled seconds
+    float Start = 0.0f;   // of a field tween
+    float End = 0.0f;     // of a field tween
+    float* Field;         // the animated float, or null: the value goes through TweenFunctions
+    long SteppedFrame;    // the frame whose delta the tween last took
     int Loops = 1;        // cycles or legs, -1 endless
-    LoopType Loop = LoopType::RESTART;
+    std::uint32_t Slot;
     Ease Easing = Ease::UNSET;
+    LoopType Loop = LoopType::RESTART;
+    bool Started = false;
+    bool Active = true;
+    bool HasTarget = false;
+    bool HasOnUpdate = false;
+};
+} // namespace
+
+// The parts of a tween that the stepping pass reads only for tweens that have them.
+class Tween {
+public:
+    std::uint64_t Serial = 0; // unique for the process; handles compare it to find their tween
+    std::uint32_t Index = 0;  // of its Motion in gOrder, or in gIncoming while Incoming
+    bool Incoming = false;
+    TweenFunctions Functions;
     std::function<void()> OnUpdate;
     std::function<void()> OnComplete;
     const Object* Target = nullptr; // read only while TargetAlive holds
     std::weak_ptr<const void> TargetAlive;
-    long SteppedFrame; // the frame whose delta the tween last took
-    bool Active = true;
 
     // The target if the tween has one that is still alive, for log lines.
     const Object* LiveTarget() const { return TargetAlive.expired() ? nullptr : Target; }
     bool HasDeadTarget() const { return Target && TargetAlive.expired(); }
-
-    void Step(float aDelta) {
-        _elapsed += aDelta;
-        if (!_started) {
-            if (_elapsed + kTimeEpsilon < Delay) {
-                return;
-            }
-            _started = true;
-            _elapsed -= Delay;
-            std::visit([](auto& aValue) { aValue.ReadStart(); }, _value);
-        }
-        if (Duration <= 0.0f ||
-            (Loops > 0 && _elapsed + kTimeEpsilon >= static_cast<double>(Duration) * Loops)) {
-            Complete();
-            return;
-        }
-        const double leg = std::floor((_elapsed + kTimeEpsilon) / Duration);
-        const auto fraction = static_cast<float>(std::clamp(_elapsed / Duration - leg, 0.0, 1.0));
-        // An odd leg of a yoyo runs backwards; leg is a whole number.
-        const bool backwards = Loop == LoopType::YOYO && static_cast<std::int64_t>(leg) % 2 != 0;
-        Write(Evaluate(Easing, backwards ? 1.0f - fraction : fraction));
-    }
-
-private:
-    void Write(float aEased) {
-        std::visit([aEased](auto& aValue) { aValue.Write(aEased); }, _value);
-        if (Active && OnUpdate) {
-            OnUpdate();
-        }
-    }
-
-    // Inactive before the completion step, so that it may start a new tween in the same field.
-    void Complete() {
-        const bool endsAtStart =
-            Duration > 0.0f && Loop == LoopType::YOYO && Loops > 0 && Loops % 2 == 0;
-        Write(endsAtStart ? 0.0f : 1.0f);
-        if (!Active) {
-            return;
-        }
-        Active = false;
-        if (OnComplete) {
-            OnComplete();
-        }
-    }
-
-    TweenValue _value;
-    double _elapsed = 0.0; // scaled seconds since creation, since the start once started
-    bool _started = false;
 };
 
 namespace {
 // Tweens live in a pool of slots that grows but never shrinks its index, so that steady frames
-// that make and finish tweens reuse slots. gOrder lists the live slots in creation order;
-// tweens made during an update wait in gIncoming until it ends; killed and finished ones leave
-// in the next stepping pass and free their slot.
+// that make and finish tweens reuse slots. gOrder holds the live tweens' motions in creation
+// order; tweens made during an update wait in gIncoming until it ends; killed and finished ones
+// leave in the next stepping pass and free their slot.
 std::vector<std::unique_ptr<Tween>> gSlots; // a free slot's tween has serial 0
 std::vector<std::uint32_t> gFreeSlots;
-std::vector<std::uint32_t> gOrder;
-std::vector<std::uint32_t> gIncoming;
+std::vector<Motion> gOrder;
+std::vector<Motion> gIncoming;
 std::uint64_t gNextSerial = 1;
 bool gUpdating = false;
 
@@ -156,7 +122,7 @@ const bool kReset = ProcessState::OnReset([] {
 
 // Drops the tween's getter, setter and callbacks (and what they hold) and frees its slot.
 void Release(std::uint32_t aSlot) {
-    *gSlots[aSlot] = Tween(0, TweenValue(), 0.0f);
+    *gSlots[aSlot] = Tween();
     gFreeSlots.push_back(aSlot);
 }
 
@@ -167,55 +133,147 @@ Tween* Find(std::uint32_t aSlot, std::uint64_t aSerial) {
     return gSlots[aSlot].get();
 }
 
-template <class F> void ForEachTween(F aAction) {
-    for (std::uint32_t slot : gOrder) {
-        aAction(*gSlots[slot]);
+Motion& MotionOf(const Tween& aTween) {
+    return (aTween.Incoming ? gIncoming : gOrder)[aTween.Index];
+}
+
+template <class F> void ForEachMotion(F aAction) {
+    for (Motion& motion : gOrder) {
+        aAction(motion);
     }
-    for (std::uint32_t slot : gIncoming) {
-        aAction(*gSlots[slot]);
+    for (Motion& motion : gIncoming) {
+        aAction(motion);
     }
+}
+
+TweenHandle Add(TweenFunctions aFunctions, float* aField, float aEnd, float aDuration) {
+    std::uint32_t slot;
+    if (gFreeSlots.empty()) {
+        slot = static_cast<std::uint32_t>(gSlots.size());
+        gSlots.push_back(std::make_unique<Tween>());
+    } else {
+        slot = gFreeSlots.back();
+        gFreeSlots.pop_back();
+    }
+    std::vector<Motion>& list = gUpdating ? gIncoming : gOrder;
+    Tween& tween = *gSlots[slot];
+    tween.Serial = gNextSerial++;
+    tween.Index = static_cast<std::uint32_t>(list.size());
+    tween.Incoming = gUpdating;
+    tween.Functions = std::move(aFunctions);
+    list.push_back(Motion{.Duration = aDuration,
+                          .Start = aEnd,
+                          .End = aEnd,
+                          .Field = aField,
+                          .SteppedFrame = Time::FrameCount(),
+                          .Slot = slot});
+    return TweenHandle(slot, tween.Serial);
 }
 
 template <class T>
 TweenHandle AddFunction(std::function<T()> aGetter, std::function<void(T)> aSetter, T aEnd,
                         float aDuration) {
-    const std::uint64_t serial = gNextSerial++;
-    Tween tween(serial,
-                TweenValue(std::in_place_type<FunctionValue<T>>, std::move(aGetter),
-                           std::move(aSetter), aEnd),
-                aDuration);
-    std::uint32_t slot;
-    if (gFreeSlots.empty()) {
-        slot = static_cast<std::uint32_t>(gSlots.size());
-        gSlots.push_back(std::make_unique<Tween>(std::move(tween)));
-    } else {
-        slot = gFreeSlots.back();
-        gFreeSlots.pop_back();
-        *gSlots[slot] = std::move(tween);
-    }
-    (gUpdating ? gIncoming : gOrder).push_back(slot);
-    return TweenHandle(slot, serial);
+    return Add(TweenFunctions(std::in_place_type<FunctionValue<T>>, std::move(aGetter),
+                              std::move(aSetter), aEnd),
+               nullptr, 0.0f, aDuration);
 }
 
-void Fail(Tween& aTween, const char* aWhat) {
-    aTween.Active = false;
-    Log::Error(std::string("tween killed: its setter or callback failed: ") + aWhat,
-               aTween.LiveTarget());
-}
-
-void StepGuarded(Tween& aTween, long aFrame, float aDelta) {
-    if (aTween.HasDeadTarget()) {
-        aTween.Active = false;
+void ReadStart(Motion& aMotion) {
+    if (aMotion.Field) {
+        aMotion.Start = *aMotion.Field;
         return;
     }
-    const float delta = aTween.SteppedFrame == aFrame ? 0.0f : aDelta;
-    aTween.SteppedFrame = aFrame;
+    std::visit(
+        [](auto& aValue) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(aValue)>, std::monostate>) {
+                aValue.ReadStart();
+            }
+        },
+        gSlots[aMotion.Slot]->Functions);
+}
+
+void WriteFunctions(Motion& aMotion, float aEased) {
+    std::visit(
+        [aEased](auto& aValue) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(aValue)>, std::monostate>) {
+                aValue.Write(aEased);
+            }
+        },
+        gSlots[aMotion.Slot]->Functions);
+}
+
+inline void Write(Motion& aMotion, float aEased) {
+    if (aMotion.Field) {
+        *aMotion.Field = Interpolate(aMotion.Start, aMotion.End, aEased);
+    } else {
+        WriteFunctions(aMotion, aEased);
+    }
+    if (aMotion.Active && aMotion.HasOnUpdate) {
+        gSlots[aMotion.Slot]->OnUpdate();
+    }
+}
+
+// Inactive before the completion step, so that it may start a new tween in the same field.
+void Complete(Motion& aMotion) {
+    const bool endsAtStart = aMotion.Duration > 0.0f && aMotion.Loop == LoopType::YOYO &&
+                             aMotion.Loops > 0 && aMotion.Loops % 2 == 0;
+    Write(aMotion, endsAtStart ? 0.0f : 1.0f);
+    if (!aMotion.Active) {
+        return;
+    }
+    aMotion.Active = false;
+    if (const std::function<void()>& onComplete = gSlots[aMotion.Slot]->OnComplete) {
+        onComplete();
+    }
+}
+
+void Step(Motion& aMotion, float aDelta) {
+    aMotion.Elapsed += aDelta;
+    if (!aMotion.Started) {
+        if (aMotion.Elapsed + kTimeEpsilon < aMotion.Delay) {
+            return;
+        }
+        aMotion.Started = true;
+        aMotion.Elapsed -= aMotion.Delay;
+        ReadStart(aMotion);
+    }
+    const double elapsed = aMotion.Elapsed;
+    const float duration = aMotion.Duration;
+    if (duration <= 0.0f ||
+        (aMotion.Loops > 0 &&
+         elapsed + kTimeEpsilon >= static_cast<double>(duration) * aMotion.Loops)) {
+        Complete(aMotion);
+        return;
+    }
+    // A single cycle that has not completed has elapsed + kTimeEpsilon < duration, and a
+    // quotient a / b with 0 <= a < b rounds below 1: its leg is 0 without the division.
+    const double leg = aMotion.Loops == 1 ? 0.0 : std::floor((elapsed + kTimeEpsilon) / duration);
+    const auto fraction = static_cast<float>(std::clamp(elapsed / duration - leg, 0.0, 1.0));
+    // An odd leg of a yoyo runs backwards; leg is a whole number.
+    const bool backwards =
+        aMotion.Loop == LoopType::YOYO && static_cast<std::int64_t>(leg) % 2 != 0;
+    Write(aMotion, Evaluate(aMotion.Easing, backwards ? 1.0f - fraction : fraction));
+}
+
+void Fail(Motion& aMotion, const char* aWhat) {
+    aMotion.Active = false;
+    Log::Error(std::string("tween killed: its setter or callback failed: ") + aWhat,
+               gSlots[aMotion.Slot]->LiveTarget());
+}
+
+void StepGuarded(Motion& aMotion, long aFrame, float aDelta) {
+    if (aMotion.HasTarget && gSlots[aMotion.Slot]->HasDeadTarget()) {
+        aMotion.Active = false;
+        return;
+    }
+    const float delta = aMotion.SteppedFrame == aFrame ? 0.0f : aDelta;
+    aMotion.SteppedFrame = aFrame;
     try {
-        aTween.Step(delta);
+        Step(aMotion, delta);
     } catch (const std::exception& error) {
-        Fail(aTween, error.what());
+        Fail(aMotion, error.what());
     } catch (...) {
-        Fail(aTween, "unknown exception");
+        Fail(aMotion, "unknown exception");
     }
 }
 
@@ -227,39 +285,41 @@ Tween* TweenHandle::Get() const {
 
 void TweenHandle::Kill() {
     if (Tween* tween = Get()) {
-        tween->Active = false;
+        MotionOf(*tween).Active = false;
     }
 }
 
 bool TweenHandle::IsActive() const {
     Tween* tween = Get();
-    return tween && tween->Active && !tween->HasDeadTarget();
+    return tween && MotionOf(*tween).Active && !tween->HasDeadTarget();
 }
 
 TweenHandle& TweenHandle::SetDelay(float aSeconds) {
     if (Tween* tween = Get()) {
-        tween->Delay = std::max(0.0f, aSeconds);
+        MotionOf(*tween).Delay = std::max(0.0f, aSeconds);
     }
     return *this;
 }
 
 TweenHandle& TweenHandle::SetLoops(int aCount, LoopType aType) {
     if (Tween* tween = Get()) {
-        tween->Loops = aCount < 0 ? -1 : std::max(1, aCount);
-        tween->Loop = aType;
+        Motion& motion = MotionOf(*tween);
+        motion.Loops = aCount < 0 ? -1 : std::max(1, aCount);
+        motion.Loop = aType;
     }
     return *this;
 }
 
 TweenHandle& TweenHandle::SetEase(Ease aEase) {
     if (Tween* tween = Get()) {
-        tween->Easing = aEase;
+        MotionOf(*tween).Easing = aEase;
     }
     return *this;
 }
 
 TweenHandle& TweenHandle::OnUpdate(std::function<void()> aOnUpdate) {
     if (Tween* tween = Get()) {
+        MotionOf(*tween).HasOnUpdate = static_cast<bool>(aOnUpdate);
         tween->OnUpdate = std::move(aOnUpdate);
     }
     return *this;
@@ -274,10 +334,15 @@ TweenHandle& TweenHandle::OnComplete(std::function<void()> aOnComplete) {
 
 TweenHandle& TweenHandle::SetTarget(const Object& aTarget) {
     if (Tween* tween = Get()) {
+        MotionOf(*tween).HasTarget = true;
         tween->Target = &aTarget;
         tween->TargetAlive = aTarget.AliveToken();
     }
     return *this;
+}
+
+TweenHandle Tweens::To(float& aField, float aEnd, float aDuration) {
+    return Add(TweenFunctions(), &aField, aEnd, aDuration);
 }
 
 TweenHandle Tweens::To(std::function<float()> aGetter, std::function<void(float)> aSetter,
@@ -306,23 +371,24 @@ TweenHandle Tweens::To(std::function<glm::quat()> aGetter, std::function<void(gl
 }
 
 void Tweens::KillAll() {
-    ForEachTween([](Tween& aTween) { aTween.Active = false; });
+    ForEachMotion([](Motion& aMotion) { aMotion.Active = false; });
     if (!gUpdating) {
         ReleaseAll();
     }
 }
 
 void Tweens::KillTarget(const Object& aTarget) {
-    ForEachTween([&aTarget](Tween& aTween) {
-        if (aTween.Target == &aTarget && !aTween.HasDeadTarget()) {
-            aTween.Active = false;
+    ForEachMotion([&aTarget](Motion& aMotion) {
+        const Tween& tween = *gSlots[aMotion.Slot];
+        if (aMotion.HasTarget && tween.Target == &aTarget && !tween.HasDeadTarget()) {
+            aMotion.Active = false;
         }
     });
 }
 
 std::size_t Tweens::ActiveCount() {
     std::size_t count = 0;
-    ForEachTween([&count](const Tween& aTween) { count += aTween.Active ? 1 : 0; });
+    ForEachMotion([&count](const Motion& aMotion) { count += aMotion.Active ? 1 : 0; });
     return count;
 }
 
@@ -337,20 +403,28 @@ void Tweens::Update() {
     // leave in the same pass; one killed after its step leaves at the next update.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < gOrder.size(); ++i) {
-        const std::uint32_t slot = gOrder[i];
-        Tween& tween = *gSlots[slot];
-        if (tween.Active) {
-            StepGuarded(tween, frame, delta);
+        Motion& motion = gOrder[i];
+        if (motion.Active) {
+            StepGuarded(motion, frame, delta);
         }
-        if (tween.Active) {
-            gOrder[kept++] = slot;
-        } else {
-            Release(slot);
+        if (!motion.Active) {
+            Release(motion.Slot);
+            continue;
         }
+        if (kept != i) {
+            gSlots[motion.Slot]->Index = static_cast<std::uint32_t>(kept);
+            gOrder[kept] = motion;
+        }
+        ++kept;
     }
     gOrder.resize(kept);
     gUpdating = false;
-    gOrder.insert(gOrder.end(), gIncoming.begin(), gIncoming.end());
+    for (Motion& motion : gIncoming) {
+        Tween& tween = *gSlots[motion.Slot];
+        tween.Index = static_cast<std::uint32_t>(gOrder.size());
+        tween.Incoming = false;
+        gOrder.push_back(motion);
+    }
     gIncoming.clear();
 }
 

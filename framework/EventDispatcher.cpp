@@ -29,8 +29,13 @@ void EventDispatcher::Destroy() {
 }
 
 void EventDispatcher::Listeners::Compact() {
-    std::erase_if(entries, [](const std::unique_ptr<Entry>& aEntry) { return aEntry->removed; });
+    std::erase_if(entries, [](const Entry& aEntry) { return aEntry.removed; });
     removedCount = 0;
+    // Erasing moved the entries that stay: index them afresh.
+    registered.clear();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        registered.emplace(entries[i].handler, i);
+    }
 }
 
 void EventDispatcher::AddEventListener(const std::string& aEventType,
@@ -39,8 +44,8 @@ void EventDispatcher::AddEventListener(const std::string& aEventType,
     if (listeners.registered.contains(aGameEventHandler)) {
         return;
     }
-    listeners.entries.push_back(std::make_unique<Entry>(Entry{aGameEventHandler}));
-    listeners.registered.insert(listeners.entries.back().get());
+    listeners.registered.emplace(aGameEventHandler, listeners.entries.size());
+    listeners.entries.push_back(Entry{aGameEventHandler});
 }
 
 void EventDispatcher::RemoveEventListener(const std::string& aEventType,
@@ -54,7 +59,7 @@ void EventDispatcher::RemoveEventListener(const std::string& aEventType,
     if (entry == listeners.registered.end()) {
         return;
     }
-    (*entry)->removed = true;
+    listeners.entries[entry->second].removed = true;
     listeners.registered.erase(entry);
     ++listeners.removedCount;
     // Amortised: a removal costs O(1) however many listeners the event has.
@@ -89,7 +94,7 @@ void EventDispatcher::DispatchEvent(const std::string& aEventType, const std::an
         }
     } scope(listeners);
     for (std::size_t i = 0; i < count; ++i) {
-        const Entry& entry = *listeners.entries[i];
+        const Entry& entry = listeners.entries[i];
         if (!entry.removed) {
             entry.handler(aEventType, aData);
         }

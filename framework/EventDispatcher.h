@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace Korvel::Events {
@@ -47,25 +46,17 @@ private:
         GameEventDelegate handler;
         bool removed = false;
     };
-    struct EntryHash {
-        using is_transparent = void;
-        std::size_t operator()(const Entry* aEntry) const { return aEntry->handler.Hash(); }
+    struct DelegateHash {
         std::size_t operator()(const GameEventDelegate& aHandler) const { return aHandler.Hash(); }
     };
-    struct EntryEqual {
-        using is_transparent = void;
-        static const GameEventDelegate& Of(const Entry* aEntry) { return aEntry->handler; }
-        static const GameEventDelegate& Of(const GameEventDelegate& aHandler) { return aHandler; }
-        template <class A, class B> bool operator()(const A& aA, const B& aB) const {
-            return Of(aA) == Of(aB);
-        }
-    };
-    // The listeners of one event in registration order. Entries stay where they are while a
-    // delivery runs (it walks by index up to the count it began with, so it needs no copy);
-    // a removed entry is marked and leaves when no delivery runs and enough have gathered.
+    // The listeners of one event in registration order. A delivery walks by index up to the
+    // count it began with, so it needs no copy; a delegate reads nothing of its entry once its
+    // call has begun, so listeners added meanwhile may move the entries. A removed entry is
+    // marked, keeps its index while deliveries run, and leaves once enough have gathered.
     struct Listeners {
-        std::vector<std::unique_ptr<Entry>> entries;
-        std::unordered_set<Entry*, EntryHash, EntryEqual> registered; // the unremoved ones
+        std::vector<Entry> entries;
+        // The unremoved ones, with their index in entries.
+        std::unordered_map<GameEventDelegate, std::size_t, DelegateHash> registered;
         std::size_t removedCount = 0;
         int deliveries = 0; // running deliveries of this event, nested ones included
         void Compact();

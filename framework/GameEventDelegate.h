@@ -14,20 +14,16 @@ namespace Korvel::Events {
 // delegate made for the same pair removes the one registered earlier.
 class GameEventDelegate {
 public:
-    using Handler = std::function<void(const std::string& aType, const std::any& aData)>;
-
     template <class T>
     GameEventDelegate(T* aTarget, void (T::*aMethod)(const std::string&, const std::any&))
-        : _target(aTarget), _class(typeid(T)),
-          _invoke([aTarget, aMethod](const std::string& aType, const std::any& aData) {
-              (aTarget->*aMethod)(aType, aData);
-          }) {
+        : _target(aTarget), _class(typeid(T)), _invoke(&Invoke<T>) {
         static_assert(sizeof(aMethod) <= sizeof(_method));
         std::memcpy(_method.data(), &aMethod, sizeof(aMethod));
     }
 
+    // Reads the delegate before the call only, so that the call may move or drop it.
     void operator()(const std::string& aType, const std::any& aData) const {
-        _invoke(aType, aData);
+        _invoke(_target, _method, aType, aData);
     }
     const void* Target() const { return _target; }
     // Consistent with ==: the object, the class and the method.
@@ -45,10 +41,23 @@ public:
     }
 
 private:
+    // The call through a plain function pointer that knows T: no function object to reach
+    // through the heap on every delivery.
+    using MethodBytes = std::array<unsigned char, 2 * sizeof(void*)>;
+    using Invoker = void (*)(const void* aTarget, MethodBytes aMethod, const std::string& aType,
+                             const std::any& aData);
+    template <class T>
+    static void Invoke(const void* aTarget, MethodBytes aMethod, const std::string& aType,
+                       const std::any& aData) {
+        void (T::*method)(const std::string&, const std::any&);
+        std::memcpy(&method, aMethod.data(), sizeof(method));
+        (static_cast<T*>(const_cast<void*>(aTarget))->*method)(aType, aData);
+    }
+
     const void* _target;
     std::type_index _class;
-    std::array<unsigned char, 2 * sizeof(void*)> _method{};
-    Handler _invoke;
+    MethodBytes _method{};
+    Invoker _invoke;
 };
 
 } // namespace Korvel::Events

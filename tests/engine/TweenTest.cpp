@@ -428,4 +428,54 @@ TEST_F(TweenTest, QuaternionTakesTheShortestArc) {
     EXPECT_EQ(rotation, end);
 }
 
+// A float field is stepped on its own path; it must write what a getter and setter pair would,
+// bit for bit, frame by frame, and be dropped with its target like any tween.
+TEST_F(TweenTest, FloatFieldTweenWritesWhatAFunctionTweenWrites) {
+    struct Row {
+        Ease ease;
+        int loops;
+        LoopType loop;
+        float delay;
+    };
+    const Row kRows[] = {
+        {Ease::UNSET, 1, LoopType::RESTART, 0.0f},
+        {Ease::SINE_IN_OUT, -1, LoopType::YOYO, 0.25f},
+        {Ease::ELASTIC_OUT, 3, LoopType::RESTART, 0.0f},
+        {Ease::BOUNCE_IN, 2, LoopType::YOYO, 0.5f},
+        {Ease::IN_OUT_FLASH, 1, LoopType::RESTART, 0.1f},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(static_cast<int>(row.ease));
+        Restart();
+        float field = 0.2f;
+        float viaFunctions = 0.2f;
+        Tweens::To(field, 3.0f, 0.7f)
+            .SetEase(row.ease)
+            .SetLoops(row.loops, row.loop)
+            .SetDelay(row.delay);
+        Tweens::To([&] { return viaFunctions; }, [&](float aNew) { viaFunctions = aNew; }, 3.0f,
+                   0.7f)
+            .SetEase(row.ease)
+            .SetLoops(row.loops, row.loop)
+            .SetDelay(row.delay);
+        for (int frame = 0; frame < 200; ++frame) {
+            Step();
+            ASSERT_EQ(field, viaFunctions) << "frame " << frame;
+        }
+    }
+}
+
+TEST_F(TweenTest, FloatFieldTweenOfADestroyedTargetStopsWriting) {
+    auto lamp = std::make_unique<Target>("Lamp");
+    float brightness = 0.0f;
+    TweenHandle tween = Tweens::To(brightness, 1.0f, 1.0f).SetTarget(*lamp);
+    Step(10);
+    const float reached = brightness;
+    lamp.reset();
+    Step(60);
+    EXPECT_FALSE(tween.IsActive());
+    EXPECT_EQ(brightness, reached);
+    EXPECT_EQ(Tweens::ActiveCount(), 0u);
+}
+
 } // namespace
