@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <tweeny/tweeny.h>
 
+#include <algorithm>
 #include <any>
 #include <fstream>
 #include <functional>
@@ -226,8 +227,24 @@ std::string RepeatedScene(int aCopies, std::size_t& aObjects) {
     nlohmann::json scene = nlohmann::json::parse(text.str(), nullptr, true, true);
     nlohmann::json objects = nlohmann::json::array();
     for (int copy = 0; copy < aCopies; ++copy) {
-        for (const auto& object : scene["objects"]) {
-            objects.push_back(object);
+        // Each copy's roots get a suffix, and its references follow, so that no path is
+        // shared between copies (the reader refuses an ambiguous reference).
+        const std::string suffix = copy == 0 ? "" : "~" + std::to_string(copy);
+        std::function<void(nlohmann::json&)> renameReferences = [&](nlohmann::json& aValue) {
+            if (aValue.is_object() && aValue.contains("ref") && aValue["ref"].is_string()) {
+                std::string path = aValue["ref"].get<std::string>();
+                aValue["ref"] = path.insert(std::min(path.find('/'), path.size()), suffix);
+            }
+            for (auto& child : aValue) {
+                if (child.is_structured()) {
+                    renameReferences(child);
+                }
+            }
+        };
+        for (nlohmann::json object : scene["objects"]) {
+            object["name"] = object["name"].get<std::string>() + suffix;
+            renameReferences(object);
+            objects.push_back(std::move(object));
         }
     }
     std::function<std::size_t(const nlohmann::json&)> countObjects =
