@@ -111,13 +111,17 @@ void main() {
 }
 )";
 
+// Clear texels are discarded, so that an opaque texture with holes (a room's window) leaves
+// the depth behind it free for what shows through.
 const char* const kTexture = FRAGMENT_HEADER R"(
 uniform sampler2D uMainTex;
 uniform vec4 uMainST;
 uniform float uFill;
 void main() {
     if (vUv.x > uFill) discard;
-    fragColor = texture(uMainTex, vUv * uMainST.xy + uMainST.zw) * uColor * uTint;
+    vec4 c = texture(uMainTex, vUv * uMainST.xy + uMainST.zw);
+    if (c.a <= 0.0) discard;
+    fragColor = c * uColor * uTint;
 }
 )";
 
