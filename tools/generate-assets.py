@@ -573,7 +573,7 @@ def panorama(pictures):
             children=[obj("Arrow", [comp("ArrowPointer")], children=[
                 obj("ArrowPicture", [sprite_renderer(pictures["arrow"], 8)], scale=[0.3, 0.3, 1])])]),
         obj("Sterren", [comp("OverlayHotspot", overlayTexture={"texture": pictures["overlay"]},
-                             SelectionTint=[0.3, 0.3, 0.1, 0], _sphericalTextureOffset=[0, 0])]),
+                             SelectionTint=[1, 0.45, 0.2, 1], _sphericalTextureOffset=[0, 0])]),
     ])
 
 
