@@ -351,6 +351,10 @@ def catalogue():
         "Void": {"shader": "void", "floats": {"_VoidAppear": 0, "_Opacity": 1},
                  "colors": {"_Color": [0, 0, 0, 1]}, "vectors": {"_DissolveTexture_ST": [1, 1, 0, 0]},
                  "textures": {"_DissolveTexture": "textures/noise.png"}},
+        # The advanced void only fades its opacity, so the shape it drifts stays half appeared.
+        "VoidAdvanced": {"shader": "void", "floats": {"_VoidAppear": 0.6, "_Opacity": 0},
+                         "colors": {"_Color": [0, 0, 0, 1]}, "vectors": {"_DissolveTexture_ST": [1, 1, 0, 0]},
+                         "textures": {"_DissolveTexture": "textures/noise.png"}},
         "DistortionVoid": {"shader": "distortion_void", "floats": {"_StretchY": 5, "_Opacity": 0},
                            "colors": {"_Color": [0, 0, 0, 0]}},
         "BackWall": {"shader": "unlit_color", "colors": {"_Color": [0, 0, 0, 0]}},
@@ -520,7 +524,7 @@ def between(pictures):
 
 def voids():
     def void_object(name, yaw, pitch, kind="Void", children=(), **fields):
-        return obj(name, [comp("MeshRenderer", Mesh="QUAD", Material={"material": "Void"}), comp(kind, **fields)],
+        return obj(name, [comp("MeshRenderer", Mesh="QUAD", Material={"material": kind}), comp(kind, **fields)],
                    scale=[2.5, 2.5, 1], **placed(yaw, pitch, RADIUS + 0.3), children=children)
     return obj("Voids", [comp("VoidController", Voids=[
         ref("Voids/VoidFotoDochter", "Void"), ref("Voids/VoidAchterBank", "VoidAdvanced"),

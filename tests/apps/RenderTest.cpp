@@ -150,6 +150,11 @@ TEST_F(RenderTest, EffectsAndTheTvShowWhereTheScenePutsThem) {
     const std::vector<Sighting> sightings{
         {"a void behind the daughter's photo (starts at 264.85 s)", "--at 264 --yaw 75 --pitch -5",
          "--at 270 --yaw 75 --pitch -5", aroundTheCentre, Black},
+        {"the drifting void behind the sofa (from 50.5 s)", "--at 45 --yaw 180 --pitch 5",
+         "--at 62 --yaw 180 --pitch 5", aroundTheCentre,
+         [](const Pixel& p) {
+             return std::max({p.R, p.G, p.B}) < 90;
+         }},
         {"the distortion void of the living room (from 183 s)",
          "--at 180 --yaw -110",
          "--at 200 --yaw -110",
