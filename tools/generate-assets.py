@@ -248,6 +248,18 @@ def placed(yaw, pitch=0.0, radius=RADIUS):
     return {"position": position, "rotation": [pitch, yaw, 0]}
 
 
+def placed_under(parent_yaw, parent_pitch, parent_radius, pitch, radius):
+    """Position and rotation, under a parent placed at (parent_yaw, parent_pitch, parent_radius),
+    of a child placed at the same yaw but at (pitch, radius) around the viewer."""
+    def world(p, r):
+        return [0.0, -r * math.sin(math.radians(p)), r * math.cos(math.radians(p))]
+    child, parent = world(pitch, radius), world(parent_pitch, parent_radius)
+    dy, dz = child[1] - parent[1], child[2] - parent[2]  # the yaw turns both alike
+    a = math.radians(-parent_pitch)
+    return {"position": [0, round(dy * math.cos(a) - dz * math.sin(a), 4), round(dy * math.sin(a) + dz * math.cos(a), 4)],
+            "rotation": [pitch - parent_pitch, 0, 0]}
+
+
 def ref(path, component=None):
     value = {"ref": path}
     if component:
@@ -424,8 +436,11 @@ def living_room(pictures):
     tv_items = [comp("Item") for _ in range(0)]
     return obj("LivingRoom", children=[
         backdrop("RoomLiving", pictures, LIVING),
+        # The drifting void never hides once started, so it hangs under the sofa, whose room
+        # hides its renderer when the story leaves the living room.
         obj("Sofa", [sprite_renderer(pictures["sofa"], 1), story_sprite(pictures["sofa"], LIVING)],
-            **placed(180, 12)),
+            **placed(180, 12), children=[void_object("VoidAchterBank", "VoidAdvanced",
+                                                     **placed_under(0, 12, RADIUS, 5, RADIUS + 0.3))]),
         obj("ClockFace", [sprite_renderer(pictures["clock"], 3), story_sprite(pictures["clock"], LIVING),
                           gaze_button("clock"), collider()], layer=9, **placed(0, -8),
             children=[clock_hand("HourHand", -0.05, 0.05, 0.24), clock_hand("MinuteHand", -0.06, 0.035, 0.36),
@@ -522,18 +537,21 @@ def between(pictures):
     return obj("Between", children=[backdrop("RoomBetween", pictures, BETWEEN, lit=False)])
 
 
+def void_object(name, kind="Void", fields=None, **placement):
+    return obj(name, [comp("MeshRenderer", Mesh="QUAD", Material={"material": kind}), comp(kind, **(fields or {}))],
+               scale=[2.5, 2.5, 1], **placement)
+
+
 def voids():
-    def void_object(name, yaw, pitch, kind="Void", children=(), **fields):
-        return obj(name, [comp("MeshRenderer", Mesh="QUAD", Material={"material": kind}), comp(kind, **fields)],
-                   scale=[2.5, 2.5, 1], **placed(yaw, pitch, RADIUS + 0.3), children=children)
+    def void_at(name, yaw, pitch, **fields):
+        return void_object(name, fields=fields, **placed(yaw, pitch, RADIUS + 0.3))
     return obj("Voids", [comp("VoidController", Voids=[
-        ref("Voids/VoidFotoDochter", "Void"), ref("Voids/VoidAchterBank", "VoidAdvanced"),
+        ref("Voids/VoidFotoDochter", "Void"), ref("LivingRoom/Sofa/VoidAchterBank", "VoidAdvanced"),
         ref("Voids/VoidInKeukenCompleet", "Void"), ref("Voids/VoidInCel", "Void")])], children=[
-        void_object("VoidFotoDochter", 75, -5, SubVoids=[ref("Voids/VoidFotoDochterRand", "Void")]),
-        void_object("VoidFotoDochterRand", 90, 10, Active=False),
-        void_object("VoidAchterBank", 180, 5, "VoidAdvanced"),
-        void_object("VoidInKeukenCompleet", 40, 0),
-        void_object("VoidInCel", -90, 0),
+        void_at("VoidFotoDochter", 75, -5, SubVoids=[ref("Voids/VoidFotoDochterRand", "Void")]),
+        void_at("VoidFotoDochterRand", 90, 10, Active=False),
+        void_at("VoidInKeukenCompleet", 40, 0),
+        void_at("VoidInCel", -90, 0),
     ])
 
 
