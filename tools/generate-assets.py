@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the bundled story: assets/ostmere.scene.json, assets/catalogue.json and the
 pictures under assets/textures/. Everything is drawn here from simple shapes, so the
-assets are our own and reproducible: run this script again after changing it."""
+assets are our own and reproducible: run this script again after changing it. The rooms'
+labels need Pillow (Debian python3-pil) and the DejaVu Sans font."""
 
 import json
 import math
@@ -85,6 +86,154 @@ def overlay_picture(name, azimuth, polar):
     return write_png(name, width, height, pixel)
 
 
+# ---------------------------------------------------------------- room panoramas
+
+PANORAMA_SIZE = (2048, 1024)
+FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+EYE_HEIGHT = 1.6
+
+
+class Room:
+    """An equirectangular picture of a box room around the viewer, as the sphere mesh maps it:
+    u = (yaw + 180) / 360 turning right, rows from straight up (pitch -90) to straight down.
+    Walls stand `half` metres away; shapes on them are given in yaw degrees and metres above the
+    floor, so that they bend with the walls as a viewer would see them."""
+
+    def __init__(self, half, height, ceiling, wall, floor):
+        from PIL import Image, ImageDraw
+        self.half, self.height = half, height
+        self.image = Image.new("RGBA", PANORAMA_SIZE)
+        self.draw = ImageDraw.Draw(self.image)
+        width, rows = PANORAMA_SIZE
+        for x in range(width):
+            top, bottom = self.row(x, height), self.row(x, 0.0)
+            self.draw.line([(x, 0), (x, top)], fill=ceiling)
+            self.draw.line([(x, top), (x, bottom)], fill=wall)
+            self.draw.line([(x, bottom), (x, rows)], fill=floor)
+        for corner in (45, 135, 225, 315):
+            self.on_wall(corner - 0.4, corner + 0.4, 0.0, height, shade(wall, 0.7))
+
+    @staticmethod
+    def yaw_of(x):
+        return (x + 0.5) / PANORAMA_SIZE[0] * 360.0 - 180.0
+
+    @staticmethod
+    def x_of(yaw):
+        return int(((yaw + 180.0) % 360.0) / 360.0 * PANORAMA_SIZE[0])
+
+    def distance(self, yaw):
+        y = math.radians(yaw)
+        return self.half / max(abs(math.sin(y)), abs(math.cos(y)))
+
+    def row(self, x, height):
+        pitch = math.atan2(EYE_HEIGHT - height, self.distance(self.yaw_of(x)))
+        return int((0.5 + pitch / math.pi) * PANORAMA_SIZE[1])
+
+    def columns(self, yaw_from, yaw_to):
+        start, count = self.x_of(yaw_from), int((yaw_to - yaw_from) / 360.0 * PANORAMA_SIZE[0])
+        return [(start + step) % PANORAMA_SIZE[0] for step in range(max(count, 1))]
+
+    def on_wall(self, yaw_from, yaw_to, low, high, color):
+        for x in self.columns(yaw_from, yaw_to):
+            self.draw.line([(x, self.row(x, high)), (x, self.row(x, low))], fill=color)
+
+    def framed(self, yaw_from, yaw_to, low, high, color, frame):
+        self.on_wall(yaw_from - 1.0, yaw_to + 1.0, low - 0.06, high + 0.06, frame)
+        self.on_wall(yaw_from, yaw_to, low, high, color)
+
+    def opening(self, yaw_from, yaw_to, pitch_from, pitch_to, frame):
+        """A hole through to the sky (pitch in degrees, up negative), framed."""
+        width, rows = PANORAMA_SIZE
+        def corners(margin):
+            return [self.x_of(yaw_from) - margin, int((0.5 + pitch_from / 180.0) * rows) - margin,
+                    self.x_of(yaw_to) + margin, int((0.5 + pitch_to / 180.0) * rows) + margin]
+        self.draw.rectangle(corners(8), fill=frame)
+        self.draw.rectangle(corners(0), fill=CLEAR)
+
+    def label(self, yaw, height, text, size=34, color=(40, 30, 25, 255)):
+        from PIL import ImageFont
+        font = ImageFont.truetype(FONT, size)
+        x, y = self.x_of(yaw), self.row(self.x_of(yaw), height)
+        for wrap in (-PANORAMA_SIZE[0], 0, PANORAMA_SIZE[0]):  # a label on the seam shows whole
+            self.draw.text((x + wrap, y), text, font=font, fill=color, anchor="mm")
+
+    def save(self, name):
+        self.image.save(os.path.join(TEXTURES, name), optimize=True)
+        return "textures/" + name
+
+
+def shade(color, factor):
+    return tuple(int(c * factor) for c in color[:3]) + (255,)
+
+
+CLEAR = (0, 0, 0, 0)
+
+
+def living_room_picture():
+    room = Room(2.8, 2.7, (225, 220, 205, 255), (196, 170, 130, 255), (120, 85, 55, 255))
+    room.on_wall(-180, 180, 0.0, 0.12, (90, 65, 45, 255))  # skirting
+    room.opening(-170, -130, -45, -15, (245, 245, 240, 255))  # the window of the view
+    room.label(-150, 1.6, "raam")
+    room.opening(5, 35, -52, -28, (240, 240, 235, 255))  # a skylight towards the stars
+    room.on_wall(25, 55, 0.0, 0.6, (110, 80, 60, 255))  # the TV cabinet
+    room.label(40, 0.3, "tv-kast", color=(235, 225, 210, 255))
+    room.on_wall(160, 200, 0.0, 0.85, (140, 70, 60, 255))  # the sofa's back
+    room.on_wall(155, 205, 0.0, 0.45, (120, 60, 50, 255))
+    room.label(180, 1.05, "bank")
+    room.framed(-60, -25, 0.0, 0.7, (150, 110, 75, 255), (110, 80, 55, 255))  # the table
+    room.label(-42, 0.85, "tafel")
+    room.framed(-115, -80, 0.0, 2.0, (150, 115, 80, 255), (100, 75, 50, 255))  # the cupboard
+    room.label(-97, 2.15, "kast")
+    room.framed(110, 150, 0.0, 1.0, (165, 130, 95, 255), (110, 85, 60, 255))  # the sideboard
+    room.framed(88, 104, 0.0, 2.1, (130, 95, 65, 255), (90, 65, 45, 255))  # the door
+    room.label(-20, 2.45, "WOONKAMER", size=48)
+    return room.save("room_living.png")
+
+
+def kitchen_picture():
+    room = Room(2.8, 2.6, (235, 235, 230, 255), (215, 225, 220, 255), (170, 170, 160, 255))
+    for row in range(9):  # tiles behind the counter
+        room.on_wall(-75, 15, 0.9 + row * 0.1, 0.92 + row * 0.1, (190, 205, 200, 255))
+    room.framed(-70, 10, 0.0, 0.9, (160, 160, 150, 255), (120, 120, 115, 255))  # the counter
+    room.label(-30, 0.5, "aanrecht")
+    room.framed(-60, -45, 1.4, 2.0, (200, 200, 195, 255), (150, 150, 145, 255))  # the cupboards
+    room.framed(-40, -25, 1.4, 2.0, (200, 200, 195, 255), (150, 150, 145, 255))
+    room.framed(45, 85, 1.0, 2.2, (150, 185, 220, 255), (245, 245, 245, 255))  # the window
+    room.label(65, 0.8, "raam")
+    room.framed(125, 150, 0.0, 1.9, (235, 235, 240, 255), (170, 170, 175, 255))  # the fridge
+    room.label(137, 2.05, "koelkast")
+    room.framed(-150, -115, 0.0, 0.75, (150, 110, 70, 255), (110, 80, 50, 255))  # the table
+    room.label(-132, 0.95, "tafel")
+    room.framed(175, 195, 0.0, 2.1, (170, 130, 90, 255), (120, 90, 60, 255))  # the door
+    room.label(100, 2.35, "KEUKEN", size=48)
+    return room.save("room_kitchen.png")
+
+
+def cell_picture():
+    room = Room(1.8, 2.8, (150, 150, 150, 255), (175, 175, 170, 255), (110, 110, 110, 255))
+    for row in range(14):  # concrete blocks
+        room.on_wall(-180, 180, row * 0.2, row * 0.2 + 0.015, (155, 155, 150, 255))
+    room.framed(-12, 12, 0.0, 2.0, (95, 95, 105, 255), (70, 70, 80, 255))  # the door
+    room.label(0, 2.2, "deur")
+    room.framed(-120, -60, 0.0, 0.5, (110, 110, 90, 255), (80, 80, 65, 255))  # the bed
+    room.label(-90, 0.7, "bed")
+    room.framed(170, 190, 2.0, 2.4, (120, 160, 210, 255), (60, 60, 60, 255))  # the barred window
+    for bar in range(4):
+        room.on_wall(172 + bar * 5, 173 + bar * 5, 2.0, 2.4, (60, 60, 60, 255))
+    room.framed(100, 115, 0.0, 0.45, (220, 220, 220, 255), (150, 150, 150, 255))  # the toilet
+    room.label(-150, 1.6, "CEL", size=48)
+    return room.save("room_cell.png")
+
+
+def between_picture():
+    room = Room(1.2, 2.5, (25, 22, 35, 255), (45, 40, 60, 255), (30, 27, 40, 255))
+    for yaw in (-90, 90):
+        room.framed(yaw - 12, yaw + 12, 0.0, 2.1, (70, 60, 80, 255), (35, 30, 45, 255))  # doors
+    room.label(0, 1.6, "GANG", size=48, color=(150, 140, 170, 255))
+    room.label(180, 1.6, "GANG", size=48, color=(150, 140, 170, 255))
+    return room.save("room_between.png")
+
+
 # ---------------------------------------------------------------- scene helpers
 
 RADIUS = 4.0
@@ -97,6 +246,18 @@ def placed(yaw, pitch=0.0, radius=RADIUS):
     position = [round(radius * math.cos(p) * math.sin(y), 4), round(-radius * math.sin(p), 4),
                 round(radius * math.cos(p) * math.cos(y), 4)]
     return {"position": position, "rotation": [pitch, yaw, 0]}
+
+
+def placed_under(parent_yaw, parent_pitch, parent_radius, pitch, radius):
+    """Position and rotation, under a parent placed at (parent_yaw, parent_pitch, parent_radius),
+    of a child placed at the same yaw but at (pitch, radius) around the viewer."""
+    def world(p, r):
+        return [0.0, -r * math.sin(math.radians(p)), r * math.cos(math.radians(p))]
+    child, parent = world(pitch, radius), world(parent_pitch, parent_radius)
+    dy, dz = child[1] - parent[1], child[2] - parent[2]  # the yaw turns both alike
+    a = math.radians(-parent_pitch)
+    return {"position": [0, round(dy * math.cos(a) - dz * math.sin(a), 4), round(dy * math.sin(a) + dz * math.cos(a), 4)],
+            "rotation": [pitch - parent_pitch, 0, 0]}
 
 
 def ref(path, component=None):
@@ -155,6 +316,7 @@ def collider(width=1.0, height=1.0):
 
 LIVING = ["START", "STORY_INTRO", "STORY_LIVING_ROOM", "STORY_LIVING_ROOM_END"]
 KITCHEN = ["STORY_KITCHEN", "STORY_KITCHEN_WIFE", "STORY_KITCHEN_POLICE"]
+BETWEEN = ["STORY_BETWEEN_LIVINGROOM_AND_KITCHEN", "STORY_BETWEEN_KITCHEN_AND_CELL"]
 CELL = ["STORY_CELL", "STORY_CELL_DOOR_OPEN", "STORY_CELL_LEAVE", "STORY_END_KELTO", "STORY_END",
         "STORY_END_KELTO2"]
 
@@ -180,6 +342,10 @@ LOOPING = ["clock_tick", "breath_frantic", "heartbeat_normal", "heartbeat_fast",
            "cel_next_door", "monolith", "void1"]
 
 
+ROOMS = {"RoomLiving": "room_living.png", "RoomKitchen": "room_kitchen.png", "RoomCell": "room_cell.png",
+         "RoomBetween": "room_between.png"}
+
+
 def catalogue():
     clips = {name: {"length": length, "loop": False} for name, length in CLIPS.items()}
     clips.update({name: {"length": 4.0, "loop": True} for name in LOOPING})
@@ -197,11 +363,14 @@ def catalogue():
         "Void": {"shader": "void", "floats": {"_VoidAppear": 0, "_Opacity": 1},
                  "colors": {"_Color": [0, 0, 0, 1]}, "vectors": {"_DissolveTexture_ST": [1, 1, 0, 0]},
                  "textures": {"_DissolveTexture": "textures/noise.png"}},
+        # The advanced void only fades its opacity, so the shape it drifts stays half appeared.
+        "VoidAdvanced": {"shader": "void", "floats": {"_VoidAppear": 0.6, "_Opacity": 0},
+                         "colors": {"_Color": [0, 0, 0, 1]}, "vectors": {"_DissolveTexture_ST": [1, 1, 0, 0]},
+                         "textures": {"_DissolveTexture": "textures/noise.png"}},
         "DistortionVoid": {"shader": "distortion_void", "floats": {"_StretchY": 5, "_Opacity": 0},
                            "colors": {"_Color": [0, 0, 0, 0]}},
         "BackWall": {"shader": "unlit_color", "colors": {"_Color": [0, 0, 0, 0]}},
-        "Wall": {"shader": "unlit_texture", "colors": {"_Color": [1, 1, 1, 1]},
-                 "textures": {"_MainTex": "textures/wallpaper.png"}, "vectors": {"_MainTex_ST": [4, 1, 0, 0]}},
+        "ClockHand": {"shader": "unlit_color", "colors": {"_Color": [0.1, 0.1, 0.12, 1]}},
         "Ticker": {"shader": "unlit_texture", "textures": {"_MainTex": "textures/ticker.png"},
                    "vectors": {"_MainTex_ST": [1, 1, 0, 0]}},
         "ProgressBar": {"shader": "progress_ring", "floats": {"_Progress": 0, "_Opacity": 0},
@@ -214,10 +383,46 @@ def catalogue():
         "Skybox": {"shader": "skybox", "colors": {"_Color": [0, 0, 0, 1]}},
         "UI": {"shader": "ui", "colors": {"_Color": [1, 1, 1, 1]}},
     })
+    for name, picture in ROOMS.items():
+        materials[name] = {"shader": "unlit_texture", "colors": {"_Color": [1, 1, 1, 1]},
+                           "textures": {"_MainTex": "textures/" + picture}, "vectors": {"_MainTex_ST": [1, 1, 0, 0]}}
     return {"materials": materials, "clips": clips}
 
 
 # ---------------------------------------------------------------- the rooms
+
+
+# Radii of the rooms' spheres. SHOW_WALLS switches on the sphere of every lit room, also of
+# rooms the story has left or not reached, so each room lies nearer than those that can still
+# be on while it is shown: the nearest sphere hides the others.
+BACKDROP_RADIUS = {"RoomBetween": 9.0, "RoomKitchen": 9.5, "RoomCell": 10.0, "RoomLiving": 10.5}
+
+
+def backdrop(material, pictures, states, lit=True):
+    """The room's panorama on a sphere around everything, shown in the room's states; a lit
+    room goes dark with the light and hides with the walls."""
+    sphere = [comp("MeshRenderer", Mesh="SPHERE", Material={"material": material})]
+    if lit:
+        sphere.append(comp("LightController"))
+    diameter = 2 * BACKDROP_RADIUS[material]
+    return obj("Backdrop", [sprite_renderer(pictures["clear"]), story_sprite(pictures["clear"], states)], children=[
+        obj("Sphere", sphere, scale=[diameter, diameter, diameter])])
+
+
+def clock_hand(name, depth, width, length):
+    """A hand turning about the clock's centre: its bar reaches up from the pivot."""
+    return obj(name, position=[0, 0, depth], children=[
+        obj(name + "Bar", [comp("MeshRenderer", Mesh="QUAD", Material={"material": "ClockHand"})],
+            position=[0, length / 2 - 0.03, 0], scale=[width, length, 1])])
+
+
+def ticker():
+    """Under the TV, as the TV faces: the placement of pitch 9 at the TV's distance."""
+    pitch = math.radians(9)
+    return obj("Ticker", [comp("MeshRenderer", Mesh="QUAD", Material={"material": "Ticker"}, Enabled=False),
+                          comp("TickerTape")], active=False, scale=[1.4, 0.15, 1],
+               position=[0, round(-RADIUS * math.sin(pitch), 4), round(RADIUS * (math.cos(pitch) - 1), 4)],
+               rotation=[9, 0, 0])
 
 
 def living_room(pictures):
@@ -230,27 +435,25 @@ def living_room(pictures):
             gaze_button(button_id), collider(0.9, 1.2)], layer=9, **placed(yaw, 5)))
     tv_items = [comp("Item") for _ in range(0)]
     return obj("LivingRoom", children=[
-        obj("Walls", children=[
-            obj("Wall%d" % index, [comp("MeshRenderer", Mesh="QUAD", Material={"material": "Wall"}),
-                                   comp("LightController")], scale=[7.5, 3.2, 1], **placed(yaw, -4, 6.5))
-            for index, yaw in enumerate(range(0, 360, 60))]),
+        backdrop("RoomLiving", pictures, LIVING),
+        # The drifting void never hides once started, so it hangs under the sofa, whose room
+        # hides its renderer when the story leaves the living room.
         obj("Sofa", [sprite_renderer(pictures["sofa"], 1), story_sprite(pictures["sofa"], LIVING)],
-            **placed(180, 12)),
+            **placed(180, 12), children=[void_object("VoidAchterBank", "VoidAdvanced",
+                                                     **placed_under(0, 12, RADIUS, 5, RADIUS + 0.3))]),
         obj("ClockFace", [sprite_renderer(pictures["clock"], 3), story_sprite(pictures["clock"], LIVING),
                           gaze_button("clock"), collider()], layer=9, **placed(0, -8),
-            children=[obj("HourHand", position=[0, 0, -0.05]), obj("MinuteHand", position=[0, 0, -0.06]),
-                      obj("SecondHand", position=[0, 0, -0.07])]),
+            children=[clock_hand("HourHand", -0.05, 0.05, 0.24), clock_hand("MinuteHand", -0.06, 0.035, 0.36),
+                      clock_hand("SecondHand", -0.07, 0.012, 0.4)]),
         obj("TV", [sprite_renderer(pictures["tv"], 2, "SpritePlusPaint"),
                    story_sprite(pictures["tv"], LIVING, "tv", paint=pictures["tv_paint"]),
                    comp("TVScreen", Items=[{"Id": "weerbericht", "Delay": 2, "Image": {"sprite": pictures["news1"]}},
                                            {"Id": "politiek", "Delay": 14, "Image": {"sprite": pictures["news2"]}},
                                            {"Id": "vermist", "Delay": 30, "Image": {"sprite": pictures["news3"]}}]),
-                   gaze_button("tv"), collider(1.4, 1.0)], layer=9, **placed(40, 0)),
+                   gaze_button("tv"), collider(1.4, 1.0)], layer=9, **placed(40, 0), children=[ticker()]),
         obj("KindTV", [sprite_renderer(pictures["clear"], 4, "SpritePlusPaint"),
                        story_sprite(pictures["clear"], LIVING, "kind_tv", paint=pictures["kind_tv"])],
             **placed(40, 0, RADIUS - 0.05)),
-        obj("Ticker", [comp("MeshRenderer", Mesh="QUAD", Material={"material": "Ticker"}, Enabled=False),
-                       comp("TickerTape")], active=False, scale=[1.4, 0.15, 1], **placed(40, 9)),
         obj("FotoDochter", [sprite_renderer(pictures["foto_dochter"], 2),
                             story_sprite(pictures["foto_dochter"], LIVING, "foto_dochter"),
                             gaze_button("foto_dochter"), collider(0.8, 1.0)], layer=9, **placed(75, -5)),
@@ -303,6 +506,7 @@ def phone(pictures):
 
 def kitchen(pictures):
     return obj("Kitchen", children=[
+        backdrop("RoomKitchen", pictures, KITCHEN + ["STORY_KITCHEN_END"]),
         obj("Dochter", [sprite_renderer(pictures["dochter"], 2), story_sprite(pictures["dochter"], KITCHEN, "dochter"),
                         gaze_button("dochter"), collider(0.8, 1.6)], layer=9, **placed(15, 3)),
         obj("VrouwAchterRaam", [sprite_renderer(pictures["vrouw"], 2),
@@ -316,6 +520,7 @@ def kitchen(pictures):
 def cell(pictures):
     door = placed(0, 0, RADIUS)
     return obj("Cell", children=[
+        backdrop("RoomCell", pictures, CELL),
         obj("CellDoorPivot", [comp("CellDoor", OpenRotation=110, OpenDuration=1.5)], **door, children=[
             obj("CellDoor", [sprite_renderer(pictures["cell_door"], 2, "SpritePlusPaint"),
                              story_sprite(pictures["cell_door"], CELL, "cell_door", paint=pictures["cell_door_paint"]),
@@ -328,18 +533,25 @@ def cell(pictures):
     ])
 
 
+def between(pictures):
+    return obj("Between", children=[backdrop("RoomBetween", pictures, BETWEEN, lit=False)])
+
+
+def void_object(name, kind="Void", fields=None, **placement):
+    return obj(name, [comp("MeshRenderer", Mesh="QUAD", Material={"material": kind}), comp(kind, **(fields or {}))],
+               scale=[2.5, 2.5, 1], **placement)
+
+
 def voids():
-    def void_object(name, yaw, pitch, kind="Void", children=(), **fields):
-        return obj(name, [comp("MeshRenderer", Mesh="QUAD", Material={"material": "Void"}), comp(kind, **fields)],
-                   scale=[2.5, 2.5, 1], **placed(yaw, pitch, RADIUS + 0.3), children=children)
+    def void_at(name, yaw, pitch, **fields):
+        return void_object(name, fields=fields, **placed(yaw, pitch, RADIUS + 0.3))
     return obj("Voids", [comp("VoidController", Voids=[
-        ref("Voids/VoidFotoDochter", "Void"), ref("Voids/VoidAchterBank", "VoidAdvanced"),
+        ref("Voids/VoidFotoDochter", "Void"), ref("LivingRoom/Sofa/VoidAchterBank", "VoidAdvanced"),
         ref("Voids/VoidInKeukenCompleet", "Void"), ref("Voids/VoidInCel", "Void")])], children=[
-        void_object("VoidFotoDochter", 75, -5, SubVoids=[ref("Voids/VoidFotoDochterRand", "Void")]),
-        void_object("VoidFotoDochterRand", 90, 10, Active=False),
-        void_object("VoidAchterBank", 180, 5, "VoidAdvanced"),
-        void_object("VoidInKeukenCompleet", 40, 0),
-        void_object("VoidInCel", -90, 0),
+        void_at("VoidFotoDochter", 75, -5, SubVoids=[ref("Voids/VoidFotoDochterRand", "Void")]),
+        void_at("VoidFotoDochterRand", 90, 10, Active=False),
+        void_at("VoidInKeukenCompleet", 40, 0),
+        void_at("VoidInCel", -90, 0),
     ])
 
 
@@ -383,7 +595,7 @@ def panorama(pictures):
             children=[obj("Arrow", [comp("ArrowPointer")], children=[
                 obj("ArrowPicture", [sprite_renderer(pictures["arrow"], 8)], scale=[0.3, 0.3, 1])])]),
         obj("Sterren", [comp("OverlayHotspot", overlayTexture={"texture": pictures["overlay"]},
-                             SelectionTint=[0.3, 0.3, 0.1, 0], _sphericalTextureOffset=[0, 0])]),
+                             SelectionTint=[1, 0.45, 0.2, 1], _sphericalTextureOffset=[0, 0])]),
     ])
 
 
@@ -475,12 +687,12 @@ def scene(pictures):
                             comp("CommandInitializer")]),
             obj("Globals", [comp("Globals")]),
             obj("Director", [comp("StoryController", StartState="START", ItemsToSell=items,
-                                  TickerTape=ref("LivingRoom/Ticker", "TickerTape"),
+                                  TickerTape=ref("LivingRoom/TV/Ticker", "TickerTape"),
                                   SkyboxMaterial={"material": "Skybox"},
                                   IntroCanvas=ref("UI/IntroCanvas", "Canvas"))]),
             audio(),
             obj("StoryClock", [comp("Clock", hour=1, minutes=59, seconds=30, StartSpeed=1)]),
-            living, kitchen(pictures), cell(pictures), voids(), distortion_voids(), camera(pictures),
+            living, kitchen(pictures), cell(pictures), between(pictures), voids(), distortion_voids(), camera(pictures),
             panorama(pictures), motion(pictures), ui(pictures), debug_menu(),
             obj("Screenshot", [comp("CaptureScreenshot", Filename="ostmere", Key="s")]),
             obj("Downloads", [comp("DownloadControlCenter", MaxActiveDownloads=2, DownloadablesConfig=downloads)]),
@@ -493,7 +705,6 @@ def pictures():
     made = {
         "white": write_png("white.png", 4, 4, lambda x, y: (255, 255, 255, 255)),
         "clear": write_png("clear.png", 4, 4, lambda x, y: (0, 0, 0, 0)),
-        "wallpaper": write_png("wallpaper.png", 32, 32, lambda x, y: (150, 130, 110, 255) if (x // 4) % 2 else (170, 150, 125, 255)),
         "noise": noise_picture("noise.png"),
         "panorama": panorama_picture("panorama.png"),
         "overlay": overlay_picture("overlay.png", 200, 40),
@@ -511,6 +722,8 @@ def pictures():
         ("reticle", (255, 255, 255), "ring"), ("window", (150, 200, 250), "box"), ("arrow", (250, 250, 250), "tall"),
         ("kelto", (90, 110, 160), "tall")]:
         made[name] = shape_picture(name + ".png", color, shape)
+    for draw in (living_room_picture, kitchen_picture, cell_picture, between_picture):
+        draw()
     for button_id, _, color, shape, _ in SELLABLES:
         made[button_id] = shape_picture(button_id + ".png", color, shape)
     return made

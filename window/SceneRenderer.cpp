@@ -88,7 +88,7 @@ glm::vec4 SceneRenderer::SkyColor() {
     return {0.0f, 0.0f, 0.0f, 1.0f};
 }
 
-void SceneRenderer::Render(int aWidth, int aHeight, float aEyeOffset) {
+void SceneRenderer::Render(int aWidth, int aHeight, float aEyeOffset, bool aEndsFrame) {
     glViewport(0, 0, aWidth, aHeight);
     glm::vec4 sky = SkyColor();
     glClearColor(sky.r, sky.g, sky.b, 1.0f);
@@ -138,10 +138,11 @@ void SceneRenderer::Render(int aWidth, int aHeight, float aEyeOffset) {
     Draw(ui, viewProjection);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
-
-    _labels.swap(_labelsUsed);
-    _labelsUsed.clear();
-    _textures.Collect();
+    if (aEndsFrame) {
+        _labels.swap(_labelsUsed);
+        _labelsUsed.clear();
+        _textures.Collect();
+    }
 }
 
 SceneRenderer::DrawItem SceneRenderer::MakeItem(Kind aKind, const Engine::Material* aMaterial,

@@ -28,8 +28,10 @@ public:
     explicit SceneRenderer(const std::filesystem::path& aFontFile);
 
     // Draws into the bound framebuffer of aWidth x aHeight pixels, from the main camera moved
-    // by aEyeOffset metres along its right axis (an eye of a stereo view).
-    void Render(int aWidth, int aHeight, float aEyeOffset = 0.0f);
+    // by aEyeOffset metres along its right axis (an eye of a stereo view). aEndsFrame is false
+    // for a view that another view of the same frame follows (the left eye): textures are
+    // checked for new pixels, and those no view used are freed, once a frame.
+    void Render(int aWidth, int aHeight, float aEyeOffset = 0.0f, bool aEndsFrame = true);
 
     // The colour behind everything: "_Color" of the catalogue's "Skybox" material or of a
     // skybox mesh in the scene, else black.

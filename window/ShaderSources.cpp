@@ -111,13 +111,17 @@ void main() {
 }
 )";
 
+// Clear texels are discarded, so that an opaque texture with holes (a room's window) leaves
+// the depth behind it free for what shows through.
 const char* const kTexture = FRAGMENT_HEADER R"(
 uniform sampler2D uMainTex;
 uniform vec4 uMainST;
 uniform float uFill;
 void main() {
     if (vUv.x > uFill) discard;
-    fragColor = texture(uMainTex, vUv * uMainST.xy + uMainST.zw) * uColor * uTint;
+    vec4 c = texture(uMainTex, vUv * uMainST.xy + uMainST.zw);
+    if (c.a <= 0.0) discard;
+    fragColor = c * uColor * uTint;
 }
 )";
 
@@ -137,7 +141,9 @@ void main() {
 
 // u is the azimuth / 2 pi and v runs from the bottom, as the overlay hit test reads them.
 // The sign of an overlay's y scale only says which way the platform's textures run, so the
-// overlay lands where the hit test finds it on every platform.
+// overlay lands where the hit test finds it on every platform. Overlays repeat round the
+// sphere by the textures' wrap mode rather than by fract(): the derivatives stay smooth across
+// the seam with a plain lookup, which a software renderer samples far faster than textureGrad.
 const char* const kPanorama = FRAGMENT_HEADER R"(
 uniform sampler2D uMainTex;
 uniform sampler2D uOverlay0;
@@ -150,7 +156,7 @@ vec3 over(vec3 c, sampler2D tex, int has, vec4 st, vec4 tint) {
     if (has == 0) return c;
     vec2 uv = vUv * vec2(st.x, abs(st.y)) + st.zw;
     if (uv.y < 0.0 || uv.y > 1.0) return c;
-    vec4 o = textureGrad(tex, vec2(fract(uv.x), uv.y), dFdx(uv), dFdy(uv)) * tint;
+    vec4 o = texture(tex, uv) * tint;
     return mix(c, o.rgb, clamp(o.a, 0.0, 1.0));
 }
 void main() {

@@ -29,8 +29,8 @@ void StereoRenderer::Render(int aWidth, int aHeight) {
         return;
     }
     ResizeEye(eyeWidth, aHeight);
-    DrawEye(-kEyeSeparation / 2, 0, eyeWidth, aHeight, target);
-    DrawEye(kEyeSeparation / 2, aWidth - eyeWidth, eyeWidth, aHeight, target);
+    DrawEye(-kEyeSeparation / 2, 0, eyeWidth, aHeight, target, false);
+    DrawEye(kEyeSeparation / 2, aWidth - eyeWidth, eyeWidth, aHeight, target, true);
 }
 
 void StereoRenderer::ResizeEye(int aWidth, int aHeight) {
@@ -58,9 +58,10 @@ void StereoRenderer::ResizeEye(int aWidth, int aHeight) {
     _eyeHeight = aHeight;
 }
 
-void StereoRenderer::DrawEye(float aOffset, int aLeft, int aWidth, int aHeight, GLint aTarget) {
+void StereoRenderer::DrawEye(float aOffset, int aLeft, int aWidth, int aHeight, GLint aTarget,
+                             bool aEndsFrame) {
     glBindFramebuffer(GL_FRAMEBUFFER, _eyeFramebuffer);
-    _scene.Render(aWidth, aHeight, aOffset);
+    _scene.Render(aWidth, aHeight, aOffset, aEndsFrame);
 
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(aTarget));
     glViewport(aLeft, 0, aWidth, aHeight);

@@ -36,7 +36,7 @@ public:
 
 private:
     void ResizeEye(int aWidth, int aHeight);
-    void DrawEye(float aOffset, int aLeft, int aWidth, int aHeight, GLint aTarget);
+    void DrawEye(float aOffset, int aLeft, int aWidth, int aHeight, GLint aTarget, bool aEndsFrame);
 
     SceneRenderer _scene;
     Options _options;

@@ -7,20 +7,28 @@ namespace Desktop {
 
 namespace {
 std::uint64_t Fingerprint(const Engine::Texture& aTexture) {
-    std::uint64_t hash = 14695981039346656037ull ^ static_cast<std::uint64_t>(aTexture.Width) ^
-                         (static_cast<std::uint64_t>(aTexture.Height) << 32);
-    // Eight bytes a step: this runs over every drawn texture once a frame.
+    // This runs over every drawn texture once a frame: four independent lanes of eight bytes
+    // a step keep the multiplier busy instead of waiting on one chain.
+    constexpr std::uint64_t kPrime = 1099511628211ull;
+    std::uint64_t lanes[4] = {14695981039346656037ull ^ static_cast<std::uint64_t>(aTexture.Width),
+                              static_cast<std::uint64_t>(aTexture.Height), 1, 2};
     const std::uint8_t* bytes = aTexture.Pixels.data();
     const std::size_t size = aTexture.Pixels.size();
     std::size_t at = 0;
-    for (; at + 8 <= size; at += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, bytes + at, 8);
-        hash = (hash ^ word) * 1099511628211ull;
-        hash ^= hash >> 29;
+    for (; at + 32 <= size; at += 32) {
+        for (std::size_t lane = 0; lane < 4; ++lane) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes + at + lane * 8, 8);
+            lanes[lane] = (lanes[lane] ^ word) * kPrime;
+            lanes[lane] ^= lanes[lane] >> 29;
+        }
+    }
+    std::uint64_t hash = lanes[0];
+    for (std::size_t lane = 1; lane < 4; ++lane) {
+        hash = (hash ^ lanes[lane]) * kPrime;
     }
     for (; at < size; ++at) {
-        hash = (hash ^ bytes[at]) * 1099511628211ull;
+        hash = (hash ^ bytes[at]) * kPrime;
     }
     return hash;
 }

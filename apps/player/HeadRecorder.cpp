@@ -1,5 +1,7 @@
 #include "apps/player/HeadRecorder.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
