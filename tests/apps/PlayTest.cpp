@@ -192,12 +192,12 @@ TEST_F(BundledStoryTest, EveryIdTheStorySendsIsInItsVocabulary) {
     }
     ASSERT_EQ(sellables.size(), 4u);
     const std::map<std::string, std::set<std::string>> known = {
-        {"SHOW_ELEMENT", set(StoryVocabulary::ElementIds)},
-        {"HIDE_ELEMENT", set(StoryVocabulary::ElementIds)},
-        {"SHOW_PAINT", set(StoryVocabulary::ElementIds)},
-        {"HIDE_PAINT", set(StoryVocabulary::ElementIds)},
-        {"START_DISTORTION_VOID", set(StoryVocabulary::DistortionVoidIds)},
-        {"STOP_DISTORTION_VOID", set(StoryVocabulary::DistortionVoidIds)},
+        {"SHOW_ELEMENT", set(StoryVocabulary::ElementIds())},
+        {"HIDE_ELEMENT", set(StoryVocabulary::ElementIds())},
+        {"SHOW_PAINT", set(StoryVocabulary::ElementIds())},
+        {"HIDE_PAINT", set(StoryVocabulary::ElementIds())},
+        {"START_DISTORTION_VOID", set(StoryVocabulary::DistortionVoidIds())},
+        {"STOP_DISTORTION_VOID", set(StoryVocabulary::DistortionVoidIds())},
     };
     for (const auto& [event, ids] : known) {
         for (const auto& line : Events(*gRun, event)) {
@@ -206,11 +206,11 @@ TEST_F(BundledStoryTest, EveryIdTheStorySendsIsInItsVocabulary) {
     }
     for (const auto& line : Events(*gRun, "unlock")) {
         std::string id = line["payload"].get<std::string>();
-        EXPECT_TRUE(set(StoryVocabulary::ButtonIds).count(id) || sellables.count(id)) << id;
+        EXPECT_TRUE(set(StoryVocabulary::ButtonIds()).count(id) || sellables.count(id)) << id;
     }
     for (const auto& line : Events(*gRun, "START_VOID")) {
         EXPECT_TRUE(
-            set(StoryVocabulary::VoidIds).count(line["payload"]["VoidId"].get<std::string>()))
+            set(StoryVocabulary::VoidIds()).count(line["payload"]["VoidId"].get<std::string>()))
             << line.dump();
     }
     for (const auto& line : gRun->Trace) {
@@ -218,7 +218,7 @@ TEST_F(BundledStoryTest, EveryIdTheStorySendsIsInItsVocabulary) {
             std::string id = line["id"].get<std::string>();
             bool sale = id.rfind(StoryVocabulary::SellAudioPrefix, 0) == 0 &&
                         sellables.count(id.substr(StoryVocabulary::SellAudioPrefix.size()));
-            EXPECT_TRUE(set(StoryVocabulary::AudioIds).count(id) || sale) << id;
+            EXPECT_TRUE(set(StoryVocabulary::AudioIds()).count(id) || sale) << id;
         }
     }
 }
