@@ -31,9 +31,9 @@ TEST_F(MouseHeadTest, MouseTurnsTheMainCameraRightAndUpWithPitchClamped) {
     EXPECT_GT(camera.GetTransform().Forward().y, 0.99f);
 }
 
-using DemoSceneTest = WindowTest;
+using DesktopWindowDemoSceneTest = WindowTest;
 
-TEST_F(DemoSceneTest, TheDemoSceneLoadsAndDrawsWithoutErrors) {
+TEST_F(DesktopWindowDemoSceneTest, TheDemoSceneLoadsAndDrawsWithoutErrors) {
     std::string error;
     ASSERT_TRUE(Engine::SceneManager::LoadFile(
         std::filesystem::path(OSTMERE_SOURCE_DIR) / "tests/window/demo.scene.json", error))

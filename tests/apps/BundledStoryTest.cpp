@@ -1,86 +1,14 @@
 #include "story/StoryVocabulary.h"
+#include "tests/apps/OstmereRun.h"
 #include "tests/support/StoryWalk.h"
-#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
-#include <string>
-#include <vector>
 
+namespace Testing {
 namespace {
-using Testing::TempFolder;
-
-const std::string kBinary = OSTMERE_BINARY;
-const std::string kScene = std::string(OSTMERE_SOURCE_DIR) + "/assets/ostmere.scene.json";
-
-struct PlayRun {
-    int ExitCode = -1;
-    std::string Stdout;
-    std::string Stderr;
-    std::string TraceText;
-    std::vector<nlohmann::json> Trace;
-};
-
-std::string ReadFile(const std::filesystem::path& aFile) {
-    std::ifstream in(aFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs `ostmere ARGS` with its own data folder; the trace is read back when aTrace is set.
-PlayRun Ostmere(const std::string& aArguments, bool aTrace = false) {
-    const TempFolder scratch;
-    const std::filesystem::path folder = scratch.Path();
-    std::string command = kBinary + " " + aArguments;
-    if (aTrace) {
-        command += " --data-dir " + (folder / "data").string() + " --trace " +
-                   (folder / "trace.jsonl").string();
-    }
-    command += " > " + (folder / "out.txt").string() + " 2> " + (folder / "err.txt").string();
-    int status = std::system(command.c_str());
-    PlayRun run;
-    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.Stdout = ReadFile(folder / "out.txt");
-    run.Stderr = ReadFile(folder / "err.txt");
-    if (aTrace) {
-        run.TraceText = ReadFile(folder / "trace.jsonl");
-        std::istringstream trace(run.TraceText);
-        for (std::string line; std::getline(trace, line);) {
-            run.Trace.push_back(nlohmann::json::parse(line));
-        }
-    }
-    return run;
-}
-
-std::vector<nlohmann::json> Events(const PlayRun& aRun, const std::string& aName) {
-    std::vector<nlohmann::json> found;
-    for (const auto& line : aRun.Trace) {
-        if (line["kind"] == "event" && line["name"] == aName) {
-            found.push_back(line);
-        }
-    }
-    return found;
-}
-
-// Player time of the first delivery of aName with aPayload (a string), or -1.
-double TimeOf(const PlayRun& aRun, const std::string& aName, const std::string& aPayload) {
-    for (const auto& line : Events(aRun, aName)) {
-        if (line["payload"].is_string() && line["payload"] == aPayload) {
-            return line["t"].get<double>();
-        }
-    }
-    return -1.0;
-}
 
 class BundledStoryTest : public ::testing::Test {
 protected:
@@ -223,7 +151,7 @@ TEST_F(BundledStoryTest, EveryIdTheStorySendsIsInItsVocabulary) {
     }
 }
 
-TEST(DebugStoryTest, DebugNavigationJumpsToTheCell) {
+TEST_F(BundledStoryTest, DebugNavigationJumpsToTheCell) {
     const TempFolder scratch;
     const std::filesystem::path viewer = scratch / "viewer.json";
     std::ofstream(viewer) << R"([{"at": 0.5, "look": "Debug_naar_cel"}])";
@@ -246,28 +174,5 @@ TEST(DebugStoryTest, DebugNavigationJumpsToTheCell) {
     std::filesystem::remove_all(viewer.parent_path());
 }
 
-TEST(CommandLineTest, UsageAndSceneErrorsExitTwoAndTimeOutExitsOne) {
-    struct Row {
-        std::string Arguments;
-        int ExitCode;
-        std::string Message;
-    };
-    const Row rows[] = {
-        {"play --until end:0", 2, "--until"},
-        {"play --viewer /nonexistent.json", 2, "viewer file /nonexistent.json"},
-        {"play --scene /nonexistent.json", 2, "cannot open the file"},
-        {"play --set Nothing", 2, "expected [OBJECTPATH:]Type.Field=JSON"},
-        {"play --scene " + kScene + " --set StoryController.Sped=1", 2, "has no field"},
-        {"play --quiet --scene " + kScene + " --max-seconds 5", 1, "ran out"},
-        {"check-scene /nonexistent.json", 2, "cannot open the file"},
-        {"check-scene " + kScene, 0, ""},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.Arguments);
-        PlayRun run = Ostmere(row.Arguments);
-        EXPECT_EQ(run.ExitCode, row.ExitCode) << run.Stderr;
-        EXPECT_NE((run.Stderr + run.Stdout).find(row.Message), std::string::npos) << run.Stderr;
-    }
-}
-
 } // namespace
+} // namespace Testing
