@@ -1,5 +1,5 @@
-#include "bench/BenchFileServer.h"
 #include "downloads/DownloadService.h"
+#include "tests/support/LoopbackHttpServer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +22,8 @@ constexpr std::size_t FILE_BYTES = 200u << 20;
 // One 200 MiB source file and its server for the whole run, removed at exit.
 struct BenchSource {
     std::filesystem::path Folder;
-    std::unique_ptr<BenchFileServer> Server;
+    std::unique_ptr<Testing::LoopbackHttpServer> Server;
+    std::string Url; // of the source file on Server
 
     BenchSource()
         : Folder(std::filesystem::temp_directory_path() /
@@ -42,7 +43,9 @@ struct BenchSource {
         const int written = open((Folder / "source.bin").c_str(), O_RDONLY);
         fsync(written);
         close(written);
-        Server = std::make_unique<BenchFileServer>(Folder / "source.bin");
+        Server = std::make_unique<Testing::LoopbackHttpServer>();
+        Server->Serve("/source.bin", {.File = Folder / "source.bin"});
+        Url = Server->Url("/source.bin");
     }
 
     ~BenchSource() {
@@ -71,7 +74,7 @@ void BM_DownloadService200MiB(benchmark::State& aState) {
         aState.ResumeTiming();
         {
             DownloadService service(base);
-            auto id = service.StartManagedDownload(source.Server->Url(), "copy.bin", "bench");
+            auto id = service.StartManagedDownload(source.Url, "copy.bin", "bench");
             while (service.GetDownloadProgress(id) != 1.0) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
@@ -92,8 +95,8 @@ void BM_DownloadsCommand200MiB(benchmark::State& aState) {
     auto& source = Source();
     const auto base = source.Folder / "command";
     const auto list = source.Folder / "list.json";
-    std::ofstream(list) << "{\"Downloadables\": [{\"Id\": \"copy\", \"URL\": \""
-                        << source.Server->Url() << "\", \"fileName\": \"copy.bin\"}]}";
+    std::ofstream(list) << "{\"Downloadables\": [{\"Id\": \"copy\", \"URL\": \"" << source.Url
+                        << "\", \"fileName\": \"copy.bin\"}]}";
     const std::string command = std::string(binary) + " downloads --config '" + list.string() +
                                 "' --data-dir '" + base.string() + "' >/dev/null";
     for (auto _ : aState) {
@@ -112,8 +115,7 @@ BENCHMARK(BM_DownloadsCommand200MiB)->Unit(benchmark::kMillisecond)->UseRealTime
 void BM_CurlCommand200MiB(benchmark::State& aState) {
     auto& source = Source();
     const auto target = source.Folder / "curl-copy.bin";
-    const std::string command =
-        "curl -sS -o '" + target.string() + "' '" + source.Server->Url() + "'";
+    const std::string command = "curl -sS -o '" + target.string() + "' '" + source.Url + "'";
     for (auto _ : aState) {
         aState.PauseTiming();
         std::filesystem::remove(target);

@@ -175,9 +175,10 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
                              aValue);
             }
         } else if (!aValue.is_number() || !FloatFits<T>(aValue)) {
+            // Whole literals: GCC 12 takes a concatenation here for an overflow (-Warray-bounds).
             FailExpected(aPointer,
-                         std::string("a number within the range of a ") +
-                             (std::is_same_v<T, float> ? "float" : "double"),
+                         std::is_same_v<T, float> ? "a number within the range of a float"
+                                                  : "a number within the range of a double",
                          aValue);
         }
         aOut = aValue.get<T>();

@@ -22,8 +22,8 @@
 #include "story/StoryStates.h"
 
 #include <algorithm>
-#include <functional>
-#include <map>
+#include <initializer_list>
+#include <variant>
 
 using Korvel::Events::AppEvents;
 using Korvel::Events::EventDispatcher;
@@ -153,8 +153,7 @@ void StoryController::HandleEvents(const std::string& aEventType, const std::any
     } else if (aEventType == StoryEvents::LIGHT_FLICKER) {
         LightFlicker(PayloadAs<std::string>(aData));
     } else if (aEventType == StoryEvents::START_SELL_MODE) {
-        SetAudioVolume("TV_news_item", 1.0f, 0.0f, 0.0f);
-        ActivateSellMode();
+        Run(StoryScript::SellModeRequest());
     } else if (aEventType == StoryEvents::ALL_ITEMS_SOLD) {
         PlaySequenceItemsSold();
     } else if (aEventType == UIEvent::ACTION) {
@@ -166,115 +165,8 @@ void StoryController::HandleStateChange(const std::optional<std::string>& aState
     if (!aState) {
         return;
     }
-    static const std::map<std::string, std::function<void(StoryController&)>> kStates = {
-        {StoryStates::START,
-         [](StoryController& s) {
-             s.SetGlobalLightOn(false, 0);
-             s.UnlockButton("clock", 4);
-             s.PlayAudio("clock_tick", 0, 0);
-             if (auto* clock = Korvel::Utils::Clock::Clock::Instance()) {
-                 clock->Reset();
-             } else {
-                 throw Engine::MissingObjectError("START needs an active Clock in the scene");
-             }
-         }},
-        {StoryStates::STORY_INTRO,
-         [](StoryController& s) {
-             s.StopAudio("clock_tick", 0, 0);
-             s.PlayAudio("piano_muziek", 1, 0);
-             s.SetGlobalLightOn(true, 1);
-             s.After(1.0f,
-                     [](StoryController& d) { d.IntroCanvas->GetGameObject().SetActive(false); });
-             s.SetState(StoryStates::STORY_LIVING_ROOM, s.StoryLivingRoomStateDelay);
-         }},
-        {StoryStates::STORY_LIVING_ROOM,
-         [](StoryController& s) {
-             s.SetGlobalLightOn(true, 0);
-             s.PlayAudio("scene1_het_is_al_twee_uur", 0, 0);
-             s.UnlockButton("tv", s.TVUnlockDelay);
-         }},
-        {StoryStates::STORY_LIVING_ROOM_END,
-         [](StoryController& s) {
-             s.TimeJump(21600, 10, 5);
-             s.StopDistortionVoid("DistortionVoidLivingRoom", 4);
-             s.StartVoid("VoidFotoDochter", 10, 0.21f, 0.66f, 0.9f, "void1", 7, true, true);
-             s.SetGlobalLightOn(false, 3);
-             s.Delayed(StoryEvents::HIDE_WALLS, {}, 5);
-             s.SetState(StoryStates::STORY_BETWEEN_LIVINGROOM_AND_KITCHEN, 18);
-         }},
-        {StoryStates::STORY_BETWEEN_LIVINGROOM_AND_KITCHEN,
-         [](StoryController& s) {
-             s.PlayAudio("breath_frantic", 2, 3);
-             s.Delayed(StoryEvents::SHOW_WALLS, {}, 3);
-             s.SetState(StoryStates::STORY_KITCHEN, 4);
-             s.EndVoid(4);
-         }},
-        {StoryStates::STORY_KITCHEN,
-         [](StoryController& s) {
-             s.SetGlobalLightOn(true, 4);
-             s.StartDistortionVoid("DistortionVoidKitchen", 12, true);
-             s.PlayAudio("vogels_fluiten", 10, 6);
-             s.StopAudio("breath_frantic", 10, 3);
-             s.StopAudio("heartbeat_normal", 10, 2);
-             s.UnlockButton("dochter", 12);
-         }},
-        {StoryStates::STORY_KITCHEN_WIFE,
-         [](StoryController& s) {
-             s.PlayAudio("kloppen_deur", 0, 0);
-             s.PlayAudio("scene11_kelto_doe_deur_open", 1, 0);
-             s.PlayAudio("heartbeat_fast", 8, 10);
-             s.PlayAudio("scene12_mama_komt_tussen_ons_in", 18, 0);
-             s.HideElement("vrouw_achter_raam", 18);
-             s.SetState(StoryStates::STORY_KITCHEN_POLICE, 40);
-         }},
-        {StoryStates::STORY_KITCHEN_POLICE,
-         [](StoryController& s) {
-             s.ShowElement("vrouw_achter_raam", 0);
-             s.PlayAudio("scene_politie", 1, 0);
-             s.StartVoid("VoidInKeukenCompleet", 10, 0, 1, 0, "", 6, false, false);
-             s.SetAudioVolume("breath_frantic", 0.2f, 0, 4);
-             s.SetState(StoryStates::STORY_BETWEEN_KITCHEN_AND_CELL, 14);
-             s.SetGlobalLightOn(false, 14);
-         }},
-        {StoryStates::STORY_BETWEEN_KITCHEN_AND_CELL,
-         [](StoryController& s) {
-             s.StopDistortionVoid("DistortionVoidKitchen", 4);
-             s.SetState(StoryStates::STORY_CELL, 10);
-         }},
-        {StoryStates::STORY_CELL,
-         [](StoryController& s) {
-             s.EndVoid(0);
-             s.SetGlobalLightOn(false, 0);
-             s.SetGlobalLightOn(true, 4);
-             s.StopAudio("breath_frantic", 3, 3);
-             s.PauseAudio("heartbeat_fast", 18, 3);
-             s.PlaySequenceInCell();
-         }},
-        {StoryStates::STORY_CELL_LEAVE,
-         [](StoryController& s) {
-             s.PlayAudio("eindmuziek", 0, 3);
-             s.SetState(StoryStates::STORY_END_KELTO, 10);
-             s.PlayAudio("kelto_eind", 10, 0);
-         }},
-        {StoryStates::STORY_END_KELTO,
-         [](StoryController& s) {
-             s.UnlockButton("spekbokkie", 0);
-             s.SetGlobalLightOn(true, 0);
-             s.SetState(StoryStates::STORY_END, 20);
-         }},
-        {StoryStates::STORY_END,
-         [](StoryController& s) {
-             s.SetGlobalLightOn(true, 0);
-             s.SetState(StoryStates::STORY_END_KELTO2, 30);
-         }},
-        {StoryStates::STORY_END_KELTO2,
-         [](StoryController& s) {
-             s.SetGlobalLightOn(false, 0);
-             s.After(12.0f, [](StoryController& d) { d.Restart(); });
-         }},
-    };
-    if (auto row = kStates.find(*aState); row != kStates.end()) {
-        row->second(*this);
+    if (const StoryScript::Row* row = StoryScript::Find(StoryScript::StateRows(), *aState)) {
+        Run(row->Steps);
     }
 }
 
@@ -286,69 +178,8 @@ void StoryController::HandleUIEvent(const std::optional<std::string>& aID) {
     if (!aID) {
         return;
     }
-    static const std::map<std::string, std::function<void(StoryController&)>> kActions = {
-        {"clock", [](StoryController& s) { s.SetState(StoryStates::STORY_INTRO, 0); }},
-        {"tv", [](StoryController& s) { s.PlaySequenceWatchingTheNews(); }},
-        {"phone_op_tafel",
-         [](StoryController& s) {
-             s.HideReticle(0);
-             s.PlayAudio("scene4_die_boot", 8, 0);
-             s.StopDistortionVoid("PhoneVoid", 0);
-         }},
-        {"right_boat", [](StoryController& s) { s.PlaySequenceAfterFindingBoat(); }},
-        {"start_story", [](StoryController& s) { s.SetState(StoryStates::START, 0); }},
-        {"foto_dochter",
-         [](StoryController& s) { s.SetState(StoryStates::STORY_LIVING_ROOM_END, 0); }},
-        {"dochter", [](StoryController& s) { s.PlaySequenceKeuken(); }},
-        {"cell_door",
-         [](StoryController& s) {
-             s.KillRunningStoryElements();
-             s.PlaySequenceInCellScene2();
-         }},
-        {"spekbokkie", [](StoryController& s) { s.PlayAudio("scream", 0, 0); }},
-        {"naar_woonkamer",
-         [](StoryController& s) {
-             s.KillRunningStoryElements();
-             s.SetState(StoryStates::STORY_LIVING_ROOM, 0);
-         }},
-        {"naar_keuken_direct",
-         [](StoryController& s) {
-             s.KillRunningStoryElements();
-             s.SetState(StoryStates::STORY_KITCHEN, 0);
-         }},
-        {"naar_keuken",
-         [](StoryController& s) {
-             s.KillRunningStoryElements();
-             s.SetState(StoryStates::STORY_LIVING_ROOM_END, 0);
-         }},
-        {"naar_cel",
-         [](StoryController& s) {
-             s.KillRunningStoryElements();
-             s.SetState(StoryStates::STORY_BETWEEN_KITCHEN_AND_CELL, 0);
-         }},
-        {"naar_eind",
-         [](StoryController& s) {
-             s.KillRunningStoryElements();
-             s.SetState(StoryStates::STORY_END, 0);
-         }},
-        {"activeer_telefoon",
-         [](StoryController& s) {
-             s.KillRunningStoryElements();
-             s.HidePaint("kind_tv", 0);
-             s.UnlockButton("phone_op_tafel", 0);
-         }},
-        {"activeer_verkoopmodus",
-         [](StoryController& s) {
-             s.KillRunningStoryElements();
-             s.PlaySellObjectsSequence();
-         }},
-        {"activeer_debug",
-         [](StoryController&) {
-             EventDispatcher::Ins().DispatchEvent(AppEvents::SHOW_DEBUG_MENU);
-         }},
-    };
-    if (auto row = kActions.find(*aID); row != kActions.end()) {
-        row->second(*this);
+    if (const StoryScript::Row* row = StoryScript::Find(StoryScript::ActionRows(), *aID)) {
+        Run(row->Steps);
     }
 }
 
@@ -434,19 +265,8 @@ void StoryController::HideReticle(float aDelay) {
     Delayed(AppEvents::HIDE_RETICLE, {}, aDelay);
 }
 
-void StoryController::StartVoid(const std::string& aVoidId, float aBreathInterval,
-                                float aBreathTweenStart, float aBreathTweenEnd,
-                                float aPulseInterval, const std::string& aVoidAudioId, float aDelay,
-                                bool aLoop, bool aHideOtherVoids) {
-    auto record = std::make_unique<VoidAnimationProperties>();
-    record->VoidId = aVoidId;
-    record->BreathInterval = aBreathInterval;
-    record->BreathTweenStart = aBreathTweenStart;
-    record->BreathTweenEnd = aBreathTweenEnd;
-    record->VoidAudioId = aVoidAudioId;
-    record->PulseInterval = aPulseInterval;
-    record->Loop = aLoop;
-    record->EndCurrentVoid = aHideOtherVoids;
+void StoryController::StartVoid(const VoidAnimationProperties& aProperties, float aDelay) {
+    auto record = std::make_unique<VoidAnimationProperties>(aProperties);
     Delayed(StoryEvents::START_VOID, record.get(), aDelay);
     _voidRequests.push_back(std::move(record));
 }
@@ -457,20 +277,20 @@ void StoryController::EndVoid(float aDelay) {
 
 void StoryController::StartDistortionVoid(const std::string& aId, float aDelay, bool aPlayAudio) {
     if (aPlayAudio) {
-        PlayAudio("monolith", aDelay, kMonolithFade);
+        PlayAudio(StoryScript::DistortionAudioId, aDelay, kMonolithFade);
     }
     Delayed(StoryEvents::START_DISTORTION_VOID, aId, aDelay);
 }
 
 void StoryController::StopDistortionVoid(const std::string& aId, float aDelay) {
-    StopAudio("monolith", aDelay, kMonolithFade);
+    StopAudio(StoryScript::DistortionAudioId, aDelay, kMonolithFade);
     Delayed(StoryEvents::STOP_DISTORTION_VOID, aId, aDelay);
 }
 
 void StoryController::TimeJump(float aJumpSeconds, float aAnimationDuration, float aDelay) {
-    PlayAudio("clock_tick", 0, 0);
-    StopAudio("clock_tick", aDelay, 0);
-    PlayAudio("time_warp", 0, 0);
+    PlayAudio(StoryScript::ClockTickAudioId, 0, 0);
+    StopAudio(StoryScript::ClockTickAudioId, aDelay, 0);
+    PlayAudio(StoryScript::TimeWarpAudioId, 0, 0);
     auto* clock = Korvel::Utils::Clock::Clock::Instance();
     if (!clock) {
         throw Engine::MissingObjectError("TimeJump needs an active Clock in the scene");
@@ -488,48 +308,126 @@ void StoryController::Restart() {
     Engine::SceneManager::LoadScene(Engine::SceneManager::ActiveSceneName());
 }
 
-void StoryController::PlaySequenceWatchingTheNews() {
-    EventDispatcher::Ins().DispatchEvent(StoryEvents::START_NEWS_BROADCAST);
-    After(5.0f, [](StoryController& d) {
-        ::TickerTape& ticker = d.TickerTape.Require();
-        ticker.GetGameObject().SetActive(true);
-        auto* renderer = ticker.GetComponent<Engine::MeshRenderer>();
-        if (!renderer) {
-            throw Engine::MissingObjectError("the TickerTape on \"" +
-                                             ticker.GetGameObject().Path() +
-                                             "\" has no MeshRenderer to enable");
+void StoryController::ResetClock() {
+    auto* clock = Korvel::Utils::Clock::Clock::Instance();
+    if (!clock) {
+        throw Engine::MissingObjectError("START needs an active Clock in the scene");
+    }
+    clock->Reset();
+}
+
+void StoryController::HideIntroCanvas() {
+    IntroCanvas->GetGameObject().SetActive(false);
+}
+
+void StoryController::ShowTickerTape() {
+    ::TickerTape& ticker = TickerTape.Require();
+    ticker.GetGameObject().SetActive(true);
+    auto* renderer = ticker.GetComponent<Engine::MeshRenderer>();
+    if (!renderer) {
+        throw Engine::MissingObjectError("the TickerTape on \"" + ticker.GetGameObject().Path() +
+                                         "\" has no MeshRenderer to enable");
+    }
+    renderer->Enabled = true;
+}
+
+float StoryController::Seconds(const StoryScript::Delay& aDelay) const {
+    float seconds = aDelay.Seconds;
+    for (float StoryController::*field : {aDelay.Field, aDelay.AndField}) {
+        if (field) {
+            seconds += this->*field;
         }
-        renderer->Enabled = true;
-    });
-    PlayAudio("TV_aan", 0, 0);
-    PlayAudio("TV_news_item", 0.5f, 0);
-    PlayAudio("scene2_wat_is_dit_verschikkelijk", 12, 0);
-    ShowPaint("kind_tv", 24);
-    HidePaint("tv", 22);
-    PlayAudio("heartbeat_normal", 20, 4);
-    PlayAudio("scene3_wat_ben_ik_opgejaagd", 59, 0);
-    StartVoid("VoidAchterBank", 10, 0.21f, 0.66f, 0.9f, "void1", 21, true, true);
-    HidePaint("kind_tv", 104);
-    UnlockButton("phone_op_tafel", 107);
-    StartDistortionVoid("PhoneVoid", 107, false);
+    }
+    return seconds;
+}
+
+void StoryController::Run(const StoryScript::Cues& aCues) {
+    for (const StoryScript::Cue& cue : aCues) {
+        std::visit([this](const auto& aCue) { Perform(aCue); }, cue);
+    }
+}
+
+void StoryController::Perform(const StoryScript::SetState& aCue) {
+    SetState(aCue.State, Seconds(aCue.At));
+}
+
+void StoryController::Perform(const StoryScript::Light& aCue) {
+    SetGlobalLightOn(aCue.On, Seconds(aCue.At));
+}
+
+void StoryController::Perform(const StoryScript::Audio& aCue) {
+    switch (aCue.Op) {
+    case StoryScript::AudioOp::PLAY:
+        PlayAudio(aCue.AudioId, Seconds(aCue.At), aCue.FadeTime);
+        break;
+    case StoryScript::AudioOp::PAUSE:
+        PauseAudio(aCue.AudioId, Seconds(aCue.At), aCue.FadeTime);
+        break;
+    case StoryScript::AudioOp::STOP:
+        StopAudio(aCue.AudioId, Seconds(aCue.At), aCue.FadeTime);
+        break;
+    }
+}
+
+void StoryController::Perform(const StoryScript::Volume& aCue) {
+    SetAudioVolume(aCue.AudioId, aCue.Level, Seconds(aCue.At), aCue.FadeTime);
+}
+
+void StoryController::Perform(const StoryScript::Unlock& aCue) {
+    UnlockButton(aCue.ButtonId, Seconds(aCue.At));
+}
+
+void StoryController::Perform(const StoryScript::Element& aCue) {
+    Delayed(*aCue.Event, aCue.ElementId, Seconds(aCue.At));
+}
+
+void StoryController::Perform(const StoryScript::Signal& aCue) {
+    Delayed(*aCue.Event, {}, Seconds(aCue.At));
+}
+
+void StoryController::Perform(const StoryScript::Now& aCue) {
+    EventDispatcher::Ins().DispatchEvent(*aCue.Event);
+}
+
+void StoryController::Perform(const StoryScript::StartVoid& aCue) {
+    StartVoid(aCue.Properties, Seconds(aCue.At));
+}
+
+void StoryController::Perform(const StoryScript::StartDistortionVoid& aCue) {
+    StartDistortionVoid(aCue.Id, Seconds(aCue.At), aCue.PlayAudio);
+}
+
+void StoryController::Perform(const StoryScript::StopDistortionVoid& aCue) {
+    StopDistortionVoid(aCue.Id, Seconds(aCue.At));
+}
+
+void StoryController::Perform(const StoryScript::TimeJump& aCue) {
+    TimeJump(aCue.JumpSeconds, aCue.AnimationDuration, Seconds(aCue.At));
+}
+
+void StoryController::Perform(const StoryScript::KillRunningStoryElements&) {
+    KillRunningStoryElements();
+}
+
+void StoryController::Perform(const StoryScript::Call& aCue) {
+    (this->*aCue.Step)();
+}
+
+void StoryController::Perform(const StoryScript::CallAfter& aCue) {
+    After(Seconds(aCue.At),
+          [step = aCue.Step](StoryController& aDirector) { (aDirector.*step)(); });
+}
+
+void StoryController::PlaySequenceWatchingTheNews() {
+    Run(StoryScript::WatchingTheNews());
 }
 
 void StoryController::PlaySequenceAfterFindingBoat() {
-    EventDispatcher::Ins().DispatchEvent(StoryEvents::SHOW_BOAT_PAGE);
-    Delayed(StoryEvents::LAY_PHONE_ON_TABLE, {}, PhoneLayDownDelay);
-    Delayed(StoryEvents::HIDE_PAINT, std::string("phone_op_tafel"), PhoneLayDownDelay);
-    After(PhoneLayDownDelay + SellSequenceDelayAfterPhoneLayDown,
-          [](StoryController& d) { d.PlaySellObjectsSequence(); });
-    ShowReticle(PhoneLayDownDelay + 2);
+    Run(StoryScript::AfterFindingBoat());
 }
 
 void StoryController::PlaySellObjectsSequence() {
-    PlayAudio("scene5_hoe_kom_ik_aan", 0, 0);
-    EndVoid(4);
-    StartDistortionVoid("DistortionVoidLivingRoom", 4, true);
-    StopAudio("heartbeat_normal", 7, 1);
-    PlayAudio("heartbeat_fast", 7, 4);
-    ActivateSellMode();
+    Run(StoryScript::SellObjects());
 }
 
 void StoryController::ActivateSellMode() {
@@ -550,36 +448,19 @@ void StoryController::Sell(SellAction& aSellAction) {
 }
 
 void StoryController::PlaySequenceItemsSold() {
-    PlayAudio("scene6_kelto_midden_in_de_nacht", 1, 0);
-    PlayAudio("scene7_wat_een_gezeik", 13, 0);
-    PlayAudio("scene8_zo_alles_in_de_schuur", 30, 0);
-    UnlockButton("foto_dochter", 67);
+    Run(StoryScript::ItemsSold());
 }
 
 void StoryController::PlaySequenceKeuken() {
-    PlayAudio("scene10_eet_maar_mandarijntje", 0, 0);
-    SetState(StoryStates::STORY_KITCHEN_WIFE, 17);
+    Run(StoryScript::Keuken());
 }
 
 void StoryController::PlaySequenceInCell() {
-    StartVoid("VoidInCel", 10, 1, 0, 0.9f, "void1", 0, false, true);
-    Delayed(StoryEvents::CLOSE_CELL_DOOR, {}, 4);
-    PlayAudio("cel_deur_dichtslaan", 6.2f, 0);
-    PlayAudio("cel_next_door", 0, 2);
-    PlayAudio("scene13_wat_doe_ik_hier", 6, 0);
-    PlayAudio("scene14_de_medicijnen_helpen_wel", 56, 0);
-    UnlockButton("cell_door", 74);
+    Run(StoryScript::InCell());
 }
 
 void StoryController::PlaySequenceInCellScene2() {
-    HidePaint("cell_door", 0);
-    SetState(StoryStates::STORY_CELL_DOOR_OPEN, 0);
-    PlayAudio("cel_deur_openen", 0, 0);
-    Delayed(StoryEvents::OPEN_CELL_DOOR, {}, 0);
-    PlayAudio("scene15_hoi_kelto_wij_zijn_het", 2, 0);
-    PlayAudio("scene16_het_spijt_me_zo", 11, 0);
-    PlayAudio("scene17_lieverd_het_is_ontzetted_en_scene_18_het_was_zo_bizar", 20, 0);
-    SetState(StoryStates::STORY_CELL_LEAVE, 46);
+    Run(StoryScript::InCellScene2());
 }
 
 void StoryController::ActivateDebugMode() {

@@ -7,6 +7,7 @@
 #include "engine/Material.h"
 #include "engine/Ref.h"
 #include "framework/SellAction.h"
+#include "story/StoryScript.h"
 
 #include <glm/vec4.hpp>
 
@@ -92,10 +93,9 @@ public:
     void HidePaint(const std::string& aElementId, float aDelay);
     void ShowReticle(float aDelay);
     void HideReticle(float aDelay);
-    // The record lives as long as the director; an empty aVoidAudioId is silence.
-    void StartVoid(const std::string& aVoidId, float aBreathInterval, float aBreathTweenStart,
-                   float aBreathTweenEnd, float aPulseInterval, const std::string& aVoidAudioId,
-                   float aDelay, bool aLoop, bool aHideOtherVoids);
+    // Sends a copy of aProperties that lives as long as the director; an empty VoidAudioId is
+    // silence.
+    void StartVoid(const VoidAnimationProperties& aProperties, float aDelay);
     void EndVoid(float aDelay);
     void StartDistortionVoid(const std::string& aId, float aDelay, bool aPlayAudio);
     void StopDistortionVoid(const std::string& aId, float aDelay);
@@ -105,6 +105,11 @@ public:
     void KillRunningStoryElements();
     // Reloads the active scene by its name at the end of the frame.
     void Restart();
+    // Steps of the script: the story clock from 0 (throws without one), the intro overlay
+    // off, the news ticker on with its mesh renderer.
+    void ResetClock();
+    void HideIntroCanvas();
+    void ShowTickerTape();
 
     // Sequences.
     void PlaySequenceWatchingTheNews();
@@ -128,6 +133,24 @@ private:
     // A one-shot timer that runs aStep on this director if it still lives.
     template <class F> void After(float aDelay, F aStep);
     void Delayed(const std::string& aEventType, const std::any& aData, float aDelay);
+    float Seconds(const StoryScript::Delay& aDelay) const;
+    // Performs the cues in order, each as its cue operation.
+    void Run(const StoryScript::Cues& aCues);
+    void Perform(const StoryScript::SetState& aCue);
+    void Perform(const StoryScript::Light& aCue);
+    void Perform(const StoryScript::Audio& aCue);
+    void Perform(const StoryScript::Volume& aCue);
+    void Perform(const StoryScript::Unlock& aCue);
+    void Perform(const StoryScript::Element& aCue);
+    void Perform(const StoryScript::Signal& aCue);
+    void Perform(const StoryScript::Now& aCue);
+    void Perform(const StoryScript::StartVoid& aCue);
+    void Perform(const StoryScript::StartDistortionVoid& aCue);
+    void Perform(const StoryScript::StopDistortionVoid& aCue);
+    void Perform(const StoryScript::TimeJump& aCue);
+    void Perform(const StoryScript::KillRunningStoryElements& aCue);
+    void Perform(const StoryScript::Call& aCue);
+    void Perform(const StoryScript::CallAfter& aCue);
 
     bool _sellMode = false;
     int _itemsSold = 0;

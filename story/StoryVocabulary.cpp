@@ -1,60 +1,82 @@
 #include "story/StoryVocabulary.h"
 
-const std::vector<std::string> StoryVocabulary::AudioIds = {
-    "scene1_het_is_al_twee_uur",
-    "scene2_wat_is_dit_verschikkelijk",
-    "scene3_wat_ben_ik_opgejaagd",
-    "scene4_die_boot",
-    "scene5_hoe_kom_ik_aan",
-    "scene6_kelto_midden_in_de_nacht",
-    "scene7_wat_een_gezeik",
-    "scene8_zo_alles_in_de_schuur",
-    "scene10_eet_maar_mandarijntje",
-    "scene11_kelto_doe_deur_open",
-    "scene12_mama_komt_tussen_ons_in",
-    "scene13_wat_doe_ik_hier",
-    "scene14_de_medicijnen_helpen_wel",
-    "scene15_hoi_kelto_wij_zijn_het",
-    "scene16_het_spijt_me_zo",
-    "scene17_lieverd_het_is_ontzetted_en_scene_18_het_was_zo_bizar",
-    "scene_politie",
-    "kelto_eind",
-    "piano_muziek",
-    "eindmuziek",
-    "clock_tick",
-    "TV_aan",
-    "TV_news_item",
-    "breath_frantic",
-    "heartbeat_normal",
-    "heartbeat_fast",
-    "vogels_fluiten",
-    "kloppen_deur",
-    "cel_deur_openen",
-    "cel_deur_dichtslaan",
-    "cel_next_door",
-    "monolith",
-    "time_warp",
-    "scream",
-    "void1",
+#include "story/StoryScript.h"
+
+#include <algorithm>
+#include <variant>
+
+namespace {
+
+struct Vocabulary {
+    std::vector<std::string> Audio, Buttons, Elements, Voids, DistortionVoids;
 };
 
-const std::vector<std::string> StoryVocabulary::ButtonIds = {
-    "clock", "tv", "phone_op_tafel", "foto_dochter", "dochter", "cell_door", "spekbokkie",
+void Add(std::vector<std::string>& aIds, const std::string& aId) {
+    if (!aId.empty() && std::find(aIds.begin(), aIds.end(), aId) == aIds.end()) {
+        aIds.push_back(aId);
+    }
+}
+
+// What each cue sends, including the sounds that its operation plays on its own.
+struct Reader {
+    Vocabulary& Ids;
+
+    void operator()(const StoryScript::Audio& aCue) const { Add(Ids.Audio, aCue.AudioId); }
+    void operator()(const StoryScript::Volume& aCue) const { Add(Ids.Audio, aCue.AudioId); }
+    void operator()(const StoryScript::Unlock& aCue) const { Add(Ids.Buttons, aCue.ButtonId); }
+    void operator()(const StoryScript::Element& aCue) const { Add(Ids.Elements, aCue.ElementId); }
+    void operator()(const StoryScript::StartVoid& aCue) const {
+        Add(Ids.Voids, aCue.Properties.VoidId);
+        Add(Ids.Audio, aCue.Properties.VoidAudioId);
+    }
+    void operator()(const StoryScript::StartDistortionVoid& aCue) const {
+        Add(Ids.DistortionVoids, aCue.Id);
+        if (aCue.PlayAudio) {
+            Add(Ids.Audio, StoryScript::DistortionAudioId);
+        }
+    }
+    void operator()(const StoryScript::StopDistortionVoid& aCue) const {
+        Add(Ids.DistortionVoids, aCue.Id);
+        Add(Ids.Audio, StoryScript::DistortionAudioId);
+    }
+    void operator()(const StoryScript::TimeJump&) const {
+        Add(Ids.Audio, StoryScript::ClockTickAudioId);
+        Add(Ids.Audio, StoryScript::TimeWarpAudioId);
+    }
+    void operator()(const auto&) const {}
 };
 
-const std::vector<std::string> StoryVocabulary::ElementIds = {
-    "vrouw_achter_raam", "kind_tv", "tv", "phone_op_tafel", "cell_door",
-};
+const Vocabulary& Read() {
+    static const Vocabulary kVocabulary = [] {
+        Vocabulary ids;
+        for (const StoryScript::Cues* cues : StoryScript::AllCues()) {
+            for (const StoryScript::Cue& cue : *cues) {
+                std::visit(Reader{ids}, cue);
+            }
+        }
+        return ids;
+    }();
+    return kVocabulary;
+}
 
-const std::vector<std::string> StoryVocabulary::VoidIds = {
-    "VoidFotoDochter",
-    "VoidAchterBank",
-    "VoidInKeukenCompleet",
-    "VoidInCel",
-};
+} // namespace
 
-const std::vector<std::string> StoryVocabulary::DistortionVoidIds = {
-    "PhoneVoid",
-    "DistortionVoidLivingRoom",
-    "DistortionVoidKitchen",
-};
+const std::vector<std::string>& StoryVocabulary::AudioIds() {
+    return Read().Audio;
+}
+
+const std::vector<std::string>& StoryVocabulary::ButtonIds() {
+    return Read().Buttons;
+}
+
+const std::vector<std::string>& StoryVocabulary::ElementIds() {
+    return Read().Elements;
+}
+
+const std::vector<std::string>& StoryVocabulary::VoidIds() {
+    return Read().Voids;
+}
+
+const std::vector<std::string>& StoryVocabulary::DistortionVoidIds() {
+    return Read().DistortionVoids;
+}

@@ -62,8 +62,8 @@ void CheckRequiredReferences(const Engine::Scene& aScene, std::vector<std::strin
 
 // The ids that come from the scene's directors: the sellable objects and the debug unlocks.
 Needs SceneNeeds(const Engine::Scene& aScene) {
-    Needs needs{{StoryVocabulary::AudioIds.begin(), StoryVocabulary::AudioIds.end()},
-                {StoryVocabulary::ButtonIds.begin(), StoryVocabulary::ButtonIds.end()}};
+    Needs needs{{StoryVocabulary::AudioIds().begin(), StoryVocabulary::AudioIds().end()},
+                {StoryVocabulary::ButtonIds().begin(), StoryVocabulary::ButtonIds().end()}};
     for (const StoryController* director : aScene.FindObjectsOfType<StoryController>(true)) {
         for (const SellAction& item : director->ItemsToSell) {
             needs.Buttons.insert(item.ItemToSell);
@@ -174,11 +174,11 @@ int RunCheckScene(const std::string& aSceneFile) {
     CheckIds("button id", needs.Buttons,
              ReceiversOf<GazeButton>(scene, [](const GazeButton& b) { return b.Id; }), true,
              findings);
-    CheckIds("element id", AsSet(StoryVocabulary::ElementIds),
+    CheckIds("element id", AsSet(StoryVocabulary::ElementIds()),
              ReceiversOf<SpriteBehaviour>(scene, [](const SpriteBehaviour& s) { return s.Id; }),
              false, findings);
-    CheckIds("void id", AsSet(StoryVocabulary::VoidIds), VoidReceivers(scene), true, findings);
-    CheckIds("distortion void id", AsSet(StoryVocabulary::DistortionVoidIds),
+    CheckIds("void id", AsSet(StoryVocabulary::VoidIds()), VoidReceivers(scene), true, findings);
+    CheckIds("distortion void id", AsSet(StoryVocabulary::DistortionVoidIds()),
              ReceiversOf<DistortionVoid>(scene, [](const DistortionVoid& d) { return d.Id; }), true,
              findings);
     for (const std::string& finding : findings) {

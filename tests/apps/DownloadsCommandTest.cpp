@@ -1,19 +1,17 @@
-#include "downloads/DataFolderLock.h"
+#include "apps/player/DownloadsCommand.h"
+#include "tests/support/EngineTest.h"
+#include "tests/support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string>
 
+namespace Testing {
 namespace {
-
-const std::string kBinary = OSTMERE_BINARY;
 
 std::string ReadFile(const std::filesystem::path& aPath) {
     std::ifstream in(aPath, std::ios::binary);
@@ -22,8 +20,8 @@ std::string ReadFile(const std::filesystem::path& aPath) {
     return content.str();
 }
 
-// `ostmere downloads` as a user runs it, in a folder of its own.
-class DownloadsCommandTest : public ::testing::Test {
+// The downloads command run in-process, as main dispatches it, with its output captured.
+class DownloadsCommandTest : public EngineTest {
 protected:
     struct Run {
         int ExitCode = -1;
@@ -31,41 +29,33 @@ protected:
         std::string Err;
     };
 
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "ostmere-command-XXXXXX").string();
-        Folder = mkdtemp(pattern.data());
-        Data = Folder / "data";
-    }
-
-    void TearDown() override { std::filesystem::remove_all(Folder); }
-
     Run Downloads(const std::string& aArguments) const {
-        const std::string command = kBinary + " downloads --data-dir '" + Data.string() + "' " +
-                                    aArguments + " >'" + (Folder / "out.txt").string() + "' 2>'" +
-                                    (Folder / "err.txt").string() + "' </dev/null";
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(Folder / "out.txt"),
-                ReadFile(Folder / "err.txt")};
+        CLI::App app;
+        DownloadsCommand command(app);
+        app.parse("downloads --data-dir '" + Data().string() + "' " + aArguments, false);
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        const int exitCode = command.Run();
+        std::string out = ::testing::internal::GetCapturedStdout();
+        return {exitCode, out, ::testing::internal::GetCapturedStderr()};
     }
 
     std::string List(const std::string& aText) const {
-        const auto file = Folder / "list.json";
+        const auto file = DataFolder() / "list.json";
         std::ofstream(file) << aText;
         return "--config '" + file.string() + "'";
     }
 
+    std::filesystem::path Data() const { return DataFolder() / "data"; }
+
     // Every file under the data folder with its content.
     std::map<std::string, std::string> Snapshot() const {
         std::map<std::string, std::string> files;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(Data)) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(Data())) {
             files[entry.path().string()] = entry.is_regular_file() ? ReadFile(entry.path()) : "/";
         }
         return files;
     }
-
-    std::filesystem::path Folder;
-    std::filesystem::path Data;
 };
 
 TEST_F(DownloadsCommandTest, ABadListIsRejectedWithTheLocationOfTheFault) {
@@ -97,49 +87,56 @@ TEST_F(DownloadsCommandTest, ABadListIsRejectedWithTheLocationOfTheFault) {
     }
 }
 
-TEST_F(DownloadsCommandTest, FilesThatFailForGoodEndTheRunWithASummary) {
-    const auto run = Downloads(List(R"({"MaxActiveDownloads": 1, "Downloadables": [
-        {"Id": "bad", "URL": "ftp://127.0.0.1:1/x", "fileName": "x..y.bin", "Priority": 2},
-        {"Id": "later", "URL": "ftp://127.0.0.1:1/y", "fileName": "y.bin", "Priority": 1}]})"));
-    EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_NE(run.Out.find("bad failing: Protocol \"ftp\" not supported"), std::string::npos)
-        << run.Out;
-    EXPECT_NE(run.Out.find(", retry in "), std::string::npos) << run.Out;
-    EXPECT_NE(run.Out.find("later: waiting"), std::string::npos) << run.Out;
-    EXPECT_NE(run.Out.find("gave up: every remaining download fails for good"), std::string::npos)
-        << run.Out;
-    EXPECT_NE(run.Out.find("the queue is stored and resumes on the next run"), std::string::npos);
+TEST_F(DownloadsCommandTest, WithoutAListItAsksForOne) {
+    const auto run = Downloads("");
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_NE(run.Err.find("give --config FILE (or --status)"), std::string::npos) << run.Err;
+}
 
+TEST_F(DownloadsCommandTest, EveryFileFinishesAndTheStatusShowsThemStored) {
+    LoopbackHttpServer server;
+    server.Serve("/intro.bin", {.Body = std::string(100000, 'i')});
+    server.Serve("/credits.bin", {.Body = "credits"});
+    const auto run = Downloads(List(R"({"MaxActiveDownloads": 1, "Downloadables": [
+        {"Id": "intro", "URL": ")" + server.Url("/intro.bin") +
+                                    R"(", "fileName": "intro.bin", "Priority": 2},
+        {"Id": "credits", "URL": ")" +
+                                    server.Url("/credits.bin") +
+                                    R"(", "fileName": "credits.bin", "Priority": 1},
+        {"Id": "menu", "URL": "", "fileName": "menu.bin", "InternalFile": true}]})"));
+
+    EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
+    EXPECT_LT(run.Out.find("finished intro"), run.Out.find("finished credits")) << run.Out;
+    EXPECT_NE(run.Out.find("intro: finished, 100000 bytes at"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("credits: finished, 7 bytes at"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("menu: not requested (internal file)"), std::string::npos) << run.Out;
+    EXPECT_EQ(ReadFile(Data() / "videos" / "credits.bin"), "credits");
+
+    const auto before = Snapshot();
     const auto status = Downloads("--status");
     EXPECT_EQ(status.ExitCode, 0);
-    EXPECT_NE(status.Out.find("failing: Protocol \"ftp\" not supported"), std::string::npos)
-        << status.Out;
+    const auto finished = status.Out.find("FinishedDownloads:");
+    ASSERT_NE(finished, std::string::npos) << status.Out;
+    EXPECT_NE(status.Out.find("  intro  priority 2", finished), std::string::npos) << status.Out;
+    EXPECT_NE(status.Out.find("  credits  priority 1", finished), std::string::npos) << status.Out;
+    EXPECT_EQ(Snapshot(), before);
 }
 
 TEST_F(DownloadsCommandTest, TheStatusOnlyReads) {
-    std::filesystem::create_directories(Data / "videos");
-    std::ofstream(Data / "settings.json") << "{ not json";
-    std::ofstream(Data / "downloads.json") << "{\"nextId\": 1e400}";
-    std::ofstream(Data / "videos" / "a.bin.0.part") << "part";
+    std::filesystem::create_directories(Data() / "videos");
+    std::ofstream(Data() / "settings.json") << "{ not json";
+    std::ofstream(Data() / "downloads.json") << "{\"nextId\": 1e400}";
+    std::ofstream(Data() / "videos" / "a.bin.0.part") << "part";
     const auto before = Snapshot();
     const auto run = Downloads("--status");
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_NE(run.Out.find("cannot be read"), std::string::npos) << run.Out;
     EXPECT_EQ(Snapshot(), before);
 
-    std::filesystem::remove_all(Data);
+    std::filesystem::remove_all(Data());
     EXPECT_EQ(Downloads("--status").ExitCode, 0);
-    EXPECT_FALSE(std::filesystem::exists(Data));
-}
-
-TEST_F(DownloadsCommandTest, ASecondOwnerOfTheDataFolderSaysWhoAndExits) {
-    std::filesystem::create_directories(Data);
-    Korvel::DownloadManagement::DataFolderLock owner(Data);
-    ASSERT_TRUE(owner.IsHeld());
-    const auto run = Downloads(List(R"({"Downloadables": []})"));
-    EXPECT_EQ(run.ExitCode, 2);
-    EXPECT_NE(run.Err.find("is in use by process " + std::to_string(getpid())), std::string::npos)
-        << run.Err;
+    EXPECT_FALSE(std::filesystem::exists(Data()));
 }
 
 } // namespace
+} // namespace Testing

@@ -39,15 +39,16 @@ TEST_F(SceneCheckTest, TheBundledSceneIsClean) {
 TEST_F(SceneCheckTest, AnEmptySceneListsWhatTheStoryNeedsAndExitsOne) {
     const std::string scene = WriteScene("");
     EXPECT_EQ(Check(scene), 1);
-    EXPECT_THAT(Output, HasSubstr(scene + ": void id \"" + StoryVocabulary::VoidIds.front() +
+    EXPECT_THAT(Output, HasSubstr(scene + ": void id \"" + StoryVocabulary::VoidIds().front() +
                                   "\" is sent by the story but no component carries it\n"));
-    EXPECT_THAT(Output, HasSubstr(scene + ": element id \"" + StoryVocabulary::ElementIds.front() +
-                                  "\" is sent by the story"));
+    EXPECT_THAT(Output,
+                HasSubstr(scene + ": element id \"" + StoryVocabulary::ElementIds().front() +
+                          "\" is sent by the story"));
     EXPECT_THAT(Output, ::testing::EndsWith(" findings\n"));
 }
 
 TEST_F(SceneCheckTest, TwoCarriersOfOneIdAreReportedWithTheirPaths) {
-    const std::string id = StoryVocabulary::DistortionVoidIds.front();
+    const std::string id = StoryVocabulary::DistortionVoidIds().front();
     const std::string carrier =
         R"("components": [{"type": "DistortionVoid", "Id": ")" + id + R"("}])";
     const std::string scene =

@@ -1,4 +1,3 @@
-#include "apps/player/LabelRows.h"
 #include "apps/player/TextMetrics.h"
 #include "apps/player/Timeline.h"
 #include "apps/player/TimelineSvg.h"
@@ -287,43 +286,6 @@ TEST(TimelineTest, EndsSpansAtTheirEndingCueAtASceneLoadOrAtTheEndOfTheRun) {
     }
     EXPECT_EQ(LaneOf(timeline, "scenes").Marks.size(), 2u);
     EXPECT_DOUBLE_EQ(timeline.Length, 12.0);
-}
-
-TEST(TraceReaderTest, NamesTheFileAndLineOfABadLine) {
-    struct Row {
-        const char* Trace;
-        const char* Error;
-    };
-    const Row kRows[] = {
-        {"{\"t\":0,\"kind\":\"scene\"}\n\n{\"t\":1,", "trace t.jsonl:3: not a JSON object"},
-        {"[1,2]\n", "trace t.jsonl:1: not a JSON object"},
-        {"{\"t\":\"0\",\"kind\":\"event\"}\n",
-         "trace t.jsonl:1: needs a number \"t\" and a string \"kind\""},
-        {"\n  \n", "trace t.jsonl: holds no lines"},
-    };
-    for (const Row& row : kRows) {
-        SCOPED_TRACE(row.Trace);
-        std::istringstream in(row.Trace);
-        std::vector<TraceEntry> entries;
-        std::string error;
-        EXPECT_FALSE(TraceReader::Read(in, "t.jsonl", entries, error));
-        EXPECT_EQ(error, row.Error);
-    }
-}
-
-TEST(LabelRowsTest, TakesTheFirstFreeRowAndLeavesOutWhatFindsNone) {
-    LabelRows rows(2, 5.0, 100.0);
-    double x = 0.0;
-    EXPECT_EQ(rows.Place(x, 30.0), 0);
-    x = 20.0;
-    EXPECT_EQ(rows.Place(x, 30.0), 1);
-    x = 34.0;
-    EXPECT_EQ(rows.Place(x, 10.0), -1) << "row 0 ends at 30, plus the gap";
-    x = 35.0;
-    EXPECT_EQ(rows.Place(x, 10.0), 0);
-    x = 95.0;
-    EXPECT_EQ(rows.Place(x, 20.0), 0);
-    EXPECT_DOUBLE_EQ(x, 80.0) << "moved left to end at the right edge";
 }
 
 // The command itself, run as a program.

@@ -25,7 +25,7 @@ const std::string& kManaged = DownloadControlCenter::STORED_MANAGED_DOWNLOADS;
 const std::string& kFinished = DownloadControlCenter::STORED_FINISHED_MANAGED_DOWNLOADS;
 
 // The queue against a fake download helper: frames are stepped, nothing else runs.
-class DownloadQueueTest : public Testing::EngineTest {
+class DownloadControlCenterTest : public Testing::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -100,7 +100,7 @@ protected:
     std::unique_ptr<FakeDownloadHelper> Helper;
 };
 
-TEST_F(DownloadQueueTest, FirstStartRunsTheTwoHighestAndStoresTheWaitingOneFirst) {
+TEST_F(DownloadControlCenterTest, FirstStartRunsTheTwoHighestAndStoresTheWaitingOneFirst) {
     auto five = Entry("five", 5);
     five.description = "Say \"hi\" \\ now";
     StartQueue({five, Entry("nine", 9), Entry("one", 1)});
@@ -116,7 +116,7 @@ TEST_F(DownloadQueueTest, FirstStartRunsTheTwoHighestAndStoresTheWaitingOneFirst
     EXPECT_EQ(StoredSettings::GetString(kManaged).find(": "), std::string::npos);
 }
 
-TEST_F(DownloadQueueTest, AFinishFreesASlotForTheWaitingRecord) {
+TEST_F(DownloadControlCenterTest, AFinishFreesASlotForTheWaitingRecord) {
     auto& queue = StartQueue({Entry("five", 5), Entry("nine", 9), Entry("one", 1)});
     Helper->Finish(TransferOf(queue, "nine"));
     Step(DownloadControlCenter::PROGRESS_POLL_INTERVAL);
@@ -130,7 +130,7 @@ TEST_F(DownloadQueueTest, AFinishFreesASlotForTheWaitingRecord) {
               (Json{Record("five", 5, 1, "five file"), Record("one", 1, 2, "one file")}));
 }
 
-TEST_F(DownloadQueueTest, AnOwnerCanHaveAFinishNoticedAtOnce) {
+TEST_F(DownloadControlCenterTest, AnOwnerCanHaveAFinishNoticedAtOnce) {
     auto& queue = StartQueue({Entry("file", 1)});
     Step(0.2);
     Helper->Finish(TransferOf(queue, "file"));
@@ -140,7 +140,7 @@ TEST_F(DownloadQueueTest, AnOwnerCanHaveAFinishNoticedAtOnce) {
     EXPECT_EQ(queue.FinishedDownloads().size(), 1u);
 }
 
-TEST_F(DownloadQueueTest, RestartDuringTransfersResumesThemWithoutNewRequests) {
+TEST_F(DownloadControlCenterTest, RestartDuringTransfersResumesThemWithoutNewRequests) {
     const std::vector<DownloadableConfig> config = {Entry("five", 5), Entry("nine", 9),
                                                     Entry("one", 1)};
     StartQueue(config);
@@ -156,7 +156,7 @@ TEST_F(DownloadQueueTest, RestartDuringTransfersResumesThemWithoutNewRequests) {
     EXPECT_EQ(Helper->Starts, 3);
 }
 
-TEST_F(DownloadQueueTest, RestoredTransfersResumeEvenPastTheLimit) {
+TEST_F(DownloadControlCenterTest, RestoredTransfersResumeEvenPastTheLimit) {
     StartQueue({Entry("five", 5), Entry("nine", 9), Entry("one", 1)});
     Json stored = Stored(kManaged);
     stored[0]["priority"] = 20;
@@ -167,7 +167,7 @@ TEST_F(DownloadQueueTest, RestoredTransfersResumeEvenPastTheLimit) {
     EXPECT_EQ(again.ActiveDownloads().size(), 3u);
 }
 
-TEST_F(DownloadQueueTest, ATransferThatNeverReachesOneStaysActiveAndPolled) {
+TEST_F(DownloadControlCenterTest, ATransferThatNeverReachesOneStaysActiveAndPolled) {
     auto& queue = StartQueue({Entry("file", 1)});
     auto& transfer = Helper->Transfers.at(TransferOf(queue, "file"));
     transfer.Progress = 0.5;
@@ -182,7 +182,7 @@ TEST_F(DownloadQueueTest, ATransferThatNeverReachesOneStaysActiveAndPolled) {
     EXPECT_TRUE(queue.ActiveDownloads()[0]->PollProgress());
 }
 
-TEST_F(DownloadQueueTest, WifiLossAndRegainAreAnnouncedOnce) {
+TEST_F(DownloadControlCenterTest, WifiLossAndRegainAreAnnouncedOnce) {
     StartQueue({Entry("five", 5), Entry("nine", 9), Entry("one", 1)});
     ClearDeliveries();
 
@@ -212,13 +212,13 @@ TEST_F(DownloadQueueTest, WifiLossAndRegainAreAnnouncedOnce) {
               (std::vector<std::string>{"No WIFI connection", "Regained WIFI connection"}));
 }
 
-TEST_F(DownloadQueueTest, NoWifiAtStartIsLoggedByTheFirstCheck) {
+TEST_F(DownloadControlCenterTest, NoWifiAtStartIsLoggedByTheFirstCheck) {
     Helper->Wifi = false;
     StartQueue({});
     EXPECT_TRUE(HasLogContaining("No WIFI connection"));
 }
 
-TEST_F(DownloadQueueTest, AnInternalFileIsFetchedOnlyWhenRequested) {
+TEST_F(DownloadControlCenterTest, AnInternalFileIsFetchedOnlyWhenRequested) {
     auto& queue = StartQueue({Entry("extra", 3, true)});
     Step(2.0);
     EXPECT_EQ(queue.GetDownloadById("extra"), nullptr);
@@ -234,7 +234,7 @@ TEST_F(DownloadQueueTest, AnInternalFileIsFetchedOnlyWhenRequested) {
               Destination("extra").substr(7));
 }
 
-TEST_F(DownloadQueueTest, AFileFoundCompleteIsFinishedInsteadOfStarted) {
+TEST_F(DownloadControlCenterTest, AFileFoundCompleteIsFinishedInsteadOfStarted) {
     auto* queue = &StartQueue({Entry("done", 1)});
     Helper->Finish(TransferOf(*queue, "done"));
     Step(1.0);
@@ -249,7 +249,7 @@ TEST_F(DownloadQueueTest, AFileFoundCompleteIsFinishedInsteadOfStarted) {
     EXPECT_EQ(queue->FinishedDownloads().size(), 1u);
 }
 
-TEST_F(DownloadQueueTest, FileNamesMustStayInTheFolderAndMayHoldDots) {
+TEST_F(DownloadControlCenterTest, FileNamesMustStayInTheFolderAndMayHoldDots) {
     auto escape = Entry("escape", 2);
     escape.fileName = "../escape.bin";
     auto dot = Entry("dot", 2);
@@ -267,7 +267,7 @@ TEST_F(DownloadQueueTest, FileNamesMustStayInTheFolderAndMayHoldDots) {
     EXPECT_EQ(Helper->Transfers.at(0).Destination, "file://" + (Folder() / "x..y.bin").string());
 }
 
-TEST_F(DownloadQueueTest, AStoredDestinationOutsideTheFolderIsRefused) {
+TEST_F(DownloadControlCenterTest, AStoredDestinationOutsideTheFolderIsRefused) {
     Json stored = {Record("stored", 1, -1, "")};
     stored[0]["destination"] = "file:///tmp/elsewhere.bin";
     StoredSettings::SetString(kManaged, stored.dump());
@@ -282,7 +282,7 @@ TEST_F(DownloadQueueTest, AStoredDestinationOutsideTheFolderIsRefused) {
     EXPECT_EQ(Helper->Starts, 0);
 }
 
-TEST_F(DownloadQueueTest, AMovedDataFolderGoesOnWhereItStopped) {
+TEST_F(DownloadControlCenterTest, AMovedDataFolderGoesOnWhereItStopped) {
     Json stored = {Record("moved", 1, 7, "")};
     stored[0]["destination"] = "file:///old/place/ostmere/videos/moved.bin";
     StoredSettings::SetString(kManaged, stored.dump());
@@ -305,10 +305,12 @@ struct CorruptRow {
     bool KeepsRecordA;
 };
 
-class CorruptStoredTextTest : public DownloadQueueTest,
-                              public ::testing::WithParamInterface<CorruptRow> {};
+class DownloadControlCenterCorruptStoredTextTest
+    : public DownloadControlCenterTest,
+      public ::testing::WithParamInterface<CorruptRow> {};
 
-TEST_P(CorruptStoredTextTest, ReadableRecordsAreKeptTheTextIsKeptAsideAndTheQueueRuns) {
+TEST_P(DownloadControlCenterCorruptStoredTextTest,
+       ReadableRecordsAreKeptTheTextIsKeptAsideAndTheQueueRuns) {
     const CorruptRow& row = GetParam();
     std::string text = row.Text;
     const std::string recordA = Record("a", 4, -1, "a file").dump();
@@ -336,7 +338,7 @@ const std::string kGhost = "{\"id\":\"ghost\",\"source\":\"\",\"destination\":\"
                            "\"description\":\"\",\"downloadId\":-1}";
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, CorruptStoredTextTest,
+    Texts, DownloadControlCenterCorruptStoredTextTest,
     ::testing::Values(
         CorruptRow{"NotJson", kManaged, "[{\"id\":", {"not JSON"}, false},
         CorruptRow{"NumberOutOfRange",
@@ -366,7 +368,7 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptRow{"FinishedList", kFinished, "[%a,7]", {"record 1: not a record object"}, true}),
     [](const auto& aInfo) { return std::string(aInfo.param.Name); });
 
-TEST_F(DownloadQueueTest, OffTheDeviceRecordsNeverStartOrFinish) {
+TEST_F(DownloadControlCenterTest, OffTheDeviceRecordsNeverStartOrFinish) {
     Helper.reset();
     auto& queue = StartQueue({Entry("file", 1)});
     Step(3.0);
@@ -378,7 +380,7 @@ TEST_F(DownloadQueueTest, OffTheDeviceRecordsNeverStartOrFinish) {
     EXPECT_TRUE(queue.Connected());
 }
 
-TEST_F(DownloadQueueTest, TheSceneGivesTheListInlineOrAsAFile) {
+TEST_F(DownloadControlCenterTest, TheSceneGivesTheListInlineOrAsAFile) {
     const std::string list = "{\"MaxActiveDownloads\": 9, \"Downloadables\": [{\"Id\": \"x\", "
                              "\"URL\": \"http://127.0.0.1:1/x\", \"fileName\": \"x.bin\", "
                              "\"Priority\": 4}]}";

@@ -404,10 +404,10 @@ LoopbackHttpServer::Resource Reply(const std::string& aBody, const std::string& 
     return resource;
 }
 
-class ResumeFaultTest : public DownloadServiceTest,
-                        public ::testing::WithParamInterface<ResumeRow> {};
+class DownloadServiceResumeFaultTest : public DownloadServiceTest,
+                                       public ::testing::WithParamInterface<ResumeRow> {};
 
-TEST_P(ResumeFaultTest, TheFileEndsAsTheServerHasItAndNeverFinishesEarly) {
+TEST_P(DownloadServiceResumeFaultTest, TheFileEndsAsTheServerHasItAndNeverFinishesEarly) {
     const ResumeRow& row = GetParam();
     Server->Serve("/r.bin", row.First);
     StartService();
@@ -459,7 +459,7 @@ LoopbackHttpServer::Resource IgnoringIfRange(LoopbackHttpServer::Resource aResou
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Faults, ResumeFaultTest,
+    Faults, DownloadServiceResumeFaultTest,
     ::testing::Values(ResumeRow{"RangeAnsweredFromZero", Reply(BodyA(), "\"a\"", HOLD),
                                 Crash::WHILE_HELD, Lying(Reply(BodyA(), "\"a\""), 0), false},
                       ResumeRow{"RangeAnsweredFromElsewhere", Reply(BodyA(), "\"a\"", HOLD),

@@ -88,7 +88,7 @@ TEST_F(ScenePropsTest, DoorSwingsOpenAndTurnsBackMidSwing) {
     EXPECT_NEAR(DoorAngle(door), 0.0f, 1e-3f) << "the close takes the full second";
 }
 
-class TVScreenTest : public EffectsTest {
+class ScenePropsTVScreenTest : public EffectsTest {
 protected:
     TVScreen& MakeTV(const std::vector<float>& aDelays) {
         SpriteBehaviour& sprite = MakeSprite("TV", [](SpriteBehaviour& s) { s.ShowStates = {}; });
@@ -111,7 +111,7 @@ protected:
     SpriteBehaviour* _sprite = nullptr;
 };
 
-TEST_F(TVScreenTest, ShowsEachImageAtItsTimeInTheBroadcast) {
+TEST_F(ScenePropsTVScreenTest, ShowsEachImageAtItsTimeInTheBroadcast) {
     MakeTV({1.0f, 4.0f, 8.0f});
     EXPECT_FALSE(RendererOf(*_sprite).Enabled);
     Send(StoryEvents::START_NEWS_BROADCAST);
@@ -131,7 +131,7 @@ TEST_F(TVScreenTest, ShowsEachImageAtItsTimeInTheBroadcast) {
     EXPECT_EQ(_sprite->AppearX(), 1.0f) << "the appear animation played";
 }
 
-TEST_F(TVScreenTest, PlayOnceReplaysOnlyTheAppearAnimation) {
+TEST_F(ScenePropsTVScreenTest, PlayOnceReplaysOnlyTheAppearAnimation) {
     TVScreen& tv = MakeTV({0.0f, 1.0f});
     Send(StoryEvents::START_NEWS_BROADCAST);
     EXPECT_EQ(ShownImage(), "") << "a delay of 0 waits for the next timer update";
@@ -154,7 +154,7 @@ TEST_F(TVScreenTest, PlayOnceReplaysOnlyTheAppearAnimation) {
     EXPECT_EQ(ShownImage(), "news0");
 }
 
-TEST_F(TVScreenTest, DestroyedTVCancelsItsPendingImages) {
+TEST_F(ScenePropsTVScreenTest, DestroyedTVCancelsItsPendingImages) {
     MakeTV({1.0f});
     Send(StoryEvents::START_NEWS_BROADCAST);
     Engine::GameObject::Destroy(_sprite->GetGameObject());

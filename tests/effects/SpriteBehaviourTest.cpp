@@ -364,7 +364,7 @@ TEST_F(SpriteBehaviourTest, StartAndStopHueCycle) {
     EXPECT_EQ(Param(sprite, "_HueRotationRange"), 0.5f);
 }
 
-class SpriteSaleTest : public SpriteBehaviourTest {
+class SpriteBehaviourSaleTest : public SpriteBehaviourTest {
 protected:
     SpriteBehaviour& MakeSellable(const std::string& aName, const std::string& aButtonId) {
         return MakeSprite(aName, [&](SpriteBehaviour& s) {
@@ -377,7 +377,7 @@ protected:
     }
 };
 
-TEST_F(SpriteSaleTest, SoldSpriteVanishesAndNoLongerFollowsStates) {
+TEST_F(SpriteBehaviourSaleTest, SoldSpriteVanishesAndNoLongerFollowsStates) {
     SpriteBehaviour& vase = MakeSellable("Vase", "vaas");
     SpriteBehaviour& flower = MakeSprite(
         "Flower", [](SpriteBehaviour& s) { s.HideDuration = 1.0f; }, &vase.GetTransform());
@@ -408,7 +408,7 @@ TEST_F(SpriteSaleTest, SoldSpriteVanishesAndNoLongerFollowsStates) {
     EXPECT_EQ(vase.AppearX(), 1.0f) << "SHOW_ELEMENT still shows it";
 }
 
-TEST_F(SpriteSaleTest, SpritesBelowTheSoldOneKeepTheirLastRequest) {
+TEST_F(SpriteBehaviourSaleTest, SpritesBelowTheSoldOneKeepTheirLastRequest) {
     SpriteBehaviour& vase = MakeSellable("Vase", "vaas");
     SpriteBehaviour& flower = MakeSprite(
         "Flower",
@@ -447,7 +447,7 @@ TEST_F(SpriteSaleTest, SpritesBelowTheSoldOneKeepTheirLastRequest) {
     EXPECT_TRUE(RendererOf(bud).Enabled);
 }
 
-TEST_F(SpriteSaleTest, SaleDuringAShowOrAPendingShowLeavesTheSpriteHidden) {
+TEST_F(SpriteBehaviourSaleTest, SaleDuringAShowOrAPendingShowLeavesTheSpriteHidden) {
     SpriteBehaviour& running = MakeSellable("Running", "a");
     running.ShowDuration = 3.0f; // still showing long after the sale's hide has ended
     SpriteBehaviour& pending = MakeSellable("Pending", "b");
@@ -464,7 +464,7 @@ TEST_F(SpriteSaleTest, SaleDuringAShowOrAPendingShowLeavesTheSpriteHidden) {
     EXPECT_FALSE(RendererOf(pending).Enabled);
 }
 
-TEST_F(SpriteSaleTest, OtherSpritesIgnoreTheSale) {
+TEST_F(SpriteBehaviourSaleTest, OtherSpritesIgnoreTheSale) {
     SpriteBehaviour& other = MakeSellable("Other", "stoel");
     SpriteBehaviour& plain = MakeSprite("Plain", [](SpriteBehaviour& s) { s.Id = "vaas"; });
     ChangeState("SHOWN");

@@ -37,10 +37,10 @@ protected:
     }
 };
 
-class GazeButtonKeepColorTest : public GazeButtonPaintTest,
-                                public ::testing::WithParamInterface<bool> {};
+class GazeButtonPaintKeepColorTest : public GazeButtonPaintTest,
+                                     public ::testing::WithParamInterface<bool> {};
 
-TEST_P(GazeButtonKeepColorTest, ConfirmationKeepsOrRemovesThePaintAsConfigured) {
+TEST_P(GazeButtonPaintKeepColorTest, ConfirmationKeepsOrRemovesThePaintAsConfigured) {
     const bool keep = GetParam();
     SpriteBehaviour& sprite = PaintedButton(false, keep);
     EXPECT_TRUE(sprite.IsPaintVisible());
@@ -50,7 +50,7 @@ TEST_P(GazeButtonKeepColorTest, ConfirmationKeepsOrRemovesThePaintAsConfigured) 
     EXPECT_EQ(sprite.IsPaintVisible(), keep);
 }
 
-INSTANTIATE_TEST_SUITE_P(KeepColor, GazeButtonKeepColorTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(KeepColor, GazeButtonPaintKeepColorTest, ::testing::Bool());
 
 TEST_F(GazeButtonPaintTest, ButtonLockedByTheSceneHidesItsPaintUntilUnlocked) {
     SpriteBehaviour& sprite = PaintedButton(true, true);

@@ -45,7 +45,7 @@ const std::set<std::string> kCueEvents = {"SET_STATE",
 
 const std::vector<std::string>& DirectorFixture::AudioIds() {
     static const std::vector<std::string> ids = [] {
-        std::vector<std::string> all = StoryVocabulary::AudioIds;
+        std::vector<std::string> all = StoryVocabulary::AudioIds();
         for (const char* item : {"lamp", "kast", "bank"}) {
             all.push_back(StoryVocabulary::SellAudioPrefix + item);
         }

@@ -1,7 +1,9 @@
 #include "tests/support/LoopbackHttpServer.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -50,6 +52,17 @@ std::string HeaderValue(const std::string& aHead, const std::string& aName) {
     std::string value = aHead.substr(at, end - at);
     value.erase(0, value.find_first_not_of(' '));
     return value;
+}
+
+// Sends bytes [aStart, aEnd) of an open file; false when the client went away.
+bool SendFileRange(int aSocket, int aFile, std::size_t aStart, std::size_t aEnd) {
+    auto offset = static_cast<off_t>(aStart);
+    while (static_cast<std::size_t>(offset) < aEnd) {
+        if (sendfile(aSocket, aFile, &offset, aEnd - static_cast<std::size_t>(offset)) <= 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -187,59 +200,77 @@ void LoopbackHttpServer::SendReply(int aSocket, const Request& aRequest) {
         }
         resource = found->second;
     }
-    const std::size_t size = resource.Body.size();
-    const std::string validator = resource.ETag.empty() ? "" : "ETag: " + resource.ETag + "\r\n";
-    if (resource.Status != 0) {
-        const std::string reply = "HTTP/1.1 " + std::to_string(resource.Status) +
+    int file = -1;
+    std::size_t size = resource.Body.size();
+    if (!resource.File.empty()) {
+        file = open(resource.File.c_str(), O_RDONLY | O_CLOEXEC);
+        size = file < 0 ? 0 : static_cast<std::size_t>(lseek(file, 0, SEEK_END));
+    }
+    SendBody(aSocket, aRequest, resource, file, size);
+    if (file >= 0) {
+        close(file);
+    }
+}
+
+void LoopbackHttpServer::SendBody(int aSocket, const Request& aRequest, const Resource& aResource,
+                                  int aFile, std::size_t aSize) {
+    const std::string& aPath = aRequest.Path;
+    const std::string validator = aResource.ETag.empty() ? "" : "ETag: " + aResource.ETag + "\r\n";
+    if (aResource.Status != 0) {
+        const std::string reply = "HTTP/1.1 " + std::to_string(aResource.Status) +
                                   " Test\r\nContent-Length: 0\r\n" + validator +
                                   "Connection: close\r\n\r\n";
         SendAll(aSocket, reply.data(), reply.size());
         return;
     }
     const bool validatorMatches =
-        !resource.HonourIfRange || aRequest.IfRange.empty() || aRequest.IfRange == resource.ETag;
+        !aResource.HonourIfRange || aRequest.IfRange.empty() || aRequest.IfRange == aResource.ETag;
     const bool partial =
-        resource.HonourRange && validatorMatches && aRequest.Range.starts_with("bytes=");
+        aResource.HonourRange && validatorMatches && aRequest.Range.starts_with("bytes=");
     std::size_t start = partial ? std::stoull(aRequest.Range.substr(6)) : 0;
     std::string reply;
-    if (partial && start >= size) {
+    if (partial && start >= aSize) {
         reply = "HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */" +
-                std::to_string(size) + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+                std::to_string(aSize) + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         SendAll(aSocket, reply.data(), reply.size());
         return;
     }
-    if (partial && resource.RangeStartsAt != NONE) {
-        start = resource.RangeStartsAt;
+    if (partial && aResource.RangeStartsAt != NONE) {
+        start = aResource.RangeStartsAt;
     }
     if (!partial) {
         reply = "HTTP/1.1 200 OK\r\n";
     } else {
         reply = "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(start) +
-                "-" + std::to_string(size - 1) + "/" + std::to_string(size) + "\r\n";
+                "-" + std::to_string(aSize - 1) + "/" + std::to_string(aSize) + "\r\n";
     }
-    if (resource.SendLength) {
-        reply += "Content-Length: " + std::to_string(size - start) + "\r\n";
+    if (aResource.SendLength) {
+        reply += "Content-Length: " + std::to_string(aSize - start) + "\r\n";
     }
     reply += validator;
     reply += "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
     if (!SendAll(aSocket, reply.data(), reply.size())) {
         return;
     }
+    if (aFile >= 0) {
+        SendFileRange(aSocket, aFile, start, aSize);
+        return;
+    }
     std::size_t position = start;
-    while (position < size) {
-        if (position == resource.CloseAt) {
+    while (position < aSize) {
+        if (position == aResource.CloseAt) {
             return;
         }
-        if (position == resource.HoldAt && !WaitAtHold(aSocket, aPath)) {
+        if (position == aResource.HoldAt && !WaitAtHold(aSocket, aPath)) {
             return;
         }
-        std::size_t end = std::min(size, position + CHUNK_BYTES);
-        for (std::size_t boundary : {resource.HoldAt, resource.CloseAt}) {
+        std::size_t end = std::min(aSize, position + CHUNK_BYTES);
+        for (std::size_t boundary : {aResource.HoldAt, aResource.CloseAt}) {
             if (boundary > position && boundary < end) {
                 end = boundary;
             }
         }
-        if (!SendAll(aSocket, resource.Body.data() + position, end - position)) {
+        if (!SendAll(aSocket, aResource.Body.data() + position, end - position)) {
             return;
         }
         position = end;

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
@@ -16,13 +17,15 @@ namespace Testing {
 // the resource's ETag, 404 for unknown paths, one thread per connection, "Connection: close"
 // on every reply. It misbehaves on request: replies can be held (a stall) or cut (a drop) at a
 // byte offset, answer ranges from the wrong offset, ignore If-Range, or answer a fixed status.
-// Every request is recorded with its Range and If-Range headers.
+// Every request is recorded with its Range and If-Range headers. A resource can also be a file
+// on disk, sent with sendfile(2) so that the client, not the server, limits a loopback download
+// (the benchmarks' use); a file is sent without holds or drops.
 class LoopbackHttpServer {
 public:
     static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
 
     struct Resource {
-        std::string Body;
+        std::string Body = {};
         std::size_t HoldAt = NONE;        // file offset at which replies wait for Release()
         std::size_t CloseAt = NONE;       // file offset at which every reply drops the connection
         bool SendLength = true;           // false: no Content-Length, the body ends at the close
@@ -31,6 +34,7 @@ public:
         bool HonourIfRange = true;        // false: If-Range is ignored
         std::size_t RangeStartsAt = NONE; // a lie: every range is answered from this offset
         int Status = 0;                   // not 0: every request gets this status, no body
+        std::filesystem::path File = {};  // not empty: the body is this file, read per request
     };
 
     struct Request {
@@ -62,6 +66,9 @@ private:
     void AcceptLoop();
     void HandleConnection(int aSocket);
     void SendReply(int aSocket, const Request& aRequest);
+    // aFile: the resource's open file, or -1 to send its Body; aSize: the body's length.
+    void SendBody(int aSocket, const Request& aRequest, const Resource& aResource, int aFile,
+                  std::size_t aSize);
     bool WaitAtHold(int aSocket, const std::string& aPath);
 
     std::uint16_t _port = 0;

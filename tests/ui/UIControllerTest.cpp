@@ -228,7 +228,7 @@ private:
     void Record(const char* aCall) { Calls->push_back(GetGameObject().GetName() + " " + aCall); }
 };
 
-class PanelOrderTest : public Testing::EngineTest {
+class UIControllerPanelOrderTest : public Testing::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -248,7 +248,7 @@ protected:
     UIPanel* _panel = nullptr;
 };
 
-TEST_F(PanelOrderTest, PanelShowsBeforeItsElementsAndHidesAfterThem) {
+TEST_F(UIControllerPanelOrderTest, PanelShowsBeforeItsElementsAndHidesAfterThem) {
     _panel->Hide(false);
     EXPECT_TRUE(_calls->empty()) << "elements never shown ignore the hide";
     AddPanelAnimator();
@@ -267,7 +267,8 @@ TEST_F(PanelOrderTest, PanelShowsBeforeItsElementsAndHidesAfterThem) {
                              "First HideImmediate", "Second HideImmediate", "Panel HideImmediate"));
 }
 
-TEST_F(PanelOrderTest, ElementWithoutAnimatorIsSwitchedOnAndOffAndFindsOneAddedBeforeItsShow) {
+TEST_F(UIControllerPanelOrderTest,
+       ElementWithoutAnimatorIsSwitchedOnAndOffAndFindsOneAddedBeforeItsShow) {
     Engine::GameObject& plain = CreateObject("Plain");
     auto& element = plain.AddComponent<UIPanelElement>();
     element.Hide(true);

@@ -1,9 +1,5 @@
 #include "tests/window/WindowFixture.h"
 
-#include "window/MouseHead.h"
-
-#include <glm/gtc/epsilon.hpp>
-
 namespace Testing {
 namespace {
 
@@ -16,24 +12,9 @@ TEST(DesktopWindowTest, KeysAreNamedAsTheInputExpects) {
     }
 }
 
-using MouseHeadTest = EngineTest;
+using DesktopWindowDemoSceneTest = WindowTest;
 
-TEST_F(MouseHeadTest, MouseTurnsTheMainCameraRightAndUpWithPitchClamped) {
-    Engine::GameObject& camera = CreateObject("Camera");
-    camera.AddComponent<Engine::Camera>();
-    Desktop::MouseHead head;
-    head.Turn(90.0f / Desktop::MouseHead::kDegreesPerPixel, 0.0f);
-    head.Apply();
-    EXPECT_TRUE(glm::all(glm::epsilonEqual(camera.GetTransform().Forward(), {1, 0, 0}, 1e-4f)));
-    head.Turn(-90.0f / Desktop::MouseHead::kDegreesPerPixel, -10000.0f);
-    head.Apply();
-    EXPECT_FLOAT_EQ(head.Pitch(), -Desktop::MouseHead::kMaxPitch);
-    EXPECT_GT(camera.GetTransform().Forward().y, 0.99f);
-}
-
-using DemoSceneTest = WindowTest;
-
-TEST_F(DemoSceneTest, TheDemoSceneLoadsAndDrawsWithoutErrors) {
+TEST_F(DesktopWindowDemoSceneTest, TheDemoSceneLoadsAndDrawsWithoutErrors) {
     std::string error;
     ASSERT_TRUE(Engine::SceneManager::LoadFile(
         std::filesystem::path(OSTMERE_SOURCE_DIR) / "tests/window/demo.scene.json", error))

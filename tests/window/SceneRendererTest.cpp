@@ -152,7 +152,7 @@ TEST_F(SceneRendererTest, SkyboxColourClearsTheFrame) {
     EXPECT_THAT(Centre(Render()), NearColor(glm::vec3(kBlue)));
 }
 
-class CanvasTest : public WindowTest {
+class SceneRendererCanvasTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
@@ -177,7 +177,7 @@ protected:
     Engine::CanvasGroup* Group = nullptr;
 };
 
-TEST_F(CanvasTest, ImageDrawsOnItsRectUnderAnEnabledCanvasWithGroupAlpha) {
+TEST_F(SceneRendererCanvasTest, ImageDrawsOnItsRectUnderAnEnabledCanvasWithGroupAlpha) {
     auto& image = AddElement("Image").AddComponent<Engine::Image>();
     image.Color = kRed;
     auto frame = Render();
@@ -198,7 +198,7 @@ TEST_F(CanvasTest, ImageDrawsOnItsRectUnderAnEnabledCanvasWithGroupAlpha) {
     EXPECT_THAT(Centre(Render()), NearColor(kBlack));
 }
 
-TEST_F(CanvasTest, TextDrawsItsContentInItsColour) {
+TEST_F(SceneRendererCanvasTest, TextDrawsItsContentInItsColour) {
     auto& text = AddElement("Label").AddComponent<Engine::Text>();
     text.Content = "HHHH";
     text.FontSize = 30;

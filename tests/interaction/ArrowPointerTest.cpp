@@ -1,16 +1,10 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/MeshRenderer.h"
 #include "engine/SpriteRenderer.h"
 #include "interaction/ArrowPointer.h"
-#include "interaction/Coordinates.h"
-#include "interaction/ProgressBar.h"
 #include "tests/support/EngineTest.h"
 
 namespace {
-
-using Korvel::Utils::Coordinates;
 
 void ExpectNear(const glm::vec3& aActual, const glm::vec3& aExpected) {
     EXPECT_NEAR(aActual.x, aExpected.x, 1e-4f);
@@ -35,23 +29,6 @@ protected:
     ArrowPointer* Arrow = nullptr;
     Engine::SpriteRenderer* Sprite = nullptr;
 };
-
-using ProgressBarTest = Testing::EngineTest;
-
-TEST(CoordinatesTest, SphericalDegreesPointAlongTheGaze) {
-    struct Row {
-        glm::vec2 spherical;
-        glm::vec3 point;
-    };
-    const Row rows[] = {
-        {{180, 90}, {0, 0, 4.5f}}, {{0, 90}, {0, 0, -4.5f}}, {{90, 90}, {-4.5f, 0, 0}},
-        {{270, 90}, {4.5f, 0, 0}}, {{37, 0}, {0, 4.5f, 0}},  {{0, 180}, {0, -4.5f, 0}},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(::testing::Message() << row.spherical.x << " " << row.spherical.y);
-        ExpectNear(Coordinates::SphericalToCartesian(row.spherical, 4.5f), row.point);
-    }
-}
 
 TEST_F(ArrowPointerTest, StartsInvisibleAndFadesInOnShow) {
     EXPECT_EQ(Sprite->Color, glm::vec4(0.5f, 0.6f, 0.7f, 0.0f));
@@ -96,41 +73,6 @@ TEST_F(ArrowPointerTest, TheArrowFacesTheCameraAndBobsAlongItsImagesUp) {
     ExpectNear(Arrow->GetTransform().Forward(), {0, 0, -1});
     Step(1.0 - 1.0 / 60.0);
     ExpectNear(Sprite->GetTransform().LocalPosition, {0.05f, 0, 0});
-}
-
-TEST_F(ProgressBarTest, FadesRestartFromTheOpacityReached) {
-    Engine::GameObject& object = CreateObject("Bar");
-    auto& renderer = object.AddComponent<Engine::MeshRenderer>();
-    auto& bar = object.AddComponent<ProgressBar>();
-    StepFrames(1);
-    EXPECT_EQ(bar.Opacity(), 1.0f);
-    EXPECT_EQ(renderer.GetMaterial().GetFloat("_Opacity"), 1.0f);
-
-    bar.FadeOut();
-    StepFrames(9); // 0.15 s of 0.3
-    EXPECT_NEAR(bar.Opacity(), 0.5f, 1e-4f);
-    bar.FadeIn();
-    StepFrames(9);
-    EXPECT_NEAR(bar.Opacity(), 0.75f, 1e-4f);
-    bar.SetProgress(0.4f);
-    EXPECT_EQ(renderer.GetMaterial().GetFloat("_Progress"), 0.4f);
-}
-
-TEST_F(ProgressBarTest, DrivesAnImageOrOnlyKeepsItsValues) {
-    auto& image = CreateObject("Image").AddComponent<Engine::Image>();
-    image.Color = {0.1f, 0.2f, 0.3f, 1.0f};
-    auto& withImage = CreateObject("WithImage").AddComponent<ProgressBar>();
-    withImage.Image = &image;
-    withImage.SetProgress(0.25f);
-    withImage.SetOpacity(0.5f);
-    EXPECT_EQ(image.FillAmount, 0.25f);
-    EXPECT_EQ(image.Color, glm::vec4(0.1f, 0.2f, 0.3f, 0.5f));
-
-    auto& bare = CreateObject("Bare").AddComponent<ProgressBar>();
-    bare.SetProgress(0.6f);
-    bare.SetOpacity(0.3f);
-    EXPECT_EQ(bare.Progress(), 0.6f);
-    EXPECT_EQ(bare.Opacity(), 0.3f);
 }
 
 } // namespace

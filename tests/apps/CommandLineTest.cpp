@@ -1,0 +1,119 @@
+#include "tests/apps/OstmereRun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace Testing {
+namespace {
+
+// Viewer scripts and --set values that once aborted or were taken silently, one file each.
+TEST(CommandLineTest, KeptBadViewerScriptsAndSetValuesExitTwoWithALocatedMessage) {
+    struct Row {
+        std::string Option;
+        const char* File;
+        const char* Message;
+    };
+    const Row rows[] = {
+        {"--viewer", "ViewerScript/key-not-string.json",
+         "key-not-string.json:/0 (line 1, column 2): \"key\" must be a key name"},
+        {"--viewer", "ViewerScript/unknown-look-target.json",
+         "unknown-look-target.json:/1/look (line 2, column 20): the scene has no object named "
+         "\"Nowhere\""},
+        {"--viewer", "ViewerScript/at-beyond-double.json",
+         "at-beyond-double.json: line 1, column 9: expected a number within the range"},
+        {"--viewer", "ViewerScript/yaw-beyond-float.json", "yaw-beyond-float.json:/0 (line 1"},
+        {"--set", "Override/list-item-of-wrong-type",
+         "--set StoryController.ButtonsToActivateOnStart at /1: expected a string"},
+        {"--set", "Override/number-beyond-double", "expected a number within the range"},
+        {"--set", "Override/ref-component-not-string",
+         "--set StoryController.IntroCanvas at /component: expected a component type name"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.File);
+        std::filesystem::path file =
+            std::filesystem::path(OSTMERE_SOURCE_DIR) / "tests/regressions" / row.File;
+        std::string value = file.string();
+        if (row.Option == "--set") {
+            value = "\"$(cat '" + value + "')\"";
+        }
+        PlayRun run = Ostmere("play --quiet --scene " + kScene + " --max-seconds 1 " + row.Option +
+                              " " + value);
+        EXPECT_EQ(run.ExitCode, 2) << run.Stderr;
+        EXPECT_NE(run.Stderr.find(row.Message), std::string::npos) << run.Stderr;
+    }
+}
+
+// What the fuzz targets find lands beside the hand-made inputs: each runs or is refused with a
+// message, never a crash.
+TEST(CommandLineTest, EveryKeptViewerScriptAndSetValueRunsOrIsRefused) {
+    const std::filesystem::path inputs =
+        std::filesystem::path(OSTMERE_SOURCE_DIR) / "tests/regressions";
+    for (const char* option : {"--viewer", "--set"}) {
+        std::string folder = option == std::string("--set") ? "Override" : "ViewerScript";
+        for (const auto& entry : std::filesystem::directory_iterator(inputs / folder)) {
+            SCOPED_TRACE(entry.path().string());
+            std::string value = entry.path().string();
+            if (folder == "Override") {
+                // Passed through a file so that no shell quoting changes the bytes.
+                value = "\"$(cat '" + value + "')\"";
+            }
+            PlayRun run = Ostmere("play --quiet --scene " + kScene + " --max-seconds 1 " + option +
+                                  " " + value);
+            EXPECT_TRUE(run.ExitCode == 1 || run.ExitCode == 2) << run.Stderr;
+            EXPECT_EQ(run.Stderr.rfind("ostmere play: ", 0), 0u) << run.Stderr;
+        }
+    }
+}
+
+TEST(CommandLineTest, CheckSceneReportsSharedPathsAndUnknownStartStates) {
+    const TempFolder scratch;
+    const std::filesystem::path folder = scratch.Path();
+    std::ofstream(folder / "shared.scene.json")
+        << R"({"name": "s", "objects": [{"name": "Room", "children": [{"name": "Tv"}, {"name": "Tv"}]},
+              {"name": "Director", "components": [{"type": "StoryController", "StartState": "STORY_INTR"}]}]})";
+    PlayRun run = Ostmere("check-scene " + (folder / "shared.scene.json").string());
+    EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
+    EXPECT_NE(run.Stdout.find("2 objects share the path \"Room/Tv\""), std::string::npos)
+        << run.Stdout;
+    EXPECT_NE(run.Stdout.find("StartState \"STORY_INTR\" is no state of the story (did you mean "
+                              "\"STORY_INTRO\"?)"),
+              std::string::npos)
+        << run.Stdout;
+}
+
+TEST(CommandLineTest, UsageAndSceneErrorsExitTwoAndTimeOutExitsOne) {
+    struct Row {
+        std::string Arguments;
+        int ExitCode;
+        std::string Message;
+    };
+    const Row rows[] = {
+        {"play --until end:0", 2, "--until"},
+        {"play --viewer /nonexistent.json", 2, "viewer file /nonexistent.json"},
+        {"play --scene /nonexistent.json", 2, "cannot open the file"},
+        {"play --set Nothing", 2, "expected [OBJECTPATH:]Type.Field=JSON"},
+        {"play --scene " + kScene + " --set StoryController.Sped=1", 2, "has no field"},
+        {"play --quiet --scene " + kScene + " --max-seconds 5", 1, "ran out"},
+        {"play --until end:99999999999", 2, "--until \"end:99999999999\": expected end, end:N"},
+        {"play --until STORY_KICHEN", 2, "(did you mean \"STORY_KITCHEN\"?)"},
+        {"play --max-seconds inf", 2, "--max-seconds takes a number of seconds above 0"},
+        {"play --max-seconds -1", 2, "--max-seconds takes a number of seconds above 0"},
+        {"play --max-seconds 1e300", 2, "--max-seconds takes a number of seconds above 0"},
+        {"play --scene " + std::filesystem::temp_directory_path().string(), 2,
+         "the file is a directory"},
+        {"check-scene /nonexistent.json", 2, "cannot open the file"},
+        {"check-scene " + kScene, 0, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Arguments);
+        PlayRun run = Ostmere(row.Arguments);
+        EXPECT_EQ(run.ExitCode, row.ExitCode) << run.Stderr;
+        EXPECT_NE((run.Stderr + run.Stdout).find(row.Message), std::string::npos) << run.Stderr;
+    }
+}
+
+} // namespace
+} // namespace Testing

@@ -1,0 +1,91 @@
+#include "downloads/DataFolderLock.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+const std::string kBinary = OSTMERE_BINARY;
+
+std::string ReadFile(const std::filesystem::path& aPath) {
+    std::ifstream in(aPath, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+// `ostmere downloads` as a user runs it, in a folder of its own: a run that ends in its own
+// time, and a second process owning the data folder.
+class DownloadsBinaryTest : public ::testing::Test {
+protected:
+    struct Run {
+        int ExitCode = -1;
+        std::string Out;
+        std::string Err;
+    };
+
+    void SetUp() override {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "ostmere-command-XXXXXX").string();
+        Folder = mkdtemp(pattern.data());
+        Data = Folder / "data";
+    }
+
+    void TearDown() override { std::filesystem::remove_all(Folder); }
+
+    Run Downloads(const std::string& aArguments) const {
+        const std::string command = kBinary + " downloads --data-dir '" + Data.string() + "' " +
+                                    aArguments + " >'" + (Folder / "out.txt").string() + "' 2>'" +
+                                    (Folder / "err.txt").string() + "' </dev/null";
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(Folder / "out.txt"),
+                ReadFile(Folder / "err.txt")};
+    }
+
+    std::string List(const std::string& aText) const {
+        const auto file = Folder / "list.json";
+        std::ofstream(file) << aText;
+        return "--config '" + file.string() + "'";
+    }
+
+    std::filesystem::path Folder;
+    std::filesystem::path Data;
+};
+
+TEST_F(DownloadsBinaryTest, FilesThatFailForGoodEndTheRunWithASummary) {
+    const auto run = Downloads(List(R"({"MaxActiveDownloads": 1, "Downloadables": [
+        {"Id": "bad", "URL": "ftp://127.0.0.1:1/x", "fileName": "x..y.bin", "Priority": 2},
+        {"Id": "later", "URL": "ftp://127.0.0.1:1/y", "fileName": "y.bin", "Priority": 1}]})"));
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Out.find("bad failing: Protocol \"ftp\" not supported"), std::string::npos)
+        << run.Out;
+    EXPECT_NE(run.Out.find(", retry in "), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("later: waiting"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("gave up: every remaining download fails for good"), std::string::npos)
+        << run.Out;
+    EXPECT_NE(run.Out.find("the queue is stored and resumes on the next run"), std::string::npos);
+
+    const auto status = Downloads("--status");
+    EXPECT_EQ(status.ExitCode, 0);
+    EXPECT_NE(status.Out.find("failing: Protocol \"ftp\" not supported"), std::string::npos)
+        << status.Out;
+}
+
+TEST_F(DownloadsBinaryTest, ASecondOwnerOfTheDataFolderSaysWhoAndExits) {
+    std::filesystem::create_directories(Data);
+    Korvel::DownloadManagement::DataFolderLock owner(Data);
+    ASSERT_TRUE(owner.IsHeld());
+    const auto run = Downloads(List(R"({"Downloadables": []})"));
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_NE(run.Err.find("is in use by process " + std::to_string(getpid())), std::string::npos)
+        << run.Err;
+}
+
+} // namespace
