@@ -9,8 +9,8 @@ OSTMERE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$OSTMERE_ROOT/tools/setup.sh"
 OSTMERE_PACKAGES+=(valgrind)
 ostmere_install_packages
-ostmere_build "$OSTMERE_ROOT/build"
-ostmere_build "$OSTMERE_ROOT/build-sanitize" -DOSTMERE_SANITIZE=ON
+ostmere_build "$OSTMERE_ROOT/build" ostmere
+ostmere_build "$OSTMERE_ROOT/build-sanitize" ostmere -DOSTMERE_SANITIZE=ON
 
 status=0
 # check NAME FIGURES: the per-load lines of one run against the goals above.
