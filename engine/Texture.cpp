@@ -1,15 +1,51 @@
 #include "engine/Texture.h"
 
+#include "engine/Log.h"
+
 #include <stb/stb_image.h>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Engine {
 
 Texture::Texture(std::string aName, int aWidth, int aHeight)
     : Name(std::move(aName)), Width(aWidth), Height(aHeight),
-      Pixels(static_cast<std::size_t>(aWidth) * static_cast<std::size_t>(aHeight) * 4, 0) {}
+      _pixels(static_cast<std::size_t>(aWidth) * static_cast<std::size_t>(aHeight) * 4, 0) {}
+
+std::vector<std::uint8_t>& Texture::Pixels() {
+    Decode();
+    return _pixels;
+}
+
+const std::vector<std::uint8_t>& Texture::Pixels() const {
+    Decode();
+    return _pixels;
+}
+
+void Texture::Decode() const {
+    if (_undecodedFile.empty()) {
+        return;
+    }
+    const std::filesystem::path file = std::exchange(_undecodedFile, {});
+    const std::size_t size = static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height) * 4;
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    // Files store the top row first; textures keep row 0 at the bottom.
+    stbi_set_flip_vertically_on_load(1);
+    unsigned char* data = stbi_load(file.c_str(), &width, &height, &channels, 4);
+    if (data && width == Width && height == Height) {
+        _pixels.assign(data, data + size);
+    } else {
+        // The file changed or broke after its size was read: the texture stays clear.
+        Log::Warning("cannot decode image " + file.string() + ": " +
+                     (data ? "its size changed" : stbi_failure_reason()));
+        _pixels.assign(size, 0);
+    }
+    stbi_image_free(data);
+}
 
 glm::vec4 Texture::GetPixel(int aX, int aY) const {
     if (Width <= 0 || Height <= 0) {
@@ -17,7 +53,7 @@ glm::vec4 Texture::GetPixel(int aX, int aY) const {
     }
     int x = std::clamp(aX, 0, Width - 1);
     int y = std::clamp(aY, 0, Height - 1);
-    const std::uint8_t* p = &Pixels[(static_cast<std::size_t>(y) * Width + x) * 4];
+    const std::uint8_t* p = &Pixels()[(static_cast<std::size_t>(y) * Width + x) * 4];
     return glm::vec4(p[0], p[1], p[2], p[3]) / 255.0f;
 }
 
@@ -25,7 +61,7 @@ void Texture::SetPixel(int aX, int aY, const glm::vec4& aColor) {
     if (aX < 0 || aY < 0 || aX >= Width || aY >= Height) {
         return;
     }
-    std::uint8_t* p = &Pixels[(static_cast<std::size_t>(aY) * Width + aX) * 4];
+    std::uint8_t* p = &Pixels()[(static_cast<std::size_t>(aY) * Width + aX) * 4];
     for (int i = 0; i < 4; ++i) {
         p[i] = static_cast<std::uint8_t>(std::lround(std::clamp(aColor[i], 0.0f, 1.0f) * 255.0f));
     }
@@ -35,16 +71,14 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& aFile, st
     int width = 0;
     int height = 0;
     int channels = 0;
-    // Files store the top row first; textures keep row 0 at the bottom.
-    stbi_set_flip_vertically_on_load(1);
-    unsigned char* data = stbi_load(aFile.c_str(), &width, &height, &channels, 4);
-    if (!data) {
+    if (!stbi_info(aFile.c_str(), &width, &height, &channels)) {
         aError = std::string("cannot read image ") + aFile.string() + ": " + stbi_failure_reason();
         return nullptr;
     }
-    auto texture = std::make_shared<Texture>(aFile.filename().string(), width, height);
-    std::copy(data, data + texture->Pixels.size(), texture->Pixels.begin());
-    stbi_image_free(data);
+    auto texture = std::make_shared<Texture>(aFile.filename().string(), 0, 0);
+    texture->Width = width;
+    texture->Height = height;
+    texture->_undecodedFile = aFile;
     return texture;
 }
 

@@ -16,19 +16,30 @@ public:
     std::string Name;
     int Width = 0;
     int Height = 0;
-    std::vector<std::uint8_t> Pixels; // RGBA8, Width * Height * 4 bytes
 
     Texture(std::string aName, int aWidth, int aHeight);
+
+    // RGBA8, Width * Height * 4 bytes. A texture read from a file decodes it at the first call,
+    // so that pictures only a renderer reads cost a headless run neither time nor memory.
+    std::vector<std::uint8_t>& Pixels();
+    const std::vector<std::uint8_t>& Pixels() const;
 
     // Colour in [0..1] of the pixel at (x, y), clamped to the edges.
     glm::vec4 GetPixel(int aX, int aY) const;
     void SetPixel(int aX, int aY, const glm::vec4& aColor);
 
-    // Reads a PNG file; on failure returns nullptr and sets aError.
+    // Reads a PNG file's size now and its pixels when first used; on failure (no file, not an
+    // image) returns nullptr and sets aError.
     static std::shared_ptr<Texture> LoadPng(const std::filesystem::path& aFile,
                                             std::string& aError);
     static std::shared_ptr<Texture> Solid(std::string aName, int aWidth, int aHeight,
                                           const glm::vec4& aColor);
+
+private:
+    void Decode() const;
+
+    mutable std::filesystem::path _undecodedFile; // empty once the pixels are there
+    mutable std::vector<std::uint8_t> _pixels;
 };
 
 } // namespace Engine

@@ -106,7 +106,7 @@ std::shared_ptr<Engine::Texture> TextRasterizer::Render(const std::string& aUtf8
     const int width = std::max(aWidth, 1);
     const int height = std::max(aHeight, 1);
     auto texture = std::make_shared<Engine::Texture>("text", width, height);
-    std::fill(texture->Pixels.begin(), texture->Pixels.end(), 0);
+    std::fill(texture->Pixels().begin(), texture->Pixels().end(), 0);
     if (!_font) {
         return texture;
     }
@@ -164,10 +164,10 @@ std::shared_ptr<Engine::Texture> TextRasterizer::Render(const std::string& aUtf8
                 (static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) +
                  static_cast<std::size_t>(x)) *
                 4;
-            texture->Pixels[pixel] = 255;
-            texture->Pixels[pixel + 1] = 255;
-            texture->Pixels[pixel + 2] = 255;
-            texture->Pixels[pixel + 3] = coverage[static_cast<std::size_t>(y) * width + x];
+            texture->Pixels()[pixel] = 255;
+            texture->Pixels()[pixel + 1] = 255;
+            texture->Pixels()[pixel + 2] = 255;
+            texture->Pixels()[pixel + 3] = coverage[static_cast<std::size_t>(y) * width + x];
         }
     }
     return texture;

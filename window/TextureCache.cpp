@@ -12,8 +12,8 @@ std::uint64_t Fingerprint(const Engine::Texture& aTexture) {
     constexpr std::uint64_t kPrime = 1099511628211ull;
     std::uint64_t lanes[4] = {14695981039346656037ull ^ static_cast<std::uint64_t>(aTexture.Width),
                               static_cast<std::uint64_t>(aTexture.Height), 1, 2};
-    const std::uint8_t* bytes = aTexture.Pixels.data();
-    const std::size_t size = aTexture.Pixels.size();
+    const std::uint8_t* bytes = aTexture.Pixels().data();
+    const std::size_t size = aTexture.Pixels().size();
     std::size_t at = 0;
     for (; at + 32 <= size; at += 32) {
         for (std::size_t lane = 0; lane < 4; ++lane) {
@@ -63,8 +63,8 @@ TextureCache::~TextureCache() {
 
 GLuint TextureCache::Get(const std::shared_ptr<Engine::Texture>& aTexture) {
     if (!aTexture || aTexture->Width < 1 || aTexture->Height < 1 ||
-        aTexture->Pixels.size() != static_cast<std::size_t>(aTexture->Width) *
-                                       static_cast<std::size_t>(aTexture->Height) * 4) {
+        aTexture->Pixels().size() != static_cast<std::size_t>(aTexture->Width) *
+                                         static_cast<std::size_t>(aTexture->Height) * 4) {
         return _white;
     }
     auto found = _entries.find(aTexture.get());
@@ -79,7 +79,8 @@ GLuint TextureCache::Get(const std::shared_ptr<Engine::Texture>& aTexture) {
                     // A new name rather than new contents under the old one: a frame in flight
                     // may still read the old picture.
                     glDeleteTextures(1, &entry.Name);
-                    entry.Name = Upload(aTexture->Width, aTexture->Height, aTexture->Pixels.data());
+                    entry.Name =
+                        Upload(aTexture->Width, aTexture->Height, aTexture->Pixels().data());
                     entry.Fingerprint = fingerprint;
                 }
             }
@@ -88,7 +89,7 @@ GLuint TextureCache::Get(const std::shared_ptr<Engine::Texture>& aTexture) {
         glDeleteTextures(1, &found->second.Name);
         _entries.erase(found);
     }
-    GLuint name = Upload(aTexture->Width, aTexture->Height, aTexture->Pixels.data());
+    GLuint name = Upload(aTexture->Width, aTexture->Height, aTexture->Pixels().data());
     _entries.emplace(aTexture.get(), Entry{aTexture, name, Fingerprint(*aTexture), true});
     return name;
 }

@@ -1,0 +1,56 @@
+#include "engine/Texture.h"
+
+#include "engine/ScreenCapture.h"
+#include "tests/support/EngineTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace Testing {
+namespace {
+
+const std::vector<std::uint8_t> kRow = {255, 0, 0, 255, 0, 0, 255, 128};
+
+class TextureTest : public EngineTest {
+protected:
+    std::string WritePicture() {
+        const std::string file = (DataFolder() / "picture.png").string();
+        EXPECT_TRUE(Engine::ScreenCapture::WritePng(file, 2, 1, kRow));
+        return file;
+    }
+};
+
+TEST_F(TextureTest, AFileGivesItsSizeAtOnceAndItsPixelsWhenFirstRead) {
+    std::string error;
+    auto texture = Engine::Texture::LoadPng(WritePicture(), error);
+    ASSERT_NE(texture, nullptr) << error;
+    EXPECT_EQ(texture->Width, 2);
+    EXPECT_EQ(texture->Height, 1);
+    EXPECT_EQ(texture->Pixels(), kRow);
+    EXPECT_EQ(texture->GetPixel(1, 0).b, 1.0f);
+}
+
+TEST_F(TextureTest, AFileBrokenBeforeItsFirstReadLeavesAClearTextureAndAWarning) {
+    const std::string file = WritePicture();
+    std::string error;
+    auto texture = Engine::Texture::LoadPng(file, error);
+    ASSERT_NE(texture, nullptr) << error;
+    std::ofstream(file, std::ios::trunc) << "not a picture any more";
+    EXPECT_EQ(texture->Pixels(), std::vector<std::uint8_t>(8, 0));
+    EXPECT_TRUE(HasLogContaining("cannot decode image " + file)) << file;
+}
+
+TEST_F(TextureTest, AFileThatIsNoPictureIsRefusedAtLoad) {
+    const std::string file = (DataFolder() / "words.png").string();
+    std::ofstream(file) << "words";
+    std::string error;
+    EXPECT_EQ(Engine::Texture::LoadPng(file, error), nullptr);
+    EXPECT_NE(error.find("cannot read image " + file), std::string::npos) << error;
+}
+
+} // namespace
+} // namespace Testing
