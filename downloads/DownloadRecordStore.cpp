@@ -1,6 +1,7 @@
 #include "downloads/DownloadRecordStore.h"
 
 #include "downloads/PlainFileName.h"
+#include "engine/TextFile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,8 +11,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace Korvel::DownloadManagement {
@@ -161,17 +160,6 @@ void FlushFolder(const std::filesystem::path& aFolder) {
     }
 }
 
-bool ReadText(const std::filesystem::path& aFile, std::string& aText) {
-    std::ifstream in(aFile, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::stringstream content;
-    content << in.rdbuf();
-    aText = content.str();
-    return true;
-}
-
 } // namespace
 
 bool DownloadRecordStore::Parse(const std::string& aText, Contents& aContents) {
@@ -219,7 +207,7 @@ DownloadRecordStore::DownloadRecordStore(std::filesystem::path aFile) : _file(st
 std::vector<std::string> DownloadRecordStore::Load(Contents& aContents) {
     aContents = {};
     std::string text;
-    if (!ReadText(_file, text)) {
+    if (!Engine::ReadTextFile(_file, text)) {
         return {};
     }
     const bool readable = Parse(text, aContents);
@@ -285,7 +273,8 @@ std::int64_t DownloadRecordStore::AsideNextId() const {
     for (const auto& entry : std::filesystem::directory_iterator(_file.parent_path(), error)) {
         std::string text;
         Contents contents;
-        if (entry.path().filename().string().starts_with(prefix) && ReadText(entry.path(), text)) {
+        if (entry.path().filename().string().starts_with(prefix) &&
+            Engine::ReadTextFile(entry.path(), text)) {
             Parse(text, contents);
             next = std::max(next, contents.NextId);
         }

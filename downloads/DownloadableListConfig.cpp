@@ -1,12 +1,11 @@
 #include "downloads/DownloadableListConfig.h"
 
 #include "downloads/PlainFileName.h"
+#include "engine/TextFile.h"
 
 #include <climits>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace Korvel::DownloadManagement {
 
@@ -233,15 +232,13 @@ std::shared_ptr<DownloadableListConfig> DownloadableListConfig::FromText(const s
 
 std::shared_ptr<DownloadableListConfig>
 DownloadableListConfig::LoadFile(const std::filesystem::path& aFile, std::string& aError) {
-    std::ifstream in(aFile, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!Engine::ReadTextFile(aFile, text)) {
         aError = "download list " + aFile.string() + ": cannot be opened";
         return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     ReadError problem;
-    auto list = FromText(text.str(), problem);
+    auto list = FromText(text, problem);
     if (!list) {
         aError = "download list " + aFile.string() + ":" +
                  (problem.Pointer.empty() ? "/" : problem.Pointer) + ": " + problem.Message;

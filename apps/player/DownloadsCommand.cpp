@@ -11,6 +11,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/StoredSettings.h"
+#include "engine/TextFile.h"
 #include "framework/EventDispatcher.h"
 #include "framework/ManagedDownloadEvents.h"
 
@@ -22,11 +23,9 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
-#include <sstream>
 
 using namespace Korvel::DownloadManagement;
 
@@ -247,17 +246,6 @@ void PrintSummary(const DownloadControlCenter& aQueue, DownloadService& aService
     }
 }
 
-bool ReadWholeFile(const std::filesystem::path& aFile, std::string& aText) {
-    std::ifstream in(aFile, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::stringstream content;
-    content << in.rdbuf();
-    aText = content.str();
-    return true;
-}
-
 std::string TransferState(const DownloadRecordStore::Records& aTransfers, std::int64_t aId) {
     auto found = aTransfers.find(aId);
     if (found == aTransfers.end()) {
@@ -348,7 +336,7 @@ int DownloadsCommand::PrintStatus() const {
     std::string text;
     nlohmann::json settings = nlohmann::json::object();
     const auto settingsFile = folder / Engine::StoredSettings::FILE_NAME;
-    if (ReadWholeFile(settingsFile, text)) {
+    if (Engine::ReadTextFile(settingsFile, text)) {
         settings = nlohmann::json::parse(text, nullptr, false);
         if (!settings.is_object()) {
             std::cout << "stored settings " << settingsFile.string() << " cannot be read\n";
@@ -356,7 +344,7 @@ int DownloadsCommand::PrintStatus() const {
         }
     }
     DownloadRecordStore::Contents transfers;
-    if (ReadWholeFile(folder / "downloads.json", text)) {
+    if (Engine::ReadTextFile(folder / "downloads.json", text)) {
         DownloadRecordStore::Parse(text, transfers);
     }
     PrintStoredList(DownloadControlCenter::STORED_MANAGED_DOWNLOADS, settings, transfers.Downloads);
