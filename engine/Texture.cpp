@@ -16,6 +16,7 @@ Texture::Texture(std::string aName, int aWidth, int aHeight)
 
 std::vector<std::uint8_t>& Texture::Pixels() {
     Decode();
+    ++_version;
     return _pixels;
 }
 

@@ -20,9 +20,12 @@ public:
     Texture(std::string aName, int aWidth, int aHeight);
 
     // RGBA8, Width * Height * 4 bytes. A texture read from a file decodes it at the first call,
-    // so that pictures only a renderer reads cost a headless run neither time nor memory.
+    // so that pictures only a renderer reads cost a headless run neither time nor memory. The
+    // writable form counts as a change of the pixels (see Version).
     std::vector<std::uint8_t>& Pixels();
     const std::vector<std::uint8_t>& Pixels() const;
+    // Grows with every change of the pixels, so that a renderer knows when to upload again.
+    std::uint64_t Version() const { return _version; }
 
     // Colour in [0..1] of the pixel at (x, y), clamped to the edges.
     glm::vec4 GetPixel(int aX, int aY) const;
@@ -40,6 +43,7 @@ private:
 
     mutable std::filesystem::path _undecodedFile; // empty once the pixels are there
     mutable std::vector<std::uint8_t> _pixels;
+    std::uint64_t _version = 0;
 };
 
 } // namespace Engine

@@ -29,8 +29,8 @@ public:
 
     // Draws into the bound framebuffer of aWidth x aHeight pixels, from the main camera moved
     // by aEyeOffset metres along its right axis (an eye of a stereo view). aEndsFrame is false
-    // for a view that another view of the same frame follows (the left eye): textures are
-    // checked for new pixels, and those no view used are freed, once a frame.
+    // for a view that another view of the same frame follows (the left eye): labels and
+    // textures that no view used are freed once a frame.
     void Render(int aWidth, int aHeight, float aEyeOffset = 0.0f, bool aEndsFrame = true);
 
     // The colour behind everything: "_Color" of the catalogue's "Skybox" material or of a

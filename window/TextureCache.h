@@ -11,8 +11,8 @@
 namespace Desktop {
 
 // GL textures of the core's CPU textures, kept by pointer and uploaded again when their pixels
-// changed (checked once a frame, by a hash of the pixels); an entry whose texture is gone is
-// dropped by Collect. Needs a current GL context for its life.
+// changed (their Version moved on); an entry whose texture is gone is dropped by Collect. Needs
+// a current GL context for its life.
 class TextureCache {
 public:
     TextureCache();
@@ -30,8 +30,7 @@ private:
     struct Entry {
         std::weak_ptr<Engine::Texture> Source;
         GLuint Name = 0;
-        std::uint64_t Fingerprint = 0; // of the pixels uploaded
-        bool CheckedThisFrame = true;
+        std::uint64_t Version = 0; // of the pixels uploaded
     };
 
     std::unordered_map<const Engine::Texture*, Entry> _entries;
