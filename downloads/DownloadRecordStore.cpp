@@ -5,12 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <system_error>
 
 namespace Korvel::DownloadManagement {
@@ -118,48 +113,6 @@ DownloadRecord FromJson(const RecordReader& aReader) {
     return record;
 }
 
-std::string ErrnoText() {
-    return std::strerror(errno);
-}
-
-// Writes aText to aPath and flushes it to disk; an error message, empty on success.
-std::string WriteDurably(const std::filesystem::path& aPath, const std::string& aText) {
-    int file = open(aPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (file < 0) {
-        return "cannot create " + aPath.string() + ": " + ErrnoText();
-    }
-    const char* data = aText.data();
-    std::size_t left = aText.size();
-    while (left > 0) {
-        ssize_t written = write(file, data, left);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            std::string error = "cannot write " + aPath.string() + ": " + ErrnoText();
-            close(file);
-            return error;
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    if (fsync(file) != 0) {
-        std::string error = "cannot flush " + aPath.string() + ": " + ErrnoText();
-        close(file);
-        return error;
-    }
-    close(file);
-    return {};
-}
-
-void FlushFolder(const std::filesystem::path& aFolder) {
-    int folder = open(aFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        fsync(folder);
-        close(folder);
-    }
-}
-
 } // namespace
 
 bool DownloadRecordStore::Parse(const std::string& aText, Contents& aContents) {
@@ -250,19 +203,10 @@ std::string DownloadRecordStore::Save(const Records& aRecords, std::int64_t aNex
         downloads.push_back(ToJson(record));
     }
     nlohmann::json json = {{"nextId", aNextId}, {"downloads", std::move(downloads)}};
-    auto temporary = _file;
-    temporary += ".tmp";
-    auto error = WriteDurably(
-        temporary, json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
-    if (!error.empty()) {
-        return "download records not saved: " + error;
+    if (auto failure = Engine::WriteTextFileAtomically(
+            _file, json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n")) {
+        return "download records not saved to " + _file.string() + ": " + *failure;
     }
-    std::error_code renameError;
-    std::filesystem::rename(temporary, _file, renameError);
-    if (renameError) {
-        return "cannot replace download records " + _file.string() + ": " + renameError.message();
-    }
-    FlushFolder(_file.parent_path());
     return {};
 }
 

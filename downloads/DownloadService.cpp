@@ -2,6 +2,7 @@
 
 #include "downloads/PlainFileName.h"
 #include "engine/Log.h"
+#include "engine/TextFile.h"
 
 #include <curl/curl.h>
 
@@ -485,7 +486,8 @@ double DownloadService::GetDownloadProgress(std::int64_t aId) {
     if (record.TotalBytes <= 0) {
         return 0.0;
     }
-    double fraction = static_cast<double>(record.BytesDone) / static_cast<double>(record.TotalBytes);
+    double fraction =
+        static_cast<double>(record.BytesDone) / static_cast<double>(record.TotalBytes);
     return std::clamp(fraction, 0.0, std::nextafter(1.0, 0.0));
 }
 
@@ -769,8 +771,16 @@ void DownloadService::FinishTransfer(Transfer& aTransfer, int aCurlResult) {
 }
 
 void DownloadService::Complete(Transfer& aTransfer) {
+    // On disk before it is renamed and marked done: a power loss must not leave a short file
+    // that the records call whole.
+    const bool flushed = fsync(aTransfer.File) == 0;
+    const std::string flushError = flushed ? "" : ErrnoText();
     close(aTransfer.File);
     aTransfer.File = -1;
+    if (!flushed) {
+        RecordFailure(aTransfer, "cannot flush " + aTransfer.PartPath.string() + ": " + flushError);
+        return;
+    }
     std::error_code error;
     std::filesystem::rename(aTransfer.PartPath, aTransfer.FinalPath, error);
     if (error) {
@@ -778,6 +788,7 @@ void DownloadService::Complete(Transfer& aTransfer) {
                                      aTransfer.FinalPath.string() + ": " + error.message());
         return;
     }
+    Engine::FlushFolder(aTransfer.FinalPath.parent_path());
     std::lock_guard lock(_mutex);
     auto& record = _records.at(aTransfer.Id);
     record.BytesDone = aTransfer.Received;

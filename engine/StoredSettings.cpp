@@ -5,20 +5,14 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/ProcessState.h"
+#include "engine/TextFile.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
-#include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <iterator>
-#include <unistd.h>
-#include <vector>
 
 namespace Engine {
 
@@ -124,60 +118,6 @@ Settings& Loaded() {
     return gSettings;
 }
 
-std::string SystemError(const std::string& aWhat) {
-    return aWhat + ": " + std::strerror(errno);
-}
-
-bool WriteAll(int aFile, const std::string& aText) {
-    std::size_t written = 0;
-    while (written < aText.size()) {
-        ssize_t count = ::write(aFile, aText.data() + written, aText.size() - written);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0) {
-            return false;
-        }
-        written += static_cast<std::size_t>(count);
-    }
-    return true;
-}
-
-// Returns what failed, or nothing when aPath now holds aText.
-std::optional<std::string> WriteAtomically(const std::string& aPath, const std::string& aText) {
-    std::string tempName = aPath + ".tmp-XXXXXX";
-    std::vector<char> tempPath(tempName.begin(), tempName.end());
-    tempPath.push_back('\0');
-    int file = ::mkstemp(tempPath.data());
-    if (file < 0) {
-        return SystemError("creating a temporary file beside it");
-    }
-    std::optional<std::string> failure;
-    if (!WriteAll(file, aText)) {
-        failure = SystemError("writing the temporary file");
-    } else if (::fsync(file) != 0) {
-        failure = SystemError("flushing the temporary file");
-    }
-    if (::close(file) != 0 && !failure) {
-        failure = SystemError("closing the temporary file");
-    }
-    if (!failure && ::rename(tempPath.data(), aPath.c_str()) != 0) {
-        failure = SystemError("renaming the temporary file over it");
-    }
-    if (failure) {
-        ::unlink(tempPath.data());
-        return failure;
-    }
-    // Makes the rename itself durable; the file is complete whether or not this succeeds.
-    const std::string folder = std::filesystem::path(aPath).parent_path().string();
-    int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (directory >= 0) {
-        ::fsync(directory);
-        ::close(directory);
-    }
-    return std::nullopt;
-}
-
 bool Write(Settings& aSettings) {
     const std::string& path = *aSettings.LoadedFrom;
     if (aSettings.IsFileProtected) {
@@ -186,7 +126,7 @@ bool Write(Settings& aSettings) {
         return false;
     }
     const std::string text = nlohmann::json(aSettings.Values).dump(4) + "\n";
-    if (std::optional<std::string> failure = WriteAtomically(path, text)) {
+    if (std::optional<std::string> failure = WriteTextFileAtomically(path, text)) {
         Log::Error("stored settings not saved to " + Quoted(path) + ": " + *failure +
                    "; the values are kept in memory and the next change tries again");
         return false;
