@@ -1,0 +1,63 @@
+// `ostmere web --serve`: serves the site folder until stopped. Loopback serves plain HTTP; any
+// other address serves HTTPS, so that a phone on the same network may use its motion sensors.
+import net from "node:net";
+import os from "node:os";
+import { parseArgs } from "node:util";
+import { ensureCertificate } from "./certificate.mjs";
+import { isLoopback, startServer } from "./server.mjs";
+
+// The machine's addresses a phone could reach when serving on aHost.
+function networkAddresses(aHost) {
+    const anyV4 = aHost === "0.0.0.0";
+    const anyV6 = aHost === "::";
+    if (!anyV4 && !anyV6) return [aHost];
+    return Object.values(os.networkInterfaces())
+        .flat()
+        .filter((a) => !a.internal && (a.family === "IPv4" || (anyV6 && !a.address.startsWith("fe80"))))
+        .map((a) => a.address);
+}
+
+function urlOf(aScheme, aAddress, aPort) {
+    return `${aScheme}://${aAddress.includes(":") ? `[${aAddress}]` : aAddress}:${aPort}/`;
+}
+
+async function main() {
+    const { values } = parseArgs({
+        options: { root: { type: "string" }, host: { type: "string" }, port: { type: "string" } },
+    });
+    const { root, host } = values;
+    const port = Number(values.port);
+    if (host !== "localhost" && !net.isIP(host)) {
+        console.error(`ostmere web: --host takes an IP address, not "${host}"`);
+        process.exit(2);
+    }
+    const loopback = isLoopback(host);
+    const addresses = loopback ? [] : networkAddresses(host);
+    let tls;
+    if (!loopback) {
+        const certificate = ensureCertificate(addresses);
+        tls = { key: certificate.key, cert: certificate.cert };
+        const how = certificate.made ? "made a self-signed certificate" : "self-signed certificate";
+        console.error(`ostmere: HTTPS with a ${how} in ${certificate.dir}`);
+    }
+    await startServer({ root, host, port, tls });
+    console.log(`ostmere: serving ${root} on ${host}:${port} (Ctrl-C stops)`);
+    if (loopback) {
+        console.log(`open ${urlOf("http", host, port)}`);
+    } else {
+        console.log("a phone on the same network can open:");
+        for (const address of addresses) console.log(`  ${urlOf("https", address, port)}`);
+        if (addresses.length === 0) console.log("  (this machine has no network address now)");
+        console.log("the phone warns about the certificate once: accept it, tap to start, then");
+        console.log("put the phone in the viewer");
+    }
+    for (const signal of ["SIGINT", "SIGTERM"]) process.on(signal, () => process.exit(0));
+}
+
+main().catch((error) => {
+    const reason = error.code === "EADDRINUSE" ? "the port is in use (pick another with --port)"
+        : error.code === "EADDRNOTAVAIL" ? "this machine has no such address"
+        : error.message;
+    console.error(`ostmere: cannot serve: ${reason}`);
+    process.exit(1);
+});
