@@ -37,8 +37,8 @@ async function main() {
     if (!loopback) {
         const certificate = ensureCertificate(addresses);
         tls = { key: certificate.key, cert: certificate.cert };
-        const how = certificate.made ? "made a self-signed certificate" : "self-signed certificate";
-        console.error(`ostmere: HTTPS with a ${how} in ${certificate.dir}`);
+        const how = certificate.made ? "a new self-signed certificate, made once," : "the self-signed certificate";
+        console.log(`ostmere: HTTPS with ${how} in ${certificate.dir}`);
     }
     await startServer({ root, host, port, tls });
     console.log(`ostmere: serving ${root} on ${host}:${port} (Ctrl-C stops)`);

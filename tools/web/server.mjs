@@ -43,12 +43,15 @@ class HttpError extends Error {
 // The file a request path names, resolved through links, or an HttpError. A path that leaves
 // the folder (by "..", an encoded separator or a link) is refused, not looked up elsewhere.
 export async function resolveRequestPath(aRoot, aUrlPath) {
+    // The raw path, not a URL parser's normalised one: a ".." is refused, never folded away.
+    const rawPath = aUrlPath.split(/[?#]/)[0];
     let decoded;
     try {
-        decoded = decodeURIComponent(new URL(aUrlPath, "http://site").pathname);
+        decoded = decodeURIComponent(rawPath);
     } catch {
         throw new HttpError(400, "bad request path");
     }
+    if (!decoded.startsWith("/")) throw new HttpError(400, "bad request path");
     if (decoded.includes("\0") || decoded.split(/[\\/]/).includes("..")) {
         throw new HttpError(403, "outside the site folder");
     }
