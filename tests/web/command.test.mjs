@@ -6,7 +6,8 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { test } from "node:test";
 
-const kScript = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../tools/web/web.sh");
+const kHere = path.dirname(fileURLToPath(import.meta.url));
+const kScript = path.resolve(kHere, "../../tools/web/web.sh");
 
 test("a wrong command line exits 2 naming the fault", () => {
     const rows = [
@@ -25,7 +26,8 @@ test("a wrong command line exits 2 naming the fault", () => {
     for (const [args, reason] of rows) {
         const run = spawnSync(kScript, args, { encoding: "utf8" });
         assert.equal(run.status, 2, args.join(" "));
-        assert.ok(run.stderr.includes(`ostmere web: ${reason}`), `${args.join(" ")}: ${run.stderr}`);
+        assert.ok(run.stderr.includes(`ostmere web: ${reason}`),
+            `${args.join(" ")}: ${run.stderr}`);
         assert.match(run.stderr, /usage: ostmere web/, args.join(" "));
     }
 });

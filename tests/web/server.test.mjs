@@ -11,7 +11,8 @@ import { startServer } from "../../tools/web/server.mjs";
 let scratch;
 let server;
 
-// Sends aTarget exactly as written (no client normalises "..") and resolves {status, headers, body}.
+// Sends aTarget exactly as written (no client folds its "..") and resolves
+// {status, headers, body}.
 function rawRequest(aTarget, aMethod = "GET") {
     return new Promise((resolve, reject) => {
         const socket = net.connect(server.address().port, "127.0.0.1");
@@ -25,7 +26,8 @@ function rawRequest(aTarget, aMethod = "GET") {
                 const colon = aLine.indexOf(":");
                 return [aLine.slice(0, colon).toLowerCase(), aLine.slice(colon + 1).trim()];
             }));
-            resolve({ status: Number(statusLine.split(" ")[1]), headers, body: body.join("\r\n\r\n") });
+            const status = Number(statusLine.split(" ")[1]);
+            resolve({ status, headers, body: body.join("\r\n\r\n") });
         });
         socket.write(`${aMethod} ${aTarget} HTTP/1.1\r\nHost: site\r\nConnection: close\r\n\r\n`);
     });
@@ -35,7 +37,8 @@ before(async () => {
     scratch = mkdtempSync(path.join(os.tmpdir(), "ostmere-server-"));
     const site = path.join(scratch, "site");
     mkdirSync(path.join(site, "sub"), { recursive: true });
-    for (const name of ["index.html", "ostmere.js", "ostmere.wasm", "ostmere.data", "sub/index.html"]) {
+    const files = ["index.html", "ostmere.js", "ostmere.wasm", "ostmere.data", "sub/index.html"];
+    for (const name of files) {
         writeFileSync(path.join(site, name), `content of ${name}`);
     }
     writeFileSync(path.join(scratch, "secret.txt"), "outside");
@@ -60,8 +63,8 @@ test("files of the site come with the type the browser needs", async () => {
     ];
     for (const [target, type, body] of rows) {
         const reply = await rawRequest(target);
-        assert.deepEqual([reply.status, reply.headers["content-type"], reply.body], [200, type, body],
-            target);
+        const got = [reply.status, reply.headers["content-type"], reply.body];
+        assert.deepEqual(got, [200, type, body], target);
     }
 });
 

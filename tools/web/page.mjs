@@ -18,7 +18,7 @@ export async function playTestMode(aBrowser, aBaseUrl, aTimeoutMs = kStoryTimeou
                     try {
                         JSON.parse(text);
                     } catch {
-                        fail(`console.log line ${lines.length + 1} is not a JSON trace line: ${text}`);
+                        fail(`console.log line ${lines.length + 1} is no JSON trace line: ${text}`);
                     }
                     lines.push(text);
                 } else if (aMessage.type() === "info" && text === kStoryEnded) {

@@ -13,7 +13,8 @@ function networkAddresses(aHost) {
     if (!anyV4 && !anyV6) return [aHost];
     return Object.values(os.networkInterfaces())
         .flat()
-        .filter((a) => !a.internal && (a.family === "IPv4" || (anyV6 && !a.address.startsWith("fe80"))))
+        .filter((a) => !a.internal)
+        .filter((a) => a.family === "IPv4" || (anyV6 && !a.address.startsWith("fe80")))
         .map((a) => a.address);
 }
 
@@ -37,8 +38,10 @@ async function main() {
     if (!loopback) {
         const certificate = ensureCertificate(addresses);
         tls = { key: certificate.key, cert: certificate.cert };
-        const how = certificate.made ? "a new self-signed certificate, made once," : "the self-signed certificate";
-        console.log(`ostmere: HTTPS with ${how} in ${certificate.dir}`);
+        const which = certificate.made
+            ? "a new self-signed certificate, made once,"
+            : "the self-signed certificate";
+        console.log(`ostmere: HTTPS with ${which} in ${certificate.dir}`);
     }
     await startServer({ root, host, port, tls });
     console.log(`ostmere: serving ${root} on ${host}:${port} (Ctrl-C stops)`);

@@ -7,11 +7,11 @@ source "$OSTMERE_ROOT/tools/setup.sh"
 
 usage() {
     cat <<'USAGE'
-usage: ostmere web                                      build the browser version, print its folder
-       ostmere web --serve [--host ADDR] [--port N]     build if needed and serve it
-                                                        (127.0.0.1:8080; another address: HTTPS for phones)
-       ostmere web --play [--trace FILE]                build if needed, play the story in headless
-                                                        Chromium, write its trace (stdout or "-")
+usage: ostmere web                                   build the browser version, print its folder
+       ostmere web --serve [--host ADDR] [--port N]  build if needed and serve it on 127.0.0.1:8080,
+                                                     or over HTTPS for phones on another address
+       ostmere web --play [--trace FILE]             build if needed, play the story in headless
+                                                     Chromium and write its trace (stdout or "-")
 USAGE
 }
 
@@ -40,8 +40,12 @@ while [ $# -gt 0 ]; do
     esac
     shift
 done
-if [ -n "$host$port" ] && [ "$mode" != serve ]; then usage_error "--host and --port need --serve"; fi
-if [ -n "$trace" ] && [ "$mode" != play ]; then usage_error "--trace needs --play"; fi
+if [ -n "$host$port" ] && [ "$mode" != serve ]; then
+    usage_error "--host and --port need --serve"
+fi
+if [ -n "$trace" ] && [ "$mode" != play ]; then
+    usage_error "--trace needs --play"
+fi
 if [ -n "$port" ] && ! [[ "$port" =~ ^[0-9]{1,5}$ && "$port" -ge 1 && "$port" -le 65535 ]]; then
     usage_error "--port takes a number from 1 to 65535, not \"$port\""
 fi
