@@ -1,6 +1,7 @@
 #pragma once
 
-#include <coroutine>
+#include "engine/Coroutine.h"
+
 #include <exception>
 
 namespace Engine {

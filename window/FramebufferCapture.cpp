@@ -2,8 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/ScreenCapture.h"
-
-#include <epoxy/gl.h>
+#include "window/Gl.h"
 
 #include <algorithm>
 

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "engine/MeshRenderer.h"
-
-#include <epoxy/gl.h>
+#include "window/Gl.h"
 
 namespace Desktop {
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "window/Gl.h"
 #include "window/ShaderSources.h"
 
-#include <epoxy/gl.h>
 #include <glm/glm.hpp>
 
 #include <string>

@@ -21,7 +21,7 @@ public:
     std::shared_ptr<const Engine::AudioClip>
     WithSamples(const std::shared_ptr<const Engine::AudioClip>& aClip);
 
-    // The mono samples of a WAV file in [-1, 1] and its rate; false with aError.
+    // The mono samples of a WAV file (16-bit PCM) in [-1, 1] and its rate; false with aError.
     static bool ReadWav(const std::filesystem::path& aFile, Engine::AudioClip& aClip,
                         std::string& aError);
 

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "window/Gl.h"
 #include "window/GlMesh.h"
 #include "window/GlProgram.h"
 #include "window/SceneRenderer.h"
-
-#include <epoxy/gl.h>
 
 #include <filesystem>
 

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "engine/Texture.h"
-
-#include <epoxy/gl.h>
+#include "window/Gl.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,0 +1,34 @@
+#include "apps/web/PageStatus.h"
+
+#include <emscripten/emscripten.h>
+
+namespace {
+
+EM_JS(void, MarkStarted, (), { window.ostmere.started = true; });
+
+EM_JS(void, MarkFrameDrawn, (double aFrames, double aYaw, double aPitch), {
+    const status = window.ostmere;
+    if (status.frames == 0) {
+        status.firstFrameMs = performance.now();
+    }
+    status.frames = aFrames;
+    status.yaw = aYaw;
+    status.pitch = aPitch;
+});
+
+EM_JS(void, MarkDone, (), { window.ostmere.done = true; });
+
+} // namespace
+
+void PageStatus::Started() {
+    MarkStarted();
+}
+
+void PageStatus::FrameDrawn(float aYaw, float aPitch) {
+    ++_frames;
+    MarkFrameDrawn(static_cast<double>(_frames), aYaw, aPitch);
+}
+
+void PageStatus::Done() {
+    MarkDone();
+}

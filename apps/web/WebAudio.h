@@ -1,0 +1,28 @@
+#pragma once
+
+#include "window/AudioMixer.h"
+#include "window/SoundBank.h"
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+// The story's sound for the page's Web Audio output: the page's audio callback asks for blocks
+// of stereo frames (Mix), which the desktop mixer fills from the playing sources, heard from the
+// main camera. The browser calls back on the page's own thread, between animation frames.
+class WebAudio {
+public:
+    explicit WebAudio(std::filesystem::path aSoundsFolder) : _sounds(std::move(aSoundsFolder)) {}
+
+    // Once the page has its audio context, at the context's rate (Hz); silent until then.
+    void Open(int aSampleRate);
+    // Each animation frame, after the story's steps: the sources to mix from now on.
+    void Update();
+    // aFrames interleaved stereo frames, valid until the next call.
+    const float* Mix(int aFrames);
+
+private:
+    Desktop::SoundBank _sounds;
+    std::unique_ptr<Desktop::AudioMixer> _mixer;
+    std::vector<float> _block;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <emscripten/html5.h>
+
+#include <string>
+
+// The page's canvas with its WebGL 2 context. The drawing buffer follows the canvas's size on
+// the page times the device pixel ratio, so the picture stays sharp on a phone. The context
+// keeps its drawing buffer between frames, so a screenshot or a pixel read shows the last
+// frame drawn.
+class WebCanvas {
+public:
+    explicit WebCanvas(std::string aSelector) : _selector(std::move(aSelector)) {}
+    ~WebCanvas();
+    WebCanvas(const WebCanvas&) = delete;
+    WebCanvas& operator=(const WebCanvas&) = delete;
+
+    // Makes the context and makes it current; false with aError when the browser has no WebGL 2.
+    bool Open(std::string& aError);
+    // Resizes the drawing buffer to the canvas's present size; its pixels.
+    void FitDrawingBuffer(int& aWidth, int& aHeight);
+
+private:
+    std::string _selector;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE _context = 0;
+};

@@ -1,0 +1,109 @@
+#include "apps/web/WebPage.h"
+
+#include "engine/Camera.h"
+#include "engine/FrameLoop.h"
+#include "engine/GameObject.h"
+#include "engine/SceneManager.h"
+#include "engine/Transform.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr const char* kSoundsFolder = "/sounds";
+
+EM_JS(void, TellStoryEnded, (), { console.info("ostmere: story ended"); });
+
+EM_JS(void, TellStoryDidNotEnd, (),
+      { console.error("ostmere: the story did not end within play's limit of simulated time"); });
+
+// The main camera's heading and pitch in degrees, as the desktop's mouse head counts them;
+// zero without a camera.
+glm::vec2 HeadAngles() {
+    Engine::Camera* camera = Engine::Camera::Main();
+    if (!camera) {
+        return glm::vec2(0.0f);
+    }
+    const glm::vec3 forward = camera->GetTransform().Forward();
+    return glm::degrees(glm::vec2(std::atan2(forward.x, forward.z),
+                                  std::asin(glm::clamp(-forward.y, -1.0f, 1.0f))));
+}
+
+} // namespace
+
+WebPage::WebPage(Options aOptions) : _options(aOptions), _audio(kSoundsFolder) {}
+
+WebPage::~WebPage() {
+    Engine::SceneManager::Unload();
+}
+
+bool WebPage::Open(const std::string& aScene, std::string& aError) {
+    if (!_canvas.Open(aError)) {
+        return false;
+    }
+    _renderer = std::make_unique<Desktop::StereoRenderer>(
+        OSTMERE_FONT_FILE, Desktop::StereoRenderer::Options{_options.Stereo, _options.Lens});
+    if (_options.Test) {
+        _test = std::make_unique<TestRun>();
+        return _test->Load(aScene, aError);
+    }
+    return Engine::SceneManager::LoadFile(aScene, aError);
+}
+
+void WebPage::Start() {
+    if (!_started) {
+        _started = true;
+        _status.Started();
+    }
+}
+
+void WebPage::Frame(double aNowMs) {
+    if (_started && !_ended) {
+        RunStory(aNowMs);
+    }
+    Draw();
+}
+
+void WebPage::RunStory(double aNowMs) {
+    if (_test) {
+        _test->Run(kTestStepsPerFrame);
+        if (_test->Finished()) {
+            _ended = true;
+            _status.Done();
+            if (_test->Reached()) {
+                TellStoryEnded();
+            } else {
+                TellStoryDidNotEnd();
+            }
+        }
+        return;
+    }
+    const int steps = _clock.StepsFor(aNowMs);
+    for (int i = 0; i < steps; ++i) {
+        ApplyHead();
+        Engine::FrameLoop::Step(Engine::FrameLoop::kHeadlessDelta);
+    }
+    _audio.Update();
+}
+
+void WebPage::ApplyHead() const {
+    if (_device.HasReading()) {
+        _device.Apply();
+    } else {
+        _mouse.Apply();
+    }
+}
+
+void WebPage::Draw() {
+    if (!_test) {
+        ApplyHead();
+    }
+    int width = 0;
+    int height = 0;
+    _canvas.FitDrawingBuffer(width, height);
+    _renderer->Render(width, height);
+    const glm::vec2 angles = HeadAngles();
+    _status.FrameDrawn(angles.x, angles.y);
+}
