@@ -81,14 +81,17 @@ test("the first frame shows the scene, not a flat colour", async () => {
     const counts = new Map();
     for (const rgb of samples) counts.set(rgb.join(), (counts.get(rgb.join()) ?? 0) + 1);
     const commonest = Math.max(...counts.values());
+    const brightness = samples.map(([r, g, b]) => r + g + b);
+    const contrast = Math.max(...brightness) - Math.min(...brightness);
     assert.ok(counts.size >= 32, `only ${counts.size} distinct colours`);
     assert.ok(commonest < 0.8 * samples.length,
         `${Math.round((100 * commonest) / samples.length)}% of the frame is one colour`);
+    assert.ok(contrast >= 3 * 64, `the brightest and darkest samples differ by only ${contrast}`);
     await page.close();
 });
 
 test("the phone's orientation turns the view from its first reading", async () => {
-    const page = await openPage("?mono");
+    const page = await openPage();
     await page.click("#start");
     await orient(page, null, null, null);
     await orient(page, 40, 90, 0);
@@ -108,8 +111,12 @@ test("the phone's orientation turns the view from its first reading", async () =
     await orient(page, 40, 90, 0);
     await nextFrames(page);
     const back = await sampleCanvas(page);
-    assert.ok(changedShare(forward, left) > 0.3, "turning changes the view");
-    assert.ok(changedShare(forward, back) < 0.1, "turning back shows the forward view again");
+    // The room is dark at the start, so only a small share of the frame can move at all; the
+    // story runs on meanwhile, so turning back may leave a little changed.
+    const turnedShare = changedShare(forward, left);
+    const backShare = changedShare(forward, back);
+    assert.ok(turnedShare > 0.05, `turning changes ${turnedShare} of the view`);
+    assert.ok(backShare < turnedShare / 4, `turning back leaves ${backShare} of the view changed`);
     await page.close();
 });
 
@@ -136,6 +143,10 @@ test("audio starts with the tap", async () => {
     const page = await openPage();
     assert.equal(await page.evaluate(() => window.ostmere.started), false);
     await page.click("#start");
-    await page.waitForFunction(() => window.ostmere.started && window.ostmere.audio === "running");
+    await page.waitForFunction(() => window.ostmere.started && window.ostmere.audio === "running",
+        null, { timeout: 10_000 }).catch(async () => {
+        const status = await page.evaluate(() => JSON.stringify(window.ostmere));
+        assert.fail(`no running audio 10 s after the tap: ${status}`);
+    });
     await page.close();
 });

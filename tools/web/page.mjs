@@ -24,7 +24,8 @@ export async function playTestMode(aBrowser, aBaseUrl, aTimeoutMs = kStoryTimeou
                 } else if (aMessage.type() === "info" && text === kStoryEnded) {
                     resolve(lines);
                 } else if (aMessage.type() === "error") {
-                    fail(`console error from the page: ${text}`);
+                    const where = aMessage.location()?.url;
+                    fail(`console error from the page: ${text}${where ? ` (${where})` : ""}`);
                 }
             });
             page.on("pageerror", (aError) => fail(`page error: ${aError.message}`));
