@@ -27,7 +27,6 @@ async function main() {
         options: { root: { type: "string" }, host: { type: "string" }, port: { type: "string" } },
     });
     const { root, host } = values;
-    const port = Number(values.port);
     if (host !== "localhost" && !net.isIP(host)) {
         console.error(`ostmere web: --host takes an IP address, not "${host}"`);
         process.exit(2);
@@ -43,13 +42,15 @@ async function main() {
             : "the self-signed certificate";
         console.log(`ostmere: HTTPS with ${which} in ${certificate.dir}`);
     }
-    await startServer({ root, host, port, tls });
-    console.log(`ostmere: serving ${root} on ${host}:${port} (Ctrl-C stops)`);
+    const server = await startServer({ root, host, port: Number(values.port), tls });
+    const port = server.address().port;
+    const scheme = loopback ? "http" : "https";
+    console.log(`ostmere: serving ${root} on ${urlOf(scheme, host, port)} (Ctrl-C stops)`);
     if (loopback) {
-        console.log(`open ${urlOf("http", host, port)}`);
+        console.log(`open ${urlOf(scheme, host, port)}`);
     } else {
         console.log("a phone on the same network can open:");
-        for (const address of addresses) console.log(`  ${urlOf("https", address, port)}`);
+        for (const address of addresses) console.log(`  ${urlOf(scheme, address, port)}`);
         if (addresses.length === 0) console.log("  (this machine has no network address now)");
         console.log("the phone warns about the certificate once: accept it, tap to start, then");
         console.log("put the phone in the viewer");
@@ -57,10 +58,11 @@ async function main() {
     for (const signal of ["SIGINT", "SIGTERM"]) process.on(signal, () => process.exit(0));
 }
 
-main().catch((error) => {
-    const reason = error.code === "EADDRINUSE" ? "the port is in use (pick another with --port)"
-        : error.code === "EADDRNOTAVAIL" ? "this machine has no such address"
-        : error.message;
-    console.error(`ostmere: cannot serve: ${reason}`);
+main().catch((aError) => {
+    const reasons = {
+        EADDRINUSE: "the port is in use (pick another with --port)",
+        EADDRNOTAVAIL: "this machine has no such address",
+    };
+    console.error(`ostmere: cannot serve: ${reasons[aError.code] ?? aError.message}`);
     process.exit(1);
 });

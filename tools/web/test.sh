@@ -18,7 +18,8 @@ command -v npm >/dev/null || missing+=(npm)
 if [ ${#missing[@]} -gt 0 ]; then
     echo "ostmere: browser page tests skipped: ${missing[*]} not installed (./test as root" \
         "installs them)"
-    exec node --test --test-reporter=spec tests/web/server.test.mjs tests/web/command.test.mjs
+    exec node --test --test-reporter=spec tests/web/server.test.mjs tests/web/serve.test.mjs \
+        tests/web/command.test.mjs
 fi
 
 ostmere_install_node_modules
