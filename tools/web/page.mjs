@@ -22,7 +22,7 @@ export async function playTestMode(aBrowser, aBaseUrl, aTimeoutMs = kStoryTimeou
                     }
                     lines.push(text);
                 } else if (aMessage.type() === "info" && text === kStoryEnded) {
-                    resolve(lines);
+                    resolve(lines.slice());
                 } else if (aMessage.type() === "error") {
                     const where = aMessage.location()?.url;
                     fail(`console error from the page: ${text}${where ? ` (${where})` : ""}`);
@@ -38,7 +38,7 @@ export async function playTestMode(aBrowser, aBaseUrl, aTimeoutMs = kStoryTimeou
                 }
             });
             timer = setTimeout(() => fail(`timed out after ${aTimeoutMs / 1000} s waiting for ` +
-                `"${kStoryEnded}" (${lines.length} trace lines so far)`), aTimeoutMs);
+                `"${kStoryEnded}" (trace lines so far: ${lines.length})`), aTimeoutMs);
             page.goto(new URL("index.html?test", aBaseUrl).href).catch((aError) =>
                 fail(`cannot open the page: ${aError.message}`));
         });
