@@ -62,3 +62,15 @@ ostmere_install_node_modules() {
     (cd "$OSTMERE_ROOT" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund \
         --loglevel=error) >&2 || { echo "ostmere: npm ci failed" >&2; exit 2; }
 }
+
+# ostmere_build_web: builds the browser version incrementally and prints its site folder; on
+# failure prints the build's output and exits 2.
+ostmere_build_web() {
+    local output
+    if ! output="$("$OSTMERE_ROOT/tools/web-build.sh")"; then
+        printf '%s\n' "$output" >&2
+        echo "ostmere: the browser build failed" >&2
+        exit 2
+    fi
+    echo "${output##*$'\n'}"
+}

@@ -23,10 +23,6 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 ostmere_install_node_modules
-if ! output="$(tools/web-build.sh)"; then
-    printf '%s\n' "$output" >&2
-    echo "ostmere: the browser build failed" >&2
-    exit 2
-fi
-OSTMERE_WEB_SITE="${output##*$'\n'}" OSTMERE_PLAYER="$OSTMERE_ROOT/build/ostmere" \
+site="$(ostmere_build_web)"
+OSTMERE_WEB_SITE="$site" OSTMERE_PLAYER="$OSTMERE_ROOT/build/ostmere" \
     exec node --test --test-reporter=spec --test-concurrency=1 tests/web/

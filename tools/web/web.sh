@@ -56,12 +56,7 @@ fi
 ostmere_install_web_packages
 if [ "$mode" = play ]; then ostmere_install_node_modules; fi
 
-if ! output="$("$OSTMERE_ROOT/tools/web-build.sh")"; then
-    printf '%s\n' "$output" >&2
-    echo "ostmere: the browser build failed" >&2
-    exit 2
-fi
-site="${output##*$'\n'}"
+site="$(ostmere_build_web)"
 
 case "$mode" in
 build) echo "ostmere: the browser version is in" >&2; echo "$site" ;;
