@@ -17,10 +17,10 @@ export async function playTestMode(aBrowser, aBaseUrl, aTimeoutMs = kStoryTimeou
                 if (aMessage.type() === "log") {
                     try {
                         JSON.parse(text);
+                        lines.push(text);
                     } catch {
                         fail(`console.log line ${lines.length + 1} is no JSON trace line: ${text}`);
                     }
-                    lines.push(text);
                 } else if (aMessage.type() === "info" && text === kStoryEnded) {
                     resolve(lines.slice());
                 } else if (aMessage.type() === "error") {
