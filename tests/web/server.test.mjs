@@ -66,8 +66,6 @@ test("files of the site come with the type the browser needs", async () => {
         const got = [reply.status, reply.headers["content-type"], reply.body];
         assert.deepEqual(got, [200, type, body], target);
     }
-    const icon = await rawRequest("/favicon.ico");
-    assert.equal(icon.status, 204, "a site without an icon has no content to give, no fault");
 });
 
 test("no request path leaves the site folder", async () => {

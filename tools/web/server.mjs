@@ -96,13 +96,6 @@ async function answer(aRoot, aRequest, aResponse) {
             .on("error", () => aResponse.destroy())
             .pipe(aResponse);
     } catch (error) {
-        // Browsers ask every site for an icon; without one, "no content" keeps a 404 out of the
-        // page's console, where it would read as a fault of the page.
-        if (aRequest.url === "/favicon.ico" && error.status === 404) {
-            aResponse.writeHead(204);
-            aResponse.end();
-            return;
-        }
         const status = error instanceof HttpError ? error.status : 500;
         aResponse.writeHead(status, { "Content-Type": "text/plain; charset=utf-8" });
         aResponse.end(`${error.message}\n`);
