@@ -6,16 +6,16 @@ import { parseArgs } from "node:util";
 import { ensureCertificate } from "./certificate.mjs";
 import { isLoopback, startServer } from "./server.mjs";
 
-// The machine's addresses a phone could reach when serving on aHost.
+// The machine's addresses a phone could reach when serving on aHost; none when aHost is not
+// one of them.
 function networkAddresses(aHost) {
-    const anyV4 = aHost === "0.0.0.0";
-    const anyV6 = aHost === "::";
-    if (!anyV4 && !anyV6) return [aHost];
-    return Object.values(os.networkInterfaces())
-        .flat()
-        .filter((a) => !a.internal)
-        .filter((a) => a.family === "IPv4" || (anyV6 && !a.address.startsWith("fe80")))
-        .map((a) => a.address);
+    const external = Object.values(os.networkInterfaces()).flat().filter((a) => !a.internal);
+    if (aHost === "0.0.0.0") {
+        return external.filter((a) => a.family === "IPv4").map((a) => a.address);
+    }
+    const addresses = external.map((a) => a.address);
+    if (aHost === "::") return addresses.filter((a) => !a.startsWith("fe80"));
+    return addresses.includes(aHost) ? [aHost] : [];
 }
 
 function urlOf(aScheme, aAddress, aPort) {
@@ -33,6 +33,11 @@ async function main() {
     }
     const loopback = isLoopback(host);
     const addresses = loopback ? [] : networkAddresses(host);
+    const wildcard = host === "0.0.0.0" || host === "::";
+    if (!loopback && !wildcard && addresses.length === 0) {
+        console.error(`ostmere: cannot serve: this machine has no address ${host}`);
+        process.exit(1);
+    }
     let tls;
     if (!loopback) {
         const certificate = ensureCertificate(addresses);
