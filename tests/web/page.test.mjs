@@ -4,7 +4,7 @@
 // OSTMERE_PLAYER the native player (default build/ostmere).
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -123,6 +123,7 @@ test("the phone's orientation turns the view from its first reading", async () =
 test("the trace of the story in the page equals the headless player's", async () => {
     const scratch = mkdtempSync(path.join(os.tmpdir(), "ostmere-web-trace-"));
     try {
+        assert.ok(existsSync(kPlayer), `${kPlayer} is missing: ./test builds it first`);
         const nativeFile = path.join(scratch, "native.jsonl");
         execFileSync(kPlayer, ["play", "--quiet", "--trace", nativeFile], { stdio: "inherit" });
         const native = readFileSync(nativeFile, "utf8").trimEnd().split("\n").map((aLine) =>
