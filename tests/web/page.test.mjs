@@ -33,12 +33,12 @@ after(async () => {
     server?.close();
 });
 
-// A page of the site at aQuery whose first frame is drawn.
-async function openPage(aQuery = "") {
+// The page, once its first frame is drawn behind the start layer.
+async function openPage() {
     const page = await browser.newPage();
     const errors = [];
     page.on("pageerror", (aError) => errors.push(aError.message));
-    await page.goto(new URL(`index.html${aQuery}`, baseUrl).href);
+    await page.goto(new URL("index.html", baseUrl).href);
     await page.waitForFunction(() => window.ostmere?.frames > 0);
     assert.deepEqual(errors, []);
     return page;
