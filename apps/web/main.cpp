@@ -9,8 +9,9 @@
 #include <string>
 
 // The page's program: the page's script passes the query's choices as arguments (--test,
-// --mono, --no-lens), learns through Module.onPageReady that the scene is loaded, and from then
-// on calls the functions below from its event handlers.
+// --mono, --no-lens), learns through Module.onPageReady that the scene is loaded (or through
+// Module.onPageError why not), and from then on calls the functions below from its event
+// handlers.
 
 namespace {
 
@@ -41,7 +42,11 @@ EM_BOOL OnAnimationFrame(double aNowMs, void*) {
     return EM_TRUE;
 }
 
-EM_JS(void, ShowError, (const char* aError), { window.ostmere.error = UTF8ToString(aError); });
+EM_JS(void, ShowError, (const char* aError), {
+    if (Module.onPageError) {
+        Module.onPageError(UTF8ToString(aError));
+    }
+});
 
 EM_JS(void, TellPageReady, (), {
     if (Module.onPageReady) {
