@@ -1,0 +1,97 @@
+// The site server: what it serves, with which type, and that no request path reaches a file
+// outside the site folder.
+import assert from "node:assert/strict";
+import { mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
+import net from "node:net";
+import os from "node:os";
+import path from "node:path";
+import { after, before, test } from "node:test";
+import { startServer } from "../../tools/web/server.mjs";
+
+let scratch;
+let server;
+
+// Sends aTarget exactly as written (no client folds its "..") and resolves
+// {status, headers, body}.
+function rawRequest(aTarget, aMethod = "GET") {
+    return new Promise((resolve, reject) => {
+        const socket = net.connect(server.address().port, "127.0.0.1");
+        let reply = "";
+        socket.on("data", (aChunk) => (reply += aChunk));
+        socket.on("error", reject);
+        socket.on("end", () => {
+            const [head, ...body] = reply.split("\r\n\r\n");
+            const [statusLine, ...headerLines] = head.split("\r\n");
+            const headers = Object.fromEntries(headerLines.map((aLine) => {
+                const colon = aLine.indexOf(":");
+                return [aLine.slice(0, colon).toLowerCase(), aLine.slice(colon + 1).trim()];
+            }));
+            const status = Number(statusLine.split(" ")[1]);
+            resolve({ status, headers, body: body.join("\r\n\r\n") });
+        });
+        socket.write(`${aMethod} ${aTarget} HTTP/1.1\r\nHost: site\r\nConnection: close\r\n\r\n`);
+    });
+}
+
+before(async () => {
+    scratch = mkdtempSync(path.join(os.tmpdir(), "ostmere-server-"));
+    const site = path.join(scratch, "site");
+    mkdirSync(path.join(site, "sub"), { recursive: true });
+    const files = ["index.html", "ostmere.js", "ostmere.wasm", "ostmere.data", "sub/index.html"];
+    for (const name of files) {
+        writeFileSync(path.join(site, name), `content of ${name}`);
+    }
+    writeFileSync(path.join(scratch, "secret.txt"), "outside");
+    symlinkSync(path.join(scratch, "secret.txt"), path.join(site, "link-out.txt"));
+    symlinkSync(scratch, path.join(site, "dir-out"));
+    server = await startServer({ root: site });
+});
+
+after(() => {
+    server.close();
+    rmSync(scratch, { recursive: true, force: true });
+});
+
+test("files of the site come with the type the browser needs", async () => {
+    const rows = [
+        ["/", "text/html; charset=utf-8", "content of index.html"],
+        ["/index.html?test&mono", "text/html; charset=utf-8", "content of index.html"],
+        ["/ostmere.js", "text/javascript; charset=utf-8", "content of ostmere.js"],
+        ["/ostmere.wasm", "application/wasm", "content of ostmere.wasm"],
+        ["/ostmere.data", "application/octet-stream", "content of ostmere.data"],
+        ["/sub/", "text/html; charset=utf-8", "content of sub/index.html"],
+    ];
+    for (const [target, type, body] of rows) {
+        const reply = await rawRequest(target);
+        const got = [reply.status, reply.headers["content-type"], reply.body];
+        assert.deepEqual(got, [200, type, body], target);
+    }
+});
+
+test("no request path leaves the site folder", async () => {
+    const rows = [
+        ["/../secret.txt", 403],
+        ["/sub/../../secret.txt", 403],
+        ["/%2e%2e/secret.txt", 403],
+        ["/..%2fsecret.txt", 403],
+        ["/sub%2f..%2f..%2fsecret.txt", 403],
+        ["/..%5csecret.txt", 403],
+        ["/index.html%00.png", 403],
+        ["/link-out.txt", 403],
+        ["/dir-out/secret.txt", 403],
+        ["/missing.js", 404],
+        ["/%zz", 400],
+    ];
+    for (const [target, status] of rows) {
+        const reply = await rawRequest(target);
+        assert.equal(reply.status, status, target);
+        assert.doesNotMatch(reply.body, /outside$/m, target);
+    }
+});
+
+test("only GET and HEAD are answered", async () => {
+    const head = await rawRequest("/ostmere.wasm", "HEAD");
+    assert.deepEqual([head.status, head.headers["content-length"], head.body], [200, "23", ""]);
+    const post = await rawRequest("/index.html", "POST");
+    assert.deepEqual([post.status, post.headers.allow], [405, "GET, HEAD"]);
+});

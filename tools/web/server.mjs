@@ -1,0 +1,121 @@
+// A static file server for the browser build's site folder: GET and HEAD of files inside the
+// folder only, with the MIME types the page needs (application/wasm for streaming compile).
+import { createReadStream } from "node:fs";
+import { realpath, stat } from "node:fs/promises";
+import http from "node:http";
+import https from "node:https";
+import net from "node:net";
+import path from "node:path";
+
+const kMimeTypes = {
+    ".html": "text/html; charset=utf-8",
+    ".js": "text/javascript; charset=utf-8",
+    ".mjs": "text/javascript; charset=utf-8",
+    ".wasm": "application/wasm",
+    ".data": "application/octet-stream",
+    ".json": "application/json",
+    ".css": "text/css; charset=utf-8",
+    ".png": "image/png",
+    ".jpg": "image/jpeg",
+    ".svg": "image/svg+xml",
+    ".ico": "image/x-icon",
+    ".txt": "text/plain; charset=utf-8",
+    ".wav": "audio/wav",
+};
+
+export function mimeType(aFile) {
+    return kMimeTypes[path.extname(aFile).toLowerCase()] ?? "application/octet-stream";
+}
+
+// True for 127.0.0.0/8, ::1 and localhost: addresses only this machine reaches.
+export function isLoopback(aHost) {
+    if (aHost === "localhost" || aHost === "::1") return true;
+    return net.isIPv4(aHost) && aHost.startsWith("127.");
+}
+
+class HttpError extends Error {
+    constructor(aStatus, aMessage) {
+        super(aMessage);
+        this.status = aStatus;
+    }
+}
+
+// The file a request path names, resolved through links, or an HttpError. A path that leaves
+// the folder (by "..", an encoded separator or a link) is refused, not looked up elsewhere.
+export async function resolveRequestPath(aRoot, aUrlPath) {
+    // The raw path, not a URL parser's normalised one: a ".." is refused, never folded away.
+    const rawPath = aUrlPath.split(/[?#]/)[0];
+    let decoded;
+    try {
+        decoded = decodeURIComponent(rawPath);
+    } catch {
+        throw new HttpError(400, "bad request path");
+    }
+    if (!decoded.startsWith("/")) throw new HttpError(400, "bad request path");
+    if (decoded.includes("\0") || decoded.split(/[\\/]/).includes("..")) {
+        throw new HttpError(403, "outside the site folder");
+    }
+    let file = path.resolve(aRoot, "." + decoded);
+    const inside = (aPath) => aPath === aRoot || aPath.startsWith(aRoot + path.sep);
+    if (!inside(file)) throw new HttpError(403, "outside the site folder");
+    try {
+        file = await realpath(file);
+        if (!inside(file)) throw new HttpError(403, "outside the site folder");
+        let info = await stat(file);
+        if (info.isDirectory()) {
+            file = path.join(file, "index.html");
+            info = await stat(file);
+        }
+        if (!info.isFile()) throw new HttpError(404, "not found");
+        return { file, size: info.size };
+    } catch (error) {
+        if (error instanceof HttpError) throw error;
+        throw new HttpError(404, "not found");
+    }
+}
+
+async function answer(aRoot, aRequest, aResponse) {
+    if (aRequest.method !== "GET" && aRequest.method !== "HEAD") {
+        aResponse.writeHead(405, { Allow: "GET, HEAD", "Content-Type": "text/plain" });
+        aResponse.end("only GET and HEAD\n");
+        return;
+    }
+    try {
+        const { file, size } = await resolveRequestPath(aRoot, aRequest.url);
+        aResponse.writeHead(200, {
+            "Content-Type": mimeType(file),
+            "Content-Length": size,
+            "Cache-Control": "no-cache",
+            "X-Content-Type-Options": "nosniff",
+        });
+        if (aRequest.method === "HEAD") {
+            aResponse.end();
+            return;
+        }
+        createReadStream(file)
+            .on("error", () => aResponse.destroy())
+            .pipe(aResponse);
+    } catch (error) {
+        const status = error instanceof HttpError ? error.status : 500;
+        aResponse.writeHead(status, { "Content-Type": "text/plain; charset=utf-8" });
+        aResponse.end(`${error.message}\n`);
+    }
+}
+
+// Serves aRoot on aHost:aPort (0 picks a free port); HTTPS when aTls ({key, cert}) is given.
+// Resolves to the listening server once it accepts connections.
+export async function startServer({ root, host = "127.0.0.1", port = 0, tls }) {
+    const realRoot = await realpath(root);
+    const handler = (aRequest, aResponse) => {
+        answer(realRoot, aRequest, aResponse);
+    };
+    const server = tls ? https.createServer(tls, handler) : http.createServer(handler);
+    await new Promise((resolve, reject) => {
+        server.once("error", reject);
+        server.listen(port, host, () => {
+            server.off("error", reject);
+            resolve();
+        });
+    });
+    return server;
+}
