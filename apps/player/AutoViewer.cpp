@@ -7,7 +7,6 @@
 #include "interaction/GazeButtonText.h"
 
 #include <limits>
-#include <type_traits>
 
 using Korvel::VRVideo::ButtonStatesEnum;
 using Korvel::VRVideo::View::Interaction::GazeButton;
@@ -24,23 +23,25 @@ glm::vec3 AimPoint(const Engine::Component& aTarget, const Engine::Collider* aCo
 }
 
 template <class Button>
-bool IsSelectable(const Button& aButton, const Engine::Component* aCurrent) {
-    if (!aButton.IsActiveAndEnabled() ||
-        aButton.GetGameObject().Layer != Button::InteractiveLayer || aButton.IsSelected()) {
+bool IsSelectable(const Engine::Component& aComponent, const Engine::Component* aCurrent) {
+    const auto& button = static_cast<const Button&>(aComponent);
+    // The state first: most buttons are locked most of the time. The button being looked at is
+    // SELECTED while its dwell runs: keep looking at it.
+    const ButtonStatesEnum state = button.State();
+    if (state != ButtonStatesEnum::UNLOCKED &&
+        (&aComponent != aCurrent || state != ButtonStatesEnum::SELECTED)) {
         return false;
     }
-    // The button being looked at is SELECTED while its dwell runs: keep looking at it.
-    return aButton.State() == ButtonStatesEnum::UNLOCKED ||
-           (&aButton == aCurrent && aButton.State() == ButtonStatesEnum::SELECTED);
+    return button.IsActiveAndEnabled() &&
+           button.GetGameObject().Layer == Button::InteractiveLayer && !button.IsSelected();
 }
 
 } // namespace
 
 template <class Button> void AutoViewer::Collect(const Engine::Scene& aScene) {
-    auto& list = std::is_same_v<Button, GazeButton> ? _buttons : _textButtons;
-    list.clear();
     for (Button* button : aScene.FindObjectsOfType<Button>(true)) {
-        list.push_back({button, button->template GetComponent<Engine::Collider>()});
+        _candidates.push_back(
+            {button, button->template GetComponent<Engine::Collider>(), &IsSelectable<Button>});
     }
 }
 
@@ -50,27 +51,39 @@ void AutoViewer::RefreshButtons() {
         return;
     }
     _scannedVersion = scene.ComponentsVersion();
+    _candidates.clear();
+    _targetIndex = kNone;
     Collect<GazeButton>(scene);
     Collect<GazeButtonText>(scene);
 }
 
-template <class Button>
-void AutoViewer::Consider(const Button& aButton, const Candidate& aCandidate,
-                          const Engine::Transform& aCamera, const Candidate*& aChosen,
-                          float& aNearest) const {
-    if (!IsSelectable(aButton, _target.Get())) {
-        return;
+std::size_t AutoViewer::Choose(const Engine::Transform& aCamera) const {
+    const Engine::Component* current = _target.Get();
+    if (current && _targetIndex != kNone) {
+        const Candidate& target = _candidates[_targetIndex];
+        if (target.Button.Get() == current && target.IsSelectable(*current, current)) {
+            return _targetIndex;
+        }
     }
-    // Keep looking at the button whose dwell runs; otherwise turn to the nearest one.
-    float distance = &aButton == _target.Get()
-                         ? -1.0f
-                         : glm::length(HeadControl::AnglesTowards(
-                                           aCamera, AimPoint(aButton, aCandidate.Aim.Get())) -
-                                       _head.Angles());
-    if (distance < aNearest) {
-        aNearest = distance;
-        aChosen = &aCandidate;
+    std::size_t chosen = kNone;
+    float nearest = std::numeric_limits<float>::max();
+    for (std::size_t i = 0; i < _candidates.size(); ++i) {
+        const Candidate& candidate = _candidates[i];
+        const Engine::Component* button = candidate.Button.Get();
+        if (!button || !candidate.IsSelectable(*button, current)) {
+            continue;
+        }
+        float distance = button == current
+                             ? -1.0f
+                             : glm::length(HeadControl::AnglesTowards(
+                                               aCamera, AimPoint(*button, candidate.Aim.Get())) -
+                                           _head.Angles());
+        if (distance < nearest) {
+            nearest = distance;
+            chosen = i;
+        }
     }
+    return chosen;
 }
 
 void AutoViewer::Update(double, float aSeconds) {
@@ -80,22 +93,18 @@ void AutoViewer::Update(double, float aSeconds) {
     }
     RefreshButtons();
     const Engine::Transform& head = camera->GetTransform();
-    const Candidate* chosen = nullptr;
-    float nearest = std::numeric_limits<float>::max();
-    for (const Candidate& candidate : _buttons) {
-        if (auto* button = static_cast<const GazeButton*>(candidate.Button.Get())) {
-            Consider(*button, candidate, head, chosen, nearest);
+    const std::size_t chosen = Choose(head);
+    if (chosen == kNone) {
+        _target = nullptr;
+        _targetIndex = kNone;
+    } else {
+        const Candidate& candidate = _candidates[chosen];
+        const Engine::Component& button = *candidate.Button.Get();
+        if (chosen != _targetIndex || _target.Get() != &button) {
+            _target = candidate.Button;
+            _targetIndex = chosen;
         }
-    }
-    for (const Candidate& candidate : _textButtons) {
-        if (auto* button = static_cast<const GazeButtonText*>(candidate.Button.Get())) {
-            Consider(*button, candidate, head, chosen, nearest);
-        }
-    }
-    _target = chosen ? chosen->Button.Get() : nullptr;
-    if (chosen) {
-        glm::vec2 goal =
-            HeadControl::AnglesTowards(head, AimPoint(*chosen->Button.Get(), chosen->Aim.Get()));
+        glm::vec2 goal = HeadControl::AnglesTowards(head, AimPoint(button, candidate.Aim.Get()));
         _head.TurnTowards(goal.x, goal.y, aSeconds);
     }
     _head.Apply();
