@@ -294,6 +294,18 @@ bool TweenHandle::IsActive() const {
     return tween && MotionOf(*tween).Active && !tween->HasDeadTarget();
 }
 
+bool TweenHandle::Restart() {
+    Tween* tween = Get();
+    if (!tween || tween->Incoming || gUpdating || !IsActive()) {
+        return false;
+    }
+    Motion& motion = MotionOf(*tween);
+    motion.Elapsed = 0.0;
+    motion.Started = false;
+    motion.SteppedFrame = Time::FrameCount();
+    return true;
+}
+
 TweenHandle& TweenHandle::SetDelay(float aSeconds) {
     if (Tween* tween = Get()) {
         MotionOf(*tween).Delay = std::max(0.0f, aSeconds);
