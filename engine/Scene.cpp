@@ -5,8 +5,13 @@
 #include "engine/Routine.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace Engine {
+
+namespace {
+constexpr std::size_t kBitsPerWord = 64;
+} // namespace
 
 Scene::Scene() = default;
 
@@ -62,6 +67,10 @@ void Scene::Awaken(Component& aComponent) {
         if (behaviour->_frameSteps & Behaviour::UPDATE_STEP) {
             behaviour->_updateSlot = _updaters.size();
             _updaters.push_back(behaviour);
+            if (_busyUpdaters.size() * kBitsPerWord < _updaters.size()) {
+                _busyUpdaters.push_back(0);
+            }
+            MarkUpdateIdle(behaviour->_updateSlot, behaviour->_updateIdle);
         }
         if (behaviour->_frameSteps & Behaviour::LATE_UPDATE_STEP) {
             behaviour->_lateUpdateSlot = _lateUpdaters.size();
@@ -148,13 +157,33 @@ bool ShouldStep(const Behaviour* aBehaviour) {
 }
 } // namespace
 
+void Scene::MarkUpdateIdle(std::size_t aSlot, bool aIdle) {
+    const std::uint64_t bit = std::uint64_t{1} << (aSlot % kBitsPerWord);
+    std::uint64_t& word = _busyUpdaters[aSlot / kBitsPerWord];
+    word = aIdle ? word & ~bit : word | bit;
+}
+
 void Scene::RunUpdates() {
+    // Behaviours that join during the pass wait for the next frame; the busy bits are read
+    // afresh at every step, so that a behaviour woken by an earlier one runs in its turn.
     const std::size_t count = _updaters.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    std::size_t i = 0;
+    while (i < count) {
+        const std::size_t word = i / kBitsPerWord;
+        const std::uint64_t busy = _busyUpdaters[word] & (~std::uint64_t{0} << (i % kBitsPerWord));
+        if (busy == 0) {
+            i = (word + 1) * kBitsPerWord;
+            continue;
+        }
+        i = word * kBitsPerWord + static_cast<std::size_t>(std::countr_zero(busy));
+        if (i >= count) {
+            break;
+        }
         Behaviour* behaviour = _updaters[i];
         if (ShouldStep(behaviour)) {
             RunStep(*behaviour, "per-frame step", [&] { behaviour->Update(); });
         }
+        ++i;
     }
 }
 
@@ -280,6 +309,10 @@ void Scene::CompactStepLists() {
         }
     };
     compact(_updaters, &Behaviour::_updateSlot);
+    _busyUpdaters.assign((_updaters.size() + kBitsPerWord - 1) / kBitsPerWord, 0);
+    for (const Behaviour* behaviour : _updaters) {
+        MarkUpdateIdle(behaviour->_updateSlot, behaviour->_updateIdle);
+    }
     compact(_lateUpdaters, &Behaviour::_lateUpdateSlot);
     compact(_pendingStarts, &Behaviour::_pendingStartSlot);
     _hasForgotten = false;

@@ -59,6 +59,8 @@ public:
     void FlushDestroyed();
     // An object's activity in the hierarchy changed: parked behaviours may start now.
     void OnActivityChanged() { _pendingStartsMayRun = true; }
+    // The behaviour in aSlot of the per-frame list became idle or busy (Behaviour::SetUpdateIdle).
+    void MarkUpdateIdle(std::size_t aSlot, bool aIdle);
     // Destroys every object (destruction steps in hierarchy order); the scene is empty after.
     void DestroyAll();
 
@@ -92,6 +94,8 @@ private:
     std::vector<GameObject*> _roots;
     // Creation order; a forgotten behaviour leaves nullptr until the end of the frame.
     std::vector<Behaviour*> _updaters;
+    // Bit i of word i / 64: _updaters[i] is busy. Idle ones are skipped without a look.
+    std::vector<std::uint64_t> _busyUpdaters;
     std::vector<Behaviour*> _lateUpdaters;
     std::vector<Behaviour*> _pendingStarts;
     std::vector<Behaviour*> _startsInProgress; // kept for its capacity
