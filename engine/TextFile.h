@@ -5,7 +5,12 @@
 
 namespace Engine {
 
-// The whole file's bytes into aText; false (aText untouched) when it cannot be opened.
+// How reading a whole file went.
+enum class TextFileStatus { READ, CANNOT_OPEN, CANNOT_READ };
+
+// The whole file's bytes into aText; aText is untouched unless the status is READ.
+TextFileStatus ReadWholeFile(const std::filesystem::path& aFile, std::string& aText);
+// The same; false when the file cannot be opened or read.
 bool ReadTextFile(const std::filesystem::path& aFile, std::string& aText);
 
 } // namespace Engine

@@ -252,6 +252,30 @@ TEST_F(SceneReaderTest, FilesThatAreNoTextSayWhy) {
               "scene " + folder.string() + ": the file is a directory");
 }
 
+TEST_F(SceneReaderTest, ReadingAFileAgainFollowsWhatItHoldsNow) {
+    auto file = DataFolder() / "again.scene.json";
+    auto write = [&](const char* aSpeed) {
+        std::ofstream(file) << R"({"name": "s", "objects": [{"name": "A", "components": [)"
+                            << R"({"type": "Probe", "Speed": )" << aSpeed << "}]}]}";
+    };
+    auto speed = [&] {
+        auto result = Engine::SceneReader::ReadFile(file);
+        EXPECT_TRUE(result.LoadedScene) << result.Error;
+        return result.LoadedScene ? result.LoadedScene->Find("A")->GetComponent<Probe>()->Speed
+                                  : -1.0f;
+    };
+    write("2");
+    EXPECT_EQ(speed(), 2.0f);
+    EXPECT_EQ(speed(), 2.0f);
+    write("3"); // the same size
+    EXPECT_EQ(speed(), 3.0f);
+    write("\"x\"");
+    EXPECT_NE(Engine::SceneReader::ReadFile(file).Error.find("/objects/0/components/0/Speed"),
+              std::string::npos);
+    std::filesystem::remove(file);
+    EXPECT_NE(Engine::SceneReader::ReadFile(file).Error.find("does not exist"), std::string::npos);
+}
+
 TEST_F(SceneReaderTest, AFailedLoadNeverRunsACreationStepAndKeepsTheCurrentScene) {
     LoadSceneText(R"({"name": "good", "objects": [{"name": "Keep"}]})");
     auto file = DataFolder() / "bad.scene.json";
