@@ -39,8 +39,7 @@ public:
     bool IsActive() const;
     // Runs an active tween again as if it were made now with the same options (its delay, then
     // its start value read anew), keeping its place in the stepping order. False, changing
-    // nothing, for a tween that is not active, that waits to be first stepped, or during
-    // Tweens::Update(): make a new tween then.
+    // nothing, for a tween that is not active or during Tweens::Update(): make a new one then.
     bool Restart();
 
     TweenHandle& SetDelay(float aSeconds); // scaled seconds before the start; default 0
