@@ -29,12 +29,12 @@ void EventDispatcher::Destroy() {
 }
 
 void EventDispatcher::Listeners::Compact() {
-    std::erase_if(entries, [](const Entry& aEntry) { return aEntry.removed; });
+    std::erase_if(entries, [](const GameEventDelegate& aEntry) { return aEntry.IsSilenced(); });
     removedCount = 0;
     // Erasing moved the entries that stay: index them afresh.
     registered.clear();
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        registered.emplace(entries[i].handler, i);
+        registered.emplace(entries[i], i);
     }
 }
 
@@ -45,7 +45,7 @@ void EventDispatcher::AddEventListener(const std::string& aEventType,
         return;
     }
     listeners.registered.emplace(aGameEventHandler, listeners.entries.size());
-    listeners.entries.push_back(Entry{aGameEventHandler});
+    listeners.entries.push_back(aGameEventHandler);
 }
 
 void EventDispatcher::RemoveEventListener(const std::string& aEventType,
@@ -59,7 +59,7 @@ void EventDispatcher::RemoveEventListener(const std::string& aEventType,
     if (entry == listeners.registered.end()) {
         return;
     }
-    listeners.entries[entry->second].removed = true;
+    listeners.entries[entry->second].Silence();
     listeners.registered.erase(entry);
     ++listeners.removedCount;
     // Amortised: a removal costs O(1) however many listeners the event has.
@@ -94,10 +94,7 @@ void EventDispatcher::DispatchEvent(const std::string& aEventType, const std::an
         }
     } scope(listeners);
     for (std::size_t i = 0; i < count; ++i) {
-        const Entry& entry = listeners.entries[i];
-        if (!entry.removed) {
-            entry.handler(aEventType, aData);
-        }
+        listeners.entries[i](aEventType, aData);
     }
 }
 

@@ -16,7 +16,7 @@ class GameEventDelegate {
 public:
     template <class T>
     GameEventDelegate(T* aTarget, void (T::*aMethod)(const std::string&, const std::any&))
-        : _target(aTarget), _class(typeid(T)), _invoke(&Invoke<T>) {
+        : _invoke(&Invoke<T>), _target(aTarget), _class(typeid(T)) {
         static_assert(sizeof(aMethod) <= sizeof(_method));
         std::memcpy(_method.data(), &aMethod, sizeof(aMethod));
     }
@@ -26,6 +26,10 @@ public:
         _invoke(_target, _method, aType, aData);
     }
     const void* Target() const { return _target; }
+    // Makes the call do nothing (equality and hash stay): a list can keep a removed listener's
+    // place without a test on every delivery.
+    void Silence() { _invoke = &Nothing; }
+    bool IsSilenced() const { return _invoke == &Nothing; }
     // Consistent with ==: the object, the class and the method.
     std::size_t Hash() const {
         std::size_t hash = std::hash<const void*>{}(_target) ^ (_class.hash_code() << 1);
@@ -54,10 +58,13 @@ private:
         (static_cast<T*>(const_cast<void*>(aTarget))->*method)(aType, aData);
     }
 
-    const void* _target;
-    std::type_index _class;
-    MethodBytes _method{};
+    static void Nothing(const void*, MethodBytes, const std::string&, const std::any&) {}
+
+    // What a call reads comes first.
     Invoker _invoke;
+    const void* _target;
+    MethodBytes _method{};
+    std::type_index _class;
 };
 
 } // namespace Korvel::Events
