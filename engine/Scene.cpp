@@ -109,34 +109,34 @@ void Scene::QueueStart(Behaviour& aBehaviour) {
     _pendingStartsMayRun = true;
 }
 
+bool Scene::WaitingOnEnabledMayStart() const {
+    return std::any_of(_waitingOnEnabled.begin(), _waitingOnEnabled.end(), [&](std::size_t aSlot) {
+        const Behaviour* behaviour = _pendingStarts[aSlot];
+        return behaviour && behaviour->Enabled && behaviour->GetGameObject().ActiveInHierarchy();
+    });
+}
+
 void Scene::RunPendingStarts() {
-    if (!_pendingStartsMayRun) {
-        return;
-    }
-    // A pass that starts nothing would leave the list as it is.
-    auto ready = [](const Behaviour* aBehaviour) {
-        return aBehaviour && aBehaviour->IsActiveAndEnabled();
-    };
-    if (std::none_of(_pendingStarts.begin(), _pendingStarts.end(), ready)) {
-        _pendingStartsMayRun =
-            std::any_of(_pendingStarts.begin(), _pendingStarts.end(), [](const Behaviour* b) {
-                return b && b->GetGameObject().ActiveInHierarchy();
-            });
+    // Since the last full look nothing was queued and no activity changed: only a parked
+    // behaviour on an active object can have become ready, by its Enabled flag.
+    if (!_pendingStartsMayRun && !WaitingOnEnabledMayStart()) {
         return;
     }
     _pendingStartsMayRun = false;
+    _waitingOnEnabled.clear();
     _startsInProgress.swap(_pendingStarts);
     _pendingStarts.clear();
-    bool waitsOnEnabled = false;
     for (std::size_t i = 0; i < _startsInProgress.size(); ++i) {
         Behaviour* behaviour = _startsInProgress[i];
         if (!behaviour) {
             continue;
         }
         if (!behaviour->IsActiveAndEnabled()) {
-            // Parked: an activity change or a new behaviour sets _pendingStartsMayRun again.
-            // Nothing reports a change of Enabled, so one waiting on it is looked at each frame.
-            waitsOnEnabled = waitsOnEnabled || behaviour->GetGameObject().ActiveInHierarchy();
+            // Parked: an activity change or a new behaviour sets _pendingStartsMayRun again;
+            // nothing reports a change of Enabled, so those are looked at every frame.
+            if (behaviour->GetGameObject().ActiveInHierarchy()) {
+                _waitingOnEnabled.push_back(_pendingStarts.size());
+            }
             behaviour->_pendingStartSlot = _pendingStarts.size();
             _pendingStarts.push_back(behaviour);
             continue;
@@ -146,7 +146,6 @@ void Scene::RunPendingStarts() {
         RunStep(*behaviour, "before-first-frame step", [&] { behaviour->Start(); });
     }
     _startsInProgress.clear();
-    _pendingStartsMayRun = _pendingStartsMayRun || waitsOnEnabled;
 }
 
 namespace {
@@ -315,6 +314,9 @@ void Scene::CompactStepLists() {
     }
     compact(_lateUpdaters, &Behaviour::_lateUpdateSlot);
     compact(_pendingStarts, &Behaviour::_pendingStartSlot);
+    // The waiting slots moved: the next frame looks at every pending behaviour again.
+    _waitingOnEnabled.clear();
+    _pendingStartsMayRun = true;
     _hasForgotten = false;
 }
 

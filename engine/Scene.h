@@ -85,6 +85,7 @@ private:
     void Forget(Component& aComponent);
     std::unique_ptr<GameObject> TakeObject(GameObject& aObject);
     void QueueStart(Behaviour& aBehaviour);
+    bool WaitingOnEnabledMayStart() const;
     void CompactStepLists();
 
     static inline std::uint64_t gComponentsVersions = 0;
@@ -99,9 +100,11 @@ private:
     std::vector<Behaviour*> _lateUpdaters;
     std::vector<Behaviour*> _pendingStarts;
     std::vector<Behaviour*> _startsInProgress; // kept for its capacity
-    // Cleared when every pending behaviour waits for an inactive object: nothing can start
-    // until an object's activity changes or a new behaviour queues.
+    // Cleared by a look at every pending behaviour; set again when an object's activity
+    // changes or a new behaviour queues. Between the two only those waiting on their Enabled
+    // flag (slots in _pendingStarts, their object active) can become ready.
     bool _pendingStartsMayRun = false;
+    std::vector<std::size_t> _waitingOnEnabled;
     bool _hasForgotten = false;
     std::vector<Ref<GameObject>> _objectsToDestroy;
     std::vector<Ref<Component>> _componentsToDestroy;

@@ -287,18 +287,19 @@ void StepGuarded(Motion& aMotion, long aFrame, float aDelta) {
 }
 
 // Step and Write for a plain motion that does not complete in this step, without the cases
-// it cannot have (a single cycle has leg 0 and runs forwards); the rest goes to StepGuarded.
-inline void StepPlainField(Motion& aMotion, long aFrame, float aDelta) {
+// it cannot have (a single cycle has leg 0 and runs forwards). False, changing nothing, when
+// the step completes the tween: StepGuarded does that.
+inline bool TryStepPlainField(Motion& aMotion, long aFrame, float aDelta) {
     const double elapsed = aMotion.Elapsed + (aMotion.SteppedFrame == aFrame ? 0.0f : aDelta);
     const float duration = aMotion.Duration;
     if (elapsed + kTimeEpsilon >= static_cast<double>(duration)) {
-        StepGuarded(aMotion, aFrame, aDelta);
-        return;
+        return false;
     }
     aMotion.SteppedFrame = aFrame;
     aMotion.Elapsed = elapsed;
     const auto fraction = static_cast<float>(std::clamp(elapsed / duration, 0.0, 1.0));
     *aMotion.Field = Interpolate(aMotion.Start, aMotion.End, Evaluate(aMotion.Easing, fraction));
+    return true;
 }
 
 } // namespace
@@ -446,9 +447,7 @@ void Tweens::Update() {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < gOrder.size(); ++i) {
         Motion& motion = gOrder[i];
-        if (motion.Plain && motion.Active) {
-            StepPlainField(motion, frame, delta);
-        } else if (motion.Active) {
+        if (motion.Active && !(motion.Plain && TryStepPlainField(motion, frame, delta))) {
             StepGuarded(motion, frame, delta);
         }
         if (!motion.Active) {

@@ -32,8 +32,9 @@ bool IsSelectable(const Engine::Component& aComponent, const Engine::Component* 
         (&aComponent != aCurrent || state != ButtonStatesEnum::SELECTED)) {
         return false;
     }
-    return button.IsActiveAndEnabled() &&
-           button.GetGameObject().Layer == Button::InteractiveLayer && !button.IsSelected();
+    const Engine::GameObject& object = button.GetGameObject();
+    return button.Enabled && object.ActiveInHierarchy() &&
+           object.Layer == Button::InteractiveLayer && !button.IsSelected();
 }
 
 } // namespace

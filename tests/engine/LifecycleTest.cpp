@@ -79,6 +79,27 @@ TEST_F(LifecycleTest, DisabledBehaviourStartsOnlyOnceEnabled) {
     EXPECT_EQ(Calls("Start"), (std::vector<std::string>{"Late.Start"}));
 }
 
+TEST_F(LifecycleTest, BehavioursWaitingOnEnabledStartInQueueOrderWhateverLeftMeanwhile) {
+    auto& doomed = CreateObject("Doomed").AddComponent<Recorder>();
+    doomed.Enabled = false;
+    auto& first = CreateObject("First").AddComponent<Recorder>();
+    first.Enabled = false;
+    Engine::GameObject& sleeping = CreateObject("Sleeping");
+    sleeping.SetActive(false);
+    auto& second = sleeping.AddComponent<Recorder>();
+    second.Enabled = false;
+    StepFrames(2);
+    Engine::GameObject::Destroy(doomed.GetGameObject());
+    StepFrames(2);
+    second.Enabled = true;
+    StepFrames(1);
+    EXPECT_TRUE(Calls("Start").empty()) << "its object is still inactive";
+    first.Enabled = true;
+    sleeping.SetActive(true);
+    StepFrames(1);
+    EXPECT_EQ(Calls("Start"), (std::vector<std::string>{"First.Start", "Sleeping.Start"}));
+}
+
 TEST_F(LifecycleTest, DestructionIsDeferredToTheEndOfTheFrameAndClearsReferences) {
     LoadSceneText(kScene);
     StepFrames(1);
