@@ -128,8 +128,20 @@ void Transform::LookAt(const glm::vec3& aWorldPoint) {
         float pitch = -std::asin(std::clamp(direction.y, -1.0f, 1.0f));
         _lookDirection = direction;
         _lookRotation = EulerToQuat(glm::degrees(glm::vec3(pitch, yaw, 0.0f)));
+        _lookLocalValid = false;
     }
-    SetRotation(_lookRotation);
+    if (!_parent) {
+        SetRotation(_lookRotation);
+        return;
+    }
+    // What SetRotation would compute, reused while the parent keeps its rotation.
+    const glm::quat parentRotation = _parent->Rotation();
+    if (!_lookLocalValid || !SameBits(parentRotation, _lookParentRotation)) {
+        _lookParentRotation = parentRotation;
+        _lookLocalRotation = glm::normalize(glm::inverse(parentRotation) * _lookRotation);
+        _lookLocalValid = true;
+    }
+    LocalRotation = _lookLocalRotation;
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& aLocalPoint) const {
