@@ -92,6 +92,21 @@ std::string JsonTypeName(const nlohmann::json& aValue) {
     return aValue.is_array() ? "an array" : "an object";
 }
 
+void SceneReadContext::NoteObject(GameObject& aObject, const std::string& aPath,
+                                  const std::string& aPointer) {
+    ObjectPointers[aPath].push_back(aPointer);
+    ObjectsByPath.emplace(aPath, &aObject);
+    NameHasSlash = NameHasSlash || aObject.GetName().find('/') != std::string::npos;
+}
+
+GameObject* SceneReadContext::FindObject(const std::string& aPath) const {
+    if (NameHasSlash) {
+        return TargetScene.Find(aPath);
+    }
+    auto found = ObjectsByPath.find(aPath);
+    return found == ObjectsByPath.end() ? nullptr : found->second;
+}
+
 GameObject& ResolveObjectRef(const nlohmann::json& aValue, SceneReadContext& aContext,
                              const std::string& aPointer) {
     if (!aValue.is_object() || !aValue.contains("ref") || !aValue["ref"].is_string()) {
@@ -106,7 +121,7 @@ GameObject& ResolveObjectRef(const nlohmann::json& aValue, SceneReadContext& aCo
         }
     }
     std::string path = aValue["ref"].get<std::string>();
-    GameObject* object = aContext.TargetScene.Find(path);
+    GameObject* object = aContext.FindObject(path);
     if (!object) {
         throw SceneValueError(aPointer + "/ref", "no object at path \"" + path + "\"");
     }

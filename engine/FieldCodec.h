@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -44,6 +45,13 @@ struct SceneReadContext {
     // Object path -> the JSON pointers of the objects at it; more than one makes a reference
     // to that path ambiguous.
     std::map<std::string, std::vector<std::string>> ObjectPointers;
+    // Object path -> the first object at it, so that a reference costs no walk over the roots.
+    // A name with a "/" makes paths mean something else to Scene::Find: then it decides.
+    std::unordered_map<std::string, GameObject*> ObjectsByPath;
+    bool NameHasSlash = false;
+
+    void NoteObject(GameObject& aObject, const std::string& aPath, const std::string& aPointer);
+    GameObject* FindObject(const std::string& aPath) const;
 };
 
 // Reads one JSON value into a field. Specialised per field type below; a type with no

@@ -69,9 +69,8 @@ const nlohmann::json* Member(const nlohmann::json& aObject, const char* aKey) {
 class Builder {
 public:
     Builder(Scene& aScene, const std::vector<SceneOverride>& aOverrides)
-        : _scene(aScene),
-          _overrides(aOverrides), _context{
-                                      aScene, AssetCatalogue::Current(), FindComponentByType, {}} {}
+        : _scene(aScene), _overrides(aOverrides),
+          _context{aScene, AssetCatalogue::Current(), FindComponentByType, {}, {}, false} {}
 
     void Build(const nlohmann::json& aRoot) {
         if (!aRoot.is_object()) {
@@ -133,7 +132,7 @@ private:
         }
         GameObject& object =
             _scene.CreateObject(name->get<std::string>(), aParent, IsRectTransform(aObject));
-        _context.ObjectPointers[object.Path()].push_back(aPointer);
+        _context.NoteObject(object, object.Path(), aPointer);
         ReadObjectValues(aObject, object, aPointer);
         if (const nlohmann::json* components = Member(aObject, "components")) {
             if (!components->is_array()) {

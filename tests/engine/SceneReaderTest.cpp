@@ -252,6 +252,38 @@ TEST_F(SceneReaderTest, FilesThatAreNoTextSayWhy) {
               "scene " + folder.string() + ": the file is a directory");
 }
 
+TEST_F(SceneReaderTest, AReferenceFollowsThePathByNamesEvenWhenANameHoldsASlash) {
+    struct Row {
+        const char* Objects;
+        const char* Found; // the name of the target's parent, or null: Error is expected
+        const char* Error;
+    };
+    const Row rows[] = {
+        {R"({"name": "Room", "children": [{"name": "Lamp"}]})", "Room", ""},
+        {R"({"name": "Room", "children": [{"name": "Lamp"}]}, {"name": "Room"})", "Room", ""},
+        {R"({"name": "Hall", "children": [{"name": "Lamp"}]}, {"name": "Room/Lamp"})", nullptr,
+         "no object at path \"Room/Lamp\""},
+        {R"({"name": "Room/Lamp"}, {"name": "Room", "children": [{"name": "Lamp"}]})", nullptr,
+         "the path \"Room/Lamp\" is ambiguous"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Objects);
+        auto result = Read(std::string(R"({"name": "s", "objects": [)") + row.Objects +
+                           R"(, {"name": "P", "components": [{"type": "Probe",
+                                "Target": {"ref": "Room/Lamp"}}]}]})");
+        if (!row.Found) {
+            EXPECT_NE(result.Error.find(row.Error), std::string::npos) << result.Error;
+            continue;
+        }
+        ASSERT_TRUE(result.LoadedScene) << result.Error;
+        Engine::GameObject* target =
+            result.LoadedScene->Find("P")->GetComponent<Probe>()->Target.Get();
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(target->GetName(), "Lamp");
+        EXPECT_EQ(target->GetTransform().Parent()->GetGameObject().GetName(), row.Found);
+    }
+}
+
 TEST_F(SceneReaderTest, ReadingAFileAgainFollowsWhatItHoldsNow) {
     auto file = DataFolder() / "again.scene.json";
     auto write = [&](const char* aSpeed) {
