@@ -94,8 +94,8 @@ std::string JsonTypeName(const nlohmann::json& aValue) {
 
 void SceneReadContext::NoteObject(GameObject& aObject, const std::string& aPath,
                                   const std::string& aPointer) {
-    ObjectPointers[aPath].push_back(aPointer);
-    ObjectsByPath.emplace(aPath, &aObject);
+    ObjectsByPath.try_emplace(aPath, PathObjects{&aObject, {}})
+        .first->second.Pointers.push_back(aPointer);
     NameHasSlash = NameHasSlash || aObject.GetName().find('/') != std::string::npos;
 }
 
@@ -103,8 +103,13 @@ GameObject* SceneReadContext::FindObject(const std::string& aPath) const {
     if (NameHasSlash) {
         return TargetScene.Find(aPath);
     }
+    const PathObjects* objects = ObjectsAt(aPath);
+    return objects ? objects->First : nullptr;
+}
+
+const SceneReadContext::PathObjects* SceneReadContext::ObjectsAt(const std::string& aPath) const {
     auto found = ObjectsByPath.find(aPath);
-    return found == ObjectsByPath.end() ? nullptr : found->second;
+    return found == ObjectsByPath.end() ? nullptr : &found->second;
 }
 
 GameObject& ResolveObjectRef(const nlohmann::json& aValue, SceneReadContext& aContext,
@@ -125,11 +130,11 @@ GameObject& ResolveObjectRef(const nlohmann::json& aValue, SceneReadContext& aCo
     if (!object) {
         throw SceneValueError(aPointer + "/ref", "no object at path \"" + path + "\"");
     }
-    auto sharing = aContext.ObjectPointers.find(path);
-    if (sharing != aContext.ObjectPointers.end() && sharing->second.size() > 1) {
+    const auto* sharing = aContext.ObjectsAt(path);
+    if (sharing && sharing->Pointers.size() > 1) {
         throw SceneValueError(aPointer + "/ref",
                               "the path \"" + path + "\" is ambiguous: the objects at " +
-                                  sharing->second[0] + " and " + sharing->second[1] +
+                                  sharing->Pointers[0] + " and " + sharing->Pointers[1] +
                                   " both have it; rename one of them");
     }
     return *object;

@@ -69,8 +69,11 @@ const nlohmann::json* Member(const nlohmann::json& aObject, const char* aKey) {
 class Builder {
 public:
     Builder(Scene& aScene, const std::vector<SceneOverride>& aOverrides)
-        : _scene(aScene), _overrides(aOverrides),
-          _context{aScene, AssetCatalogue::Current(), FindComponentByType, {}, {}, false} {}
+        : _scene(aScene), _overrides(aOverrides), _context{aScene,
+                                                           AssetCatalogue::Current(),
+                                                           FindComponentByType,
+                                                           {},
+                                                           false} {}
 
     void Build(const nlohmann::json& aRoot) {
         if (!aRoot.is_object()) {
