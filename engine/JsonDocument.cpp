@@ -1,10 +1,10 @@
 #include "engine/JsonDocument.h"
 
-#include "engine/TextFile.h"
-
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -508,15 +508,14 @@ std::optional<JsonDocument> JsonDocument::ParseFile(const std::filesystem::path&
         aError = "the file is a directory";
         return std::nullopt;
     }
-    std::string text;
-    switch (ReadWholeFile(aFile, text)) {
-    case TextFileStatus::READ:
-        break;
-    case TextFileStatus::CANNOT_OPEN:
+    std::ifstream in(aFile, std::ios::binary);
+    if (!in) {
         aError = std::filesystem::exists(aFile, error) ? "cannot open the file"
                                                        : "cannot open the file (it does not exist)";
         return std::nullopt;
-    case TextFileStatus::CANNOT_READ:
+    }
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) {
         aError = "cannot read the file";
         return std::nullopt;
     }

@@ -2,14 +2,13 @@
 
 #include <fstream>
 #include <iterator>
-#include <utility>
 
 namespace Engine {
 
-TextFileStatus ReadWholeFile(const std::filesystem::path& aFile, std::string& aText) {
+bool ReadTextFile(const std::filesystem::path& aFile, std::string& aText) {
     std::ifstream in(aFile, std::ios::binary);
     if (!in) {
-        return TextFileStatus::CANNOT_OPEN;
+        return false;
     }
     // One read of the size the file has now, then whatever follows (all of it for a stream
     // that cannot seek, or a file that grew meanwhile).
@@ -23,21 +22,11 @@ TextFileStatus ReadWholeFile(const std::filesystem::path& aFile, std::string& aT
         text.resize(static_cast<std::size_t>(size));
         in.read(text.data(), size);
         text.resize(static_cast<std::size_t>(in.gcount()));
-        if (in.bad()) {
-            return TextFileStatus::CANNOT_READ;
-        }
         in.clear();
     }
     text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return TextFileStatus::CANNOT_READ;
-    }
     aText = std::move(text);
-    return TextFileStatus::READ;
-}
-
-bool ReadTextFile(const std::filesystem::path& aFile, std::string& aText) {
-    return ReadWholeFile(aFile, aText) == TextFileStatus::READ;
+    return true;
 }
 
 } // namespace Engine

@@ -5,12 +5,7 @@
 
 namespace Engine {
 
-// How reading a whole file went.
-enum class TextFileStatus { READ, CANNOT_OPEN, CANNOT_READ };
-
-// The whole file's bytes into aText; aText is untouched unless the status is READ.
-TextFileStatus ReadWholeFile(const std::filesystem::path& aFile, std::string& aText);
-// The same; false when the file cannot be opened or read.
+// The whole file's bytes into aText; false (aText untouched) when it cannot be opened.
 bool ReadTextFile(const std::filesystem::path& aFile, std::string& aText);
 
 } // namespace Engine
