@@ -29,13 +29,20 @@ void EventDispatcher::Destroy() {
 }
 
 void EventDispatcher::Listeners::Compact() {
-    std::erase_if(entries, [](const GameEventDelegate& aEntry) { return aEntry.IsSilenced(); });
-    removedCount = 0;
-    // Erasing moved the entries that stay: index them afresh.
-    registered.clear();
+    // Erasing moves the entries that stay: their delegates learn their new index.
+    std::vector<std::size_t> newIndex(entries.size());
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        registered.emplace(entries[i], i);
+        newIndex[i] = kept;
+        if (!entries[i].IsSilenced()) {
+            entries[kept++] = entries[i];
+        }
     }
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(kept), entries.end());
+    for (auto& [handler, index] : registered) {
+        index = newIndex[index];
+    }
+    removedCount = 0;
 }
 
 void EventDispatcher::AddEventListener(const std::string& aEventType,
@@ -45,7 +52,7 @@ void EventDispatcher::AddEventListener(const std::string& aEventType,
         return;
     }
     listeners.registered.emplace(aGameEventHandler, listeners.entries.size());
-    listeners.entries.push_back(aGameEventHandler);
+    listeners.entries.push_back(aGameEventHandler.GetCall());
 }
 
 void EventDispatcher::RemoveEventListener(const std::string& aEventType,

@@ -50,7 +50,7 @@ private:
     // call has begun, so listeners added meanwhile may move the entries. A removed entry is
     // silenced, keeps its index while deliveries run, and leaves once enough have gathered.
     struct Listeners {
-        std::vector<GameEventDelegate> entries;
+        std::vector<GameEventDelegate::Call> entries;
         // The unremoved ones, with their index in entries.
         std::unordered_map<GameEventDelegate, std::size_t, DelegateHash> registered;
         std::size_t removedCount = 0;
