@@ -41,8 +41,7 @@ bool IsSelectable(const Engine::Component& aComponent, const Engine::Component* 
 
 template <class Button> void AutoViewer::Collect(const Engine::Scene& aScene) {
     for (Button* button : aScene.FindObjectsOfType<Button>(true)) {
-        _candidates.push_back(
-            {button, button->template GetComponent<Engine::Collider>(), &IsSelectable<Button>});
+        _candidates.push_back({button, button->template GetComponent<Engine::Collider>()});
     }
 }
 
@@ -55,23 +54,27 @@ void AutoViewer::RefreshButtons() {
     _candidates.clear();
     _targetIndex = kNone;
     Collect<GazeButton>(scene);
+    _textButtonsFrom = _candidates.size();
     Collect<GazeButtonText>(scene);
 }
 
-std::size_t AutoViewer::Choose(const Engine::Transform& aCamera) const {
-    const Engine::Component* current = _target.Get();
-    if (current && _targetIndex != kNone) {
-        const Candidate& target = _candidates[_targetIndex];
-        if (target.Button.Get() == current && target.IsSelectable(*current, current)) {
-            return _targetIndex;
-        }
+bool AutoViewer::IsSelectableAt(std::size_t aIndex, const Engine::Component* aCurrent) const {
+    const Engine::Component* button = _candidates[aIndex].Button.Get();
+    if (!button) {
+        return false;
     }
-    std::size_t chosen = kNone;
-    float nearest = std::numeric_limits<float>::max();
-    for (std::size_t i = 0; i < _candidates.size(); ++i) {
+    return aIndex < _textButtonsFrom ? IsSelectable<GazeButton>(*button, aCurrent)
+                                     : IsSelectable<GazeButtonText>(*button, aCurrent);
+}
+
+template <class Button>
+void AutoViewer::ConsiderRange(std::size_t aFrom, std::size_t aTo, const Engine::Transform& aCamera,
+                               std::size_t& aChosen, float& aNearest) const {
+    const Engine::Component* current = _target.Get();
+    for (std::size_t i = aFrom; i < aTo; ++i) {
         const Candidate& candidate = _candidates[i];
         const Engine::Component* button = candidate.Button.Get();
-        if (!button || !candidate.IsSelectable(*button, current)) {
+        if (!button || !IsSelectable<Button>(*button, current)) {
             continue;
         }
         float distance = button == current
@@ -79,11 +82,23 @@ std::size_t AutoViewer::Choose(const Engine::Transform& aCamera) const {
                              : glm::length(HeadControl::AnglesTowards(
                                                aCamera, AimPoint(*button, candidate.Aim.Get())) -
                                            _head.Angles());
-        if (distance < nearest) {
-            nearest = distance;
-            chosen = i;
+        if (distance < aNearest) {
+            aNearest = distance;
+            aChosen = i;
         }
     }
+}
+
+std::size_t AutoViewer::Choose(const Engine::Transform& aCamera) const {
+    const Engine::Component* current = _target.Get();
+    if (current && _targetIndex != kNone && _candidates[_targetIndex].Button.Get() == current &&
+        IsSelectableAt(_targetIndex, current)) {
+        return _targetIndex;
+    }
+    std::size_t chosen = kNone;
+    float nearest = std::numeric_limits<float>::max();
+    ConsiderRange<GazeButton>(0, _textButtonsFrom, aCamera, chosen, nearest);
+    ConsiderRange<GazeButtonText>(_textButtonsFrom, _candidates.size(), aCamera, chosen, nearest);
     return chosen;
 }
 

@@ -18,12 +18,10 @@ public:
     void Update(double aPlayerTime, float aSeconds) override;
 
 private:
-    // A gaze button with the collider it is aimed at, if it has one, and the selectability test
-    // of its class.
+    // A gaze button with the collider it is aimed at, if it has one.
     struct Candidate {
         Engine::Ref<Engine::Component> Button;
         Engine::Ref<Engine::Collider> Aim;
-        bool (*IsSelectable)(const Engine::Component& aButton, const Engine::Component* aCurrent);
     };
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
@@ -34,9 +32,16 @@ private:
     // The candidate to turn to: the current target while it stays selectable (it wins over
     // every other), else the selectable one nearest to the head's angles, or kNone.
     std::size_t Choose(const Engine::Transform& aCamera) const;
+    bool IsSelectableAt(std::size_t aIndex, const Engine::Component* aCurrent) const;
+    // Keeps in aChosen the selectable candidate in [aFrom, aTo) nearest to the head's angles
+    // (degrees in aNearest), all of them buttons of class Button.
+    template <class Button>
+    void ConsiderRange(std::size_t aFrom, std::size_t aTo, const Engine::Transform& aCamera,
+                       std::size_t& aChosen, float& aNearest) const;
 
     Engine::Ref<Engine::Component> _target;
     std::size_t _targetIndex = kNone;   // of _target in _candidates
     std::vector<Candidate> _candidates; // gaze buttons, then text gaze buttons, each in scene order
+    std::size_t _textButtonsFrom = 0;   // the index of the first text gaze button
     std::uint64_t _scannedVersion = 0;
 };
