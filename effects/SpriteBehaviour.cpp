@@ -211,6 +211,15 @@ Engine::Material& SpriteBehaviour::GetMaterial() const {
     return *_detachedMaterial;
 }
 
+SpriteBehaviour::SpriteBehaviour() {
+    SetUpdateIdle(true);
+}
+
+void SpriteBehaviour::SetMaskScrolling(bool aScrolling) {
+    _animatePaintDissolveMask = aScrolling;
+    SetUpdateIdle(!aScrolling);
+}
+
 void SpriteBehaviour::Update() {
     if (!_animatePaintDissolveMask) {
         return;
@@ -402,7 +411,7 @@ void SpriteBehaviour::ShowPaint(bool aAnimated) {
         SetHueCycleSpeed(HueCycleGoalSpeed, 1.0f);
     }
     if (PaintCloudAnimation) {
-        _animatePaintDissolveMask = true;
+        SetMaskScrolling(true);
     }
     if (!aAnimated) {
         SetPaintAppear(1.0f);
@@ -427,7 +436,7 @@ void SpriteBehaviour::HidePaint(bool aAnimated) {
     if (!aAnimated) {
         SetPaintAppear(0.0f);
         if (PaintCloudAnimation) {
-            _animatePaintDissolveMask = false;
+            SetMaskScrolling(false);
         }
         return;
     }
@@ -435,7 +444,7 @@ void SpriteBehaviour::HidePaint(bool aAnimated) {
                              PaintHideDuration)
                       .OnComplete([this] {
                           if (PaintCloudAnimation) {
-                              _animatePaintDissolveMask = false;
+                              SetMaskScrolling(false);
                           }
                       });
 }

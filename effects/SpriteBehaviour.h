@@ -168,12 +168,14 @@ public:
     // The sprite's own material instance (the sprite renderer's).
     Engine::Material& GetMaterial() const;
 
+    SpriteBehaviour(); // idle until its paint mask scrolls
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
 
 private:
     static void LookUpParameterIds();
+    void SetMaskScrolling(bool aScrolling); // Update only scrolls the paint mask
     void LoadMaterial();
     void SetRendererEnabled(bool aEnabled);
     void MoveToAppearOrigin();

@@ -32,6 +32,15 @@ void AudioSource::Report(const char* aAction) const {
     }
 }
 
+AudioSource::AudioSource() {
+    SetUpdateIdle(true);
+}
+
+void AudioSource::SetPlaying(bool aPlaying) {
+    _playing = aPlaying;
+    SetUpdateIdle(!aPlaying);
+}
+
 bool AudioSource::IsLooping() const {
     return Loop || (Clip && Clip->Loop);
 }
@@ -55,7 +64,7 @@ void AudioSource::Update() {
         _playhead = std::fmod(_playhead, length);
         return;
     }
-    _playing = false;
+    SetPlaying(false);
     _playhead = 0.0f;
     Report("end");
 }
@@ -69,7 +78,7 @@ void AudioSource::Play() {
     if (!_paused) {
         _playhead = 0.0f;
     }
-    _playing = true;
+    SetPlaying(true);
     _paused = false;
     Report("play");
 }
@@ -78,7 +87,7 @@ void AudioSource::Pause() {
     if (!_playing) {
         return;
     }
-    _playing = false;
+    SetPlaying(false);
     _paused = true;
     Report("pause");
 }
@@ -87,7 +96,7 @@ void AudioSource::Stop() {
     if (!_playing && !_paused) {
         return;
     }
-    _playing = false;
+    SetPlaying(false);
     _paused = false;
     _playhead = 0.0f;
     Report("stop");

@@ -20,6 +20,7 @@ public:
     float SpatialBlend = 0.0f; // 0 = flat, 1 = fully positional
     float MinDistance = 1.0f;  // metres; full volume inside it
 
+    AudioSource(); // idle until it plays
     void Awake() override;
     void Update() override;
 
@@ -37,6 +38,7 @@ public:
 
 private:
     void Report(const char* aAction) const;
+    void SetPlaying(bool aPlaying); // Update only advances a playing source
 
     bool _playing = false;
     bool _paused = false;

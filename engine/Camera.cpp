@@ -25,7 +25,7 @@ void Camera::OnDestroy() {
 
 Camera* Camera::Main() {
     for (Camera* camera : gCameras) {
-        if (camera->IsActiveAndEnabled()) {
+        if (camera->Enabled && camera->GetGameObject().ActiveInHierarchy()) {
             return camera;
         }
     }

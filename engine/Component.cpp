@@ -2,6 +2,7 @@
 
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
 
 namespace Engine {
 
@@ -17,6 +18,16 @@ const std::string& Component::Name() const {
 
 std::string Component::TypeName() const {
     return ComponentRegistry::TypeNameOf(*this);
+}
+
+void Behaviour::SetUpdateIdle(bool aIdle) {
+    if (_updateIdle == aIdle) {
+        return;
+    }
+    _updateIdle = aIdle;
+    if (_updateSlot != kNoSlot) {
+        GetGameObject().GetScene().MarkUpdateIdle(_updateSlot, aIdle);
+    }
 }
 
 bool Behaviour::IsActiveAndEnabled() const {

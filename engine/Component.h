@@ -71,10 +71,17 @@ public:
     enum FrameSteps : unsigned char { UPDATE_STEP = 1, LATE_UPDATE_STEP = 2 };
     void SetFrameSteps(unsigned char aSteps) { _frameSteps = aSteps; }
 
+protected:
+    // While idle the scene does not call Update. For a class whose Update has nothing to do
+    // until one of its own operations says otherwise: that operation clears the flag, and
+    // Update runs again in its place in the order, in this very frame if its turn has not come.
+    void SetUpdateIdle(bool aIdle);
+
 private:
     friend class Scene;
     static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
     bool _hasStarted = false;
+    bool _updateIdle = false;
     unsigned char _frameSteps = UPDATE_STEP | LATE_UPDATE_STEP;
     // Positions in the scene's step lists, so that forgetting a behaviour costs O(1).
     std::size_t _updateSlot = kNoSlot;

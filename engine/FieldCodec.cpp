@@ -92,6 +92,26 @@ std::string JsonTypeName(const nlohmann::json& aValue) {
     return aValue.is_array() ? "an array" : "an object";
 }
 
+void SceneReadContext::NoteObject(GameObject& aObject, const std::string& aPath,
+                                  const std::string& aPointer) {
+    ObjectsByPath.try_emplace(aPath, PathObjects{&aObject, {}})
+        .first->second.Pointers.push_back(aPointer);
+    NameHasSlash = NameHasSlash || aObject.GetName().find('/') != std::string::npos;
+}
+
+GameObject* SceneReadContext::FindObject(const std::string& aPath) const {
+    if (NameHasSlash) {
+        return TargetScene.Find(aPath);
+    }
+    const PathObjects* objects = ObjectsAt(aPath);
+    return objects ? objects->First : nullptr;
+}
+
+const SceneReadContext::PathObjects* SceneReadContext::ObjectsAt(const std::string& aPath) const {
+    auto found = ObjectsByPath.find(aPath);
+    return found == ObjectsByPath.end() ? nullptr : &found->second;
+}
+
 GameObject& ResolveObjectRef(const nlohmann::json& aValue, SceneReadContext& aContext,
                              const std::string& aPointer) {
     if (!aValue.is_object() || !aValue.contains("ref") || !aValue["ref"].is_string()) {
@@ -106,15 +126,15 @@ GameObject& ResolveObjectRef(const nlohmann::json& aValue, SceneReadContext& aCo
         }
     }
     std::string path = aValue["ref"].get<std::string>();
-    GameObject* object = aContext.TargetScene.Find(path);
+    GameObject* object = aContext.FindObject(path);
     if (!object) {
         throw SceneValueError(aPointer + "/ref", "no object at path \"" + path + "\"");
     }
-    auto sharing = aContext.ObjectPointers.find(path);
-    if (sharing != aContext.ObjectPointers.end() && sharing->second.size() > 1) {
+    const auto* sharing = aContext.ObjectsAt(path);
+    if (sharing && sharing->Pointers.size() > 1) {
         throw SceneValueError(aPointer + "/ref",
                               "the path \"" + path + "\" is ambiguous: the objects at " +
-                                  sharing->second[0] + " and " + sharing->second[1] +
+                                  sharing->Pointers[0] + " and " + sharing->Pointers[1] +
                                   " both have it; rename one of them");
     }
     return *object;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -41,9 +42,20 @@ struct SceneReadContext {
     AssetCatalogue& Assets;
     // Finds a registered component type on an object, by its registered name.
     std::function<Component*(GameObject&, const std::string&)> FindComponentByType;
-    // Object path -> the JSON pointers of the objects at it; more than one makes a reference
-    // to that path ambiguous.
-    std::map<std::string, std::vector<std::string>> ObjectPointers;
+    // The objects at one path: the first of them, and the JSON pointers of all; more than one
+    // makes a reference to that path ambiguous.
+    struct PathObjects {
+        GameObject* First;
+        std::vector<std::string> Pointers;
+    };
+    // By object path, so that a reference costs no walk over the roots. A name with a "/"
+    // makes paths mean something else to Scene::Find: then it finds the object.
+    std::unordered_map<std::string, PathObjects> ObjectsByPath;
+    bool NameHasSlash = false;
+
+    void NoteObject(GameObject& aObject, const std::string& aPath, const std::string& aPointer);
+    GameObject* FindObject(const std::string& aPath) const;
+    const PathObjects* ObjectsAt(const std::string& aPath) const;
 };
 
 // Reads one JSON value into a field. Specialised per field type below; a type with no

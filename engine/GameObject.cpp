@@ -6,6 +6,8 @@
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 
+#include <algorithm>
+
 namespace Engine {
 
 GameObject::GameObject(std::string aName, Scene& aScene, std::unique_ptr<Transform> aTransform)
@@ -58,8 +60,18 @@ Component& GameObject::AttachComponent(std::unique_ptr<Component> aComponent) {
 }
 
 void GameObject::DetachFromScene() {
-    if (!_transform->Parent()) {
-        std::erase(_scene->_roots, this);
+    if (_transform->Parent()) {
+        return;
+    }
+    // An object made with a parent is a root only since a moment ago, at the end; a root
+    // destroyed goes in hierarchy order, from the front.
+    auto& roots = _scene->_roots;
+    if (!roots.empty() && roots.back() == this) {
+        roots.pop_back();
+        return;
+    }
+    if (auto found = std::find(roots.begin(), roots.end(), this); found != roots.end()) {
+        roots.erase(found);
     }
 }
 

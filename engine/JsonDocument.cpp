@@ -371,6 +371,11 @@ private:
         }
     }
 
+    static bool IsPlainStringByte(char aByte) {
+        const auto byte = static_cast<unsigned char>(aByte);
+        return byte >= 0x20 && byte < 0x80 && aByte != '"' && aByte != '\\';
+    }
+
     std::string ParseString() {
         Advance();
         std::string value;
@@ -389,6 +394,17 @@ private:
             }
             if (static_cast<unsigned char>(c) < 0x20) {
                 FailExpected("no raw control character in a string (write it as an escape)");
+            }
+            // A run of plain ASCII, appended at once; it holds no line break.
+            std::size_t end = _at;
+            while (end < _text.size() && IsPlainStringByte(_text[end])) {
+                ++end;
+            }
+            if (end > _at) {
+                value.append(_text, _at, end - _at);
+                _column += static_cast<int>(end - _at);
+                _at = end;
+                continue;
             }
             std::size_t length = Utf8SequenceLength();
             if (length == 0) {

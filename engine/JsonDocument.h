@@ -31,6 +31,7 @@ public:
                                                  std::string& aError);
 
     const nlohmann::json& Root() const { return _root; }
+    const std::string& Text() const { return _text; } // as parsed
     // Where the value at a JSON pointer ("/objects/3/name") starts; the nearest enclosing value
     // for a pointer that names nothing.
     Position PositionOf(const std::string& aPointer) const;

@@ -54,7 +54,19 @@ const std::string& Material::PropertyName(int aId) {
     return names[static_cast<std::size_t>(aId)];
 }
 
+namespace {
+// Ids that PropertyToID handed out get a slot in a material; any other is found by search.
+bool IsInterned(int aId) {
+    return aId >= 0 && static_cast<std::size_t>(aId) < Names().names.size();
+}
+} // namespace
+
 Material::Property* Material::FindProperty(int aId) {
+    const auto id = static_cast<std::size_t>(aId);
+    if (aId >= 0 && id < _slots.size() && _slots[id] != 0) {
+        return &_properties[_slots[id] - 1];
+    }
+    // Not there, or an id that PropertyToID never gave (no slot).
     auto it = std::find_if(_properties.begin(), _properties.end(),
                            [aId](const Property& p) { return p.Id == aId; });
     return it == _properties.end() ? nullptr : &*it;
@@ -69,6 +81,13 @@ Material::Property& Material::Ensure(int aId) {
         return *found;
     }
     _properties.push_back(Property{aId, glm::vec4(0.0f), nullptr});
+    if (IsInterned(aId)) {
+        const auto id = static_cast<std::size_t>(aId);
+        if (id >= _slots.size()) {
+            _slots.resize(id + 1, 0);
+        }
+        _slots[id] = _properties.size();
+    }
     return _properties.back();
 }
 

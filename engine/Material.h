@@ -72,7 +72,9 @@ private:
     const Property* FindProperty(int aId) const;
     Property& Ensure(int aId);
 
-    std::vector<Property> _properties;
+    std::vector<Property> _properties; // in the order they were added
+    // By interned id: the property's index in _properties plus 1, or 0 when it has none.
+    std::vector<std::size_t> _slots;
 };
 
 } // namespace Engine

@@ -5,8 +5,13 @@
 #include "engine/Routine.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace Engine {
+
+namespace {
+constexpr std::size_t kBitsPerWord = 64;
+} // namespace
 
 Scene::Scene() = default;
 
@@ -62,6 +67,10 @@ void Scene::Awaken(Component& aComponent) {
         if (behaviour->_frameSteps & Behaviour::UPDATE_STEP) {
             behaviour->_updateSlot = _updaters.size();
             _updaters.push_back(behaviour);
+            if (_busyUpdaters.size() * kBitsPerWord < _updaters.size()) {
+                _busyUpdaters.push_back(0);
+            }
+            MarkUpdateIdle(behaviour->_updateSlot, behaviour->_updateIdle);
         }
         if (behaviour->_frameSteps & Behaviour::LATE_UPDATE_STEP) {
             behaviour->_lateUpdateSlot = _lateUpdaters.size();
@@ -100,34 +109,34 @@ void Scene::QueueStart(Behaviour& aBehaviour) {
     _pendingStartsMayRun = true;
 }
 
+bool Scene::WaitingOnEnabledMayStart() const {
+    return std::any_of(_waitingOnEnabled.begin(), _waitingOnEnabled.end(), [&](std::size_t aSlot) {
+        const Behaviour* behaviour = _pendingStarts[aSlot];
+        return behaviour && behaviour->Enabled && behaviour->GetGameObject().ActiveInHierarchy();
+    });
+}
+
 void Scene::RunPendingStarts() {
-    if (!_pendingStartsMayRun) {
-        return;
-    }
-    // A pass that starts nothing would leave the list as it is.
-    auto ready = [](const Behaviour* aBehaviour) {
-        return aBehaviour && aBehaviour->IsActiveAndEnabled();
-    };
-    if (std::none_of(_pendingStarts.begin(), _pendingStarts.end(), ready)) {
-        _pendingStartsMayRun =
-            std::any_of(_pendingStarts.begin(), _pendingStarts.end(), [](const Behaviour* b) {
-                return b && b->GetGameObject().ActiveInHierarchy();
-            });
+    // Since the last full look nothing was queued and no activity changed: only a parked
+    // behaviour on an active object can have become ready, by its Enabled flag.
+    if (!_pendingStartsMayRun && !WaitingOnEnabledMayStart()) {
         return;
     }
     _pendingStartsMayRun = false;
+    _waitingOnEnabled.clear();
     _startsInProgress.swap(_pendingStarts);
     _pendingStarts.clear();
-    bool waitsOnEnabled = false;
     for (std::size_t i = 0; i < _startsInProgress.size(); ++i) {
         Behaviour* behaviour = _startsInProgress[i];
         if (!behaviour) {
             continue;
         }
         if (!behaviour->IsActiveAndEnabled()) {
-            // Parked: an activity change or a new behaviour sets _pendingStartsMayRun again.
-            // Nothing reports a change of Enabled, so one waiting on it is looked at each frame.
-            waitsOnEnabled = waitsOnEnabled || behaviour->GetGameObject().ActiveInHierarchy();
+            // Parked: an activity change or a new behaviour sets _pendingStartsMayRun again;
+            // nothing reports a change of Enabled, so those are looked at every frame.
+            if (behaviour->GetGameObject().ActiveInHierarchy()) {
+                _waitingOnEnabled.push_back(_pendingStarts.size());
+            }
             behaviour->_pendingStartSlot = _pendingStarts.size();
             _pendingStarts.push_back(behaviour);
             continue;
@@ -137,7 +146,6 @@ void Scene::RunPendingStarts() {
         RunStep(*behaviour, "before-first-frame step", [&] { behaviour->Start(); });
     }
     _startsInProgress.clear();
-    _pendingStartsMayRun = _pendingStartsMayRun || waitsOnEnabled;
 }
 
 namespace {
@@ -148,13 +156,33 @@ bool ShouldStep(const Behaviour* aBehaviour) {
 }
 } // namespace
 
+void Scene::MarkUpdateIdle(std::size_t aSlot, bool aIdle) {
+    const std::uint64_t bit = std::uint64_t{1} << (aSlot % kBitsPerWord);
+    std::uint64_t& word = _busyUpdaters[aSlot / kBitsPerWord];
+    word = aIdle ? word & ~bit : word | bit;
+}
+
 void Scene::RunUpdates() {
+    // Behaviours that join during the pass wait for the next frame; the busy bits are read
+    // afresh at every step, so that a behaviour woken by an earlier one runs in its turn.
     const std::size_t count = _updaters.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    std::size_t i = 0;
+    while (i < count) {
+        const std::size_t word = i / kBitsPerWord;
+        const std::uint64_t busy = _busyUpdaters[word] & (~std::uint64_t{0} << (i % kBitsPerWord));
+        if (busy == 0) {
+            i = (word + 1) * kBitsPerWord;
+            continue;
+        }
+        i = word * kBitsPerWord + static_cast<std::size_t>(std::countr_zero(busy));
+        if (i >= count) {
+            break;
+        }
         Behaviour* behaviour = _updaters[i];
         if (ShouldStep(behaviour)) {
             RunStep(*behaviour, "per-frame step", [&] { behaviour->Update(); });
         }
+        ++i;
     }
 }
 
@@ -280,8 +308,15 @@ void Scene::CompactStepLists() {
         }
     };
     compact(_updaters, &Behaviour::_updateSlot);
+    _busyUpdaters.assign((_updaters.size() + kBitsPerWord - 1) / kBitsPerWord, 0);
+    for (const Behaviour* behaviour : _updaters) {
+        MarkUpdateIdle(behaviour->_updateSlot, behaviour->_updateIdle);
+    }
     compact(_lateUpdaters, &Behaviour::_lateUpdateSlot);
     compact(_pendingStarts, &Behaviour::_pendingStartSlot);
+    // The waiting slots moved: the next frame looks at every pending behaviour again.
+    _waitingOnEnabled.clear();
+    _pendingStartsMayRun = true;
     _hasForgotten = false;
 }
 

@@ -59,6 +59,8 @@ public:
     void FlushDestroyed();
     // An object's activity in the hierarchy changed: parked behaviours may start now.
     void OnActivityChanged() { _pendingStartsMayRun = true; }
+    // The behaviour in aSlot of the per-frame list became idle or busy (Behaviour::SetUpdateIdle).
+    void MarkUpdateIdle(std::size_t aSlot, bool aIdle);
     // Destroys every object (destruction steps in hierarchy order); the scene is empty after.
     void DestroyAll();
 
@@ -83,6 +85,7 @@ private:
     void Forget(Component& aComponent);
     std::unique_ptr<GameObject> TakeObject(GameObject& aObject);
     void QueueStart(Behaviour& aBehaviour);
+    bool WaitingOnEnabledMayStart() const;
     void CompactStepLists();
 
     static inline std::uint64_t gComponentsVersions = 0;
@@ -92,12 +95,16 @@ private:
     std::vector<GameObject*> _roots;
     // Creation order; a forgotten behaviour leaves nullptr until the end of the frame.
     std::vector<Behaviour*> _updaters;
+    // Bit i of word i / 64: _updaters[i] is busy. Idle ones are skipped without a look.
+    std::vector<std::uint64_t> _busyUpdaters;
     std::vector<Behaviour*> _lateUpdaters;
     std::vector<Behaviour*> _pendingStarts;
     std::vector<Behaviour*> _startsInProgress; // kept for its capacity
-    // Cleared when every pending behaviour waits for an inactive object: nothing can start
-    // until an object's activity changes or a new behaviour queues.
+    // Cleared by a look at every pending behaviour; set again when an object's activity
+    // changes or a new behaviour queues. Between the two only those waiting on their Enabled
+    // flag (slots in _pendingStarts, their object active) can become ready.
     bool _pendingStartsMayRun = false;
+    std::vector<std::size_t> _waitingOnEnabled;
     bool _hasForgotten = false;
     std::vector<Ref<GameObject>> _objectsToDestroy;
     std::vector<Ref<Component>> _componentsToDestroy;

@@ -2,13 +2,34 @@
 
 #include "engine/ComponentRegistry.h"
 #include "engine/JsonDocument.h"
+#include "engine/ProcessState.h"
 #include "engine/RectTransform.h"
+#include "engine/TextFile.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace Engine {
 
 namespace {
+// The scene file read last, parsed: a reload of a file whose bytes are unchanged (the story's
+// end above all) reads it without parsing it again.
+struct LastParsedScene {
+    std::filesystem::path File;
+    std::optional<JsonDocument> Document;
+};
+LastParsedScene gLastParsed;
+const bool kReset = ProcessState::OnReset([] { gLastParsed = {}; });
+
+const JsonDocument* ParsedScene(const std::filesystem::path& aFile) {
+    std::string text;
+    if (!gLastParsed.Document || gLastParsed.File != aFile || !ReadTextFile(aFile, text) ||
+        text != gLastParsed.Document->Text()) {
+        return nullptr;
+    }
+    return &*gLastParsed.Document;
+}
+
 const std::vector<std::string> kSceneKeys = {"name", "assets", "objects"};
 const std::vector<std::string> kObjectKeys = {"name",     "layer", "active",     "position",
                                               "rotation", "scale", "components", "children"};
@@ -48,9 +69,11 @@ const nlohmann::json* Member(const nlohmann::json& aObject, const char* aKey) {
 class Builder {
 public:
     Builder(Scene& aScene, const std::vector<SceneOverride>& aOverrides)
-        : _scene(aScene),
-          _overrides(aOverrides), _context{
-                                      aScene, AssetCatalogue::Current(), FindComponentByType, {}} {}
+        : _scene(aScene), _overrides(aOverrides), _context{aScene,
+                                                           AssetCatalogue::Current(),
+                                                           FindComponentByType,
+                                                           {},
+                                                           false} {}
 
     void Build(const nlohmann::json& aRoot) {
         if (!aRoot.is_object()) {
@@ -112,7 +135,7 @@ private:
         }
         GameObject& object =
             _scene.CreateObject(name->get<std::string>(), aParent, IsRectTransform(aObject));
-        _context.ObjectPointers[object.Path()].push_back(aPointer);
+        _context.NoteObject(object, object.Path(), aPointer);
         ReadObjectValues(aObject, object, aPointer);
         if (const nlohmann::json* components = Member(aObject, "components")) {
             if (!components->is_array()) {
@@ -306,10 +329,15 @@ bool SceneOverride::Parse(const std::string& aText, SceneOverride& aOut, std::st
 
 SceneReader::Result SceneReader::ReadFile(const std::filesystem::path& aFile,
                                           const std::vector<SceneOverride>& aOverrides) {
-    std::string syntaxError;
-    auto document = JsonDocument::ParseFile(aFile, syntaxError);
+    const JsonDocument* document = ParsedScene(aFile);
     if (!document) {
-        return {nullptr, "scene " + aFile.string() + ": " + syntaxError};
+        std::string syntaxError;
+        auto parsed = JsonDocument::ParseFile(aFile, syntaxError);
+        if (!parsed) {
+            return {nullptr, "scene " + aFile.string() + ": " + syntaxError};
+        }
+        gLastParsed = {aFile, std::move(parsed)};
+        document = &*gLastParsed.Document;
     }
     Result result = Read(*document, aFile.string(), aFile.parent_path(), aOverrides);
     if (result.LoadedScene) {

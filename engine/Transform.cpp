@@ -118,7 +118,12 @@ glm::vec3 Transform::Right() const {
 }
 
 void Transform::LookAt(const glm::vec3& aWorldPoint) {
-    glm::vec3 direction = aWorldPoint - Position();
+    // The parent's pose once, for the position and for the rotation: what Position() and
+    // _parent->Rotation() would give.
+    const WorldCache* parent = _parent ? &_parent->World() : nullptr;
+    const glm::vec3 position =
+        parent ? glm::vec3(parent->Matrix * glm::vec4(LocalPosition, 1.0f)) : LocalPosition;
+    glm::vec3 direction = aWorldPoint - position;
     if (glm::length(direction) < 1e-6f) {
         return;
     }
@@ -128,8 +133,19 @@ void Transform::LookAt(const glm::vec3& aWorldPoint) {
         float pitch = -std::asin(std::clamp(direction.y, -1.0f, 1.0f));
         _lookDirection = direction;
         _lookRotation = EulerToQuat(glm::degrees(glm::vec3(pitch, yaw, 0.0f)));
+        _lookLocalValid = false;
     }
-    SetRotation(_lookRotation);
+    if (!parent) {
+        SetRotation(_lookRotation);
+        return;
+    }
+    // What SetRotation would compute, reused while the parent keeps its rotation.
+    if (!_lookLocalValid || !SameBits(parent->Rotation, _lookParentRotation)) {
+        _lookParentRotation = parent->Rotation;
+        _lookLocalRotation = glm::normalize(glm::inverse(parent->Rotation) * _lookRotation);
+        _lookLocalValid = true;
+    }
+    LocalRotation = _lookLocalRotation;
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& aLocalPoint) const {

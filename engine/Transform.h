@@ -79,6 +79,10 @@ private:
     // Euler conversion.
     glm::vec3 _lookDirection{0.0f};
     glm::quat _lookRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // The local rotation that gives _lookRotation under a parent of _lookParentRotation.
+    glm::quat _lookParentRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat _lookLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool _lookLocalValid = false;
 };
 
 } // namespace Engine

@@ -76,7 +76,15 @@ struct Motion {
     bool Active = true;
     bool HasTarget = false;
     bool HasOnUpdate = false;
+    // Started, a float field, one cycle of a positive duration, no target and no update step:
+    // stepped by StepPlainField. Kept by NotePlainness whenever one of those changes.
+    bool Plain = false;
 };
+
+void NotePlainness(Motion& aMotion) {
+    aMotion.Plain = aMotion.Started && aMotion.Field && aMotion.Loops == 1 &&
+                    aMotion.Duration > 0.0f && !aMotion.HasTarget && !aMotion.HasOnUpdate;
+}
 } // namespace
 
 // The parts of a tween that the stepping pass reads only for tweens that have them.
@@ -234,6 +242,7 @@ void Step(Motion& aMotion, float aDelta) {
             return;
         }
         aMotion.Started = true;
+        NotePlainness(aMotion);
         aMotion.Elapsed -= aMotion.Delay;
         ReadStart(aMotion);
     }
@@ -277,6 +286,22 @@ void StepGuarded(Motion& aMotion, long aFrame, float aDelta) {
     }
 }
 
+// Step and Write for a plain motion that does not complete in this step, without the cases
+// it cannot have (a single cycle has leg 0 and runs forwards). False, changing nothing, when
+// the step completes the tween: StepGuarded does that.
+inline bool TryStepPlainField(Motion& aMotion, long aFrame, float aDelta) {
+    const double elapsed = aMotion.Elapsed + (aMotion.SteppedFrame == aFrame ? 0.0f : aDelta);
+    const float duration = aMotion.Duration;
+    if (elapsed + kTimeEpsilon >= static_cast<double>(duration)) {
+        return false;
+    }
+    aMotion.SteppedFrame = aFrame;
+    aMotion.Elapsed = elapsed;
+    const auto fraction = static_cast<float>(std::clamp(elapsed / duration, 0.0, 1.0));
+    *aMotion.Field = Interpolate(aMotion.Start, aMotion.End, Evaluate(aMotion.Easing, fraction));
+    return true;
+}
+
 } // namespace
 
 Tween* TweenHandle::Get() const {
@@ -294,6 +319,19 @@ bool TweenHandle::IsActive() const {
     return tween && MotionOf(*tween).Active && !tween->HasDeadTarget();
 }
 
+bool TweenHandle::Restart() {
+    Tween* tween = Get();
+    if (!tween || gUpdating || !IsActive()) {
+        return false;
+    }
+    Motion& motion = MotionOf(*tween);
+    motion.Elapsed = 0.0;
+    motion.Started = false;
+    motion.Plain = false;
+    motion.SteppedFrame = Time::FrameCount();
+    return true;
+}
+
 TweenHandle& TweenHandle::SetDelay(float aSeconds) {
     if (Tween* tween = Get()) {
         MotionOf(*tween).Delay = std::max(0.0f, aSeconds);
@@ -306,6 +344,7 @@ TweenHandle& TweenHandle::SetLoops(int aCount, LoopType aType) {
         Motion& motion = MotionOf(*tween);
         motion.Loops = aCount < 0 ? -1 : std::max(1, aCount);
         motion.Loop = aType;
+        NotePlainness(motion);
     }
     return *this;
 }
@@ -319,7 +358,9 @@ TweenHandle& TweenHandle::SetEase(Ease aEase) {
 
 TweenHandle& TweenHandle::OnUpdate(std::function<void()> aOnUpdate) {
     if (Tween* tween = Get()) {
-        MotionOf(*tween).HasOnUpdate = static_cast<bool>(aOnUpdate);
+        Motion& motion = MotionOf(*tween);
+        motion.HasOnUpdate = static_cast<bool>(aOnUpdate);
+        NotePlainness(motion);
         tween->OnUpdate = std::move(aOnUpdate);
     }
     return *this;
@@ -334,7 +375,9 @@ TweenHandle& TweenHandle::OnComplete(std::function<void()> aOnComplete) {
 
 TweenHandle& TweenHandle::SetTarget(const Object& aTarget) {
     if (Tween* tween = Get()) {
-        MotionOf(*tween).HasTarget = true;
+        Motion& motion = MotionOf(*tween);
+        motion.HasTarget = true;
+        NotePlainness(motion);
         tween->Target = &aTarget;
         tween->TargetAlive = aTarget.AliveToken();
     }
@@ -404,7 +447,7 @@ void Tweens::Update() {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < gOrder.size(); ++i) {
         Motion& motion = gOrder[i];
-        if (motion.Active) {
+        if (motion.Active && !(motion.Plain && TryStepPlainField(motion, frame, delta))) {
             StepGuarded(motion, frame, delta);
         }
         if (!motion.Active) {

@@ -37,6 +37,10 @@ public:
     void Kill();
     // True from creation, through the delay, until the tween completes or is killed or dropped.
     bool IsActive() const;
+    // Runs an active tween again as if it were made now with the same options (its delay, then
+    // its start value read anew), keeping its place in the stepping order. False, changing
+    // nothing, for a tween that is not active or during Tweens::Update(): make a new one then.
+    bool Restart();
 
     TweenHandle& SetDelay(float aSeconds); // scaled seconds before the start; default 0
     // Cycles (legs for YOYO: 2 is there and back); -1 or less endless; 0 counts as 1.

@@ -29,13 +29,20 @@ void EventDispatcher::Destroy() {
 }
 
 void EventDispatcher::Listeners::Compact() {
-    std::erase_if(entries, [](const Entry& aEntry) { return aEntry.removed; });
-    removedCount = 0;
-    // Erasing moved the entries that stay: index them afresh.
-    registered.clear();
+    // Erasing moves the entries that stay: their delegates learn their new index.
+    std::vector<std::size_t> newIndex(entries.size());
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        registered.emplace(entries[i].handler, i);
+        newIndex[i] = kept;
+        if (!entries[i].IsSilenced()) {
+            entries[kept++] = entries[i];
+        }
     }
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(kept), entries.end());
+    for (auto& [handler, index] : registered) {
+        index = newIndex[index];
+    }
+    removedCount = 0;
 }
 
 void EventDispatcher::AddEventListener(const std::string& aEventType,
@@ -45,7 +52,7 @@ void EventDispatcher::AddEventListener(const std::string& aEventType,
         return;
     }
     listeners.registered.emplace(aGameEventHandler, listeners.entries.size());
-    listeners.entries.push_back(Entry{aGameEventHandler});
+    listeners.entries.push_back(aGameEventHandler.GetCall());
 }
 
 void EventDispatcher::RemoveEventListener(const std::string& aEventType,
@@ -59,7 +66,7 @@ void EventDispatcher::RemoveEventListener(const std::string& aEventType,
     if (entry == listeners.registered.end()) {
         return;
     }
-    listeners.entries[entry->second].removed = true;
+    listeners.entries[entry->second].Silence();
     listeners.registered.erase(entry);
     ++listeners.removedCount;
     // Amortised: a removal costs O(1) however many listeners the event has.
@@ -94,10 +101,7 @@ void EventDispatcher::DispatchEvent(const std::string& aEventType, const std::an
         }
     } scope(listeners);
     for (std::size_t i = 0; i < count; ++i) {
-        const Entry& entry = listeners.entries[i];
-        if (!entry.removed) {
-            entry.handler(aEventType, aData);
-        }
+        listeners.entries[i](aEventType, aData);
     }
 }
 

@@ -42,19 +42,15 @@ public:
     std::size_t ListenerCount() const;
 
 private:
-    struct Entry {
-        GameEventDelegate handler;
-        bool removed = false;
-    };
     struct DelegateHash {
         std::size_t operator()(const GameEventDelegate& aHandler) const { return aHandler.Hash(); }
     };
     // The listeners of one event in registration order. A delivery walks by index up to the
     // count it began with, so it needs no copy; a delegate reads nothing of its entry once its
     // call has begun, so listeners added meanwhile may move the entries. A removed entry is
-    // marked, keeps its index while deliveries run, and leaves once enough have gathered.
+    // silenced, keeps its index while deliveries run, and leaves once enough have gathered.
     struct Listeners {
-        std::vector<Entry> entries;
+        std::vector<GameEventDelegate::Call> entries;
         // The unremoved ones, with their index in entries.
         std::unordered_map<GameEventDelegate, std::size_t, DelegateHash> registered;
         std::size_t removedCount = 0;

@@ -53,11 +53,19 @@ void ProgressBar::FadeOut() {
 }
 
 void ProgressBar::FadeTo(float aOpacity) {
-    _fadeTween.Kill();
     // Already there: a tween would only write the same value again, every gaze miss.
     if (_opacity == aOpacity) {
+        _fadeTween.Kill();
         return;
     }
+    // The same fade asked for again (every frame while the gaze misses): it starts over, as a
+    // new one would, without a new tween.
+    if (aOpacity == _fadeEnd && FadeDuration == _fadeDuration && _fadeTween.Restart()) {
+        return;
+    }
+    _fadeTween.Kill();
+    _fadeEnd = aOpacity;
+    _fadeDuration = FadeDuration;
     _fadeTween =
         Engine::Tweens::To(std::function<float()>([this] { return _opacity; }),
                            std::function<void(float)>([this](float aValue) { SetOpacity(aValue); }),

@@ -35,5 +35,7 @@ private:
     float _progress = 0.0f;
     float _opacity = 0.0f;
     Engine::TweenHandle _fadeTween;
+    float _fadeEnd = 0.0f;      // of _fadeTween
+    float _fadeDuration = 0.0f; // of _fadeTween, seconds
     Engine::Ref<Engine::MeshRenderer> _meshRenderer;
 };

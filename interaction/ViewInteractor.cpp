@@ -14,6 +14,7 @@
 #include "interaction/ProgressBar.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace Korvel::VRVideo::View::Interaction {
@@ -120,6 +121,12 @@ void ViewInteractor::Update() {
 
 void ViewInteractor::ComputeGazeAngles() {
     const glm::vec3 d = GetTransform().Forward();
+    // Bit for bit: a head at rest keeps its angles without the trigonometry.
+    if (_hasGazeAngles && std::memcmp(&d, &_gazeDirection, sizeof d) == 0) {
+        return;
+    }
+    _hasGazeAngles = true;
+    _gazeDirection = d;
     _theta = std::acos(d.y / glm::length(d));
     float azimuth = std::atan2(d.x, d.z);
     if (azimuth < 0.0f) {

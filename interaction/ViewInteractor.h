@@ -3,6 +3,8 @@
 #include "engine/Component.h"
 #include "engine/Ref.h"
 
+#include <glm/vec3.hpp>
+
 #include <any>
 #include <cstddef>
 #include <functional>
@@ -72,6 +74,8 @@ private:
     std::size_t _selectedSubscription = 0;
     float _theta = 0.0f;
     float _phi = 0.0f;
+    glm::vec3 _gazeDirection{0.0f}; // that _theta and _phi were computed from
+    bool _hasGazeAngles = false;
     bool _spatialInFocus = false;
     bool _overlayInFocus = false;
     double _rayQueryTimestamp = 0.0;

@@ -7,7 +7,6 @@
 #include "interaction/GazeButtonText.h"
 
 #include <limits>
-#include <type_traits>
 
 using Korvel::VRVideo::ButtonStatesEnum;
 using Korvel::VRVideo::View::Interaction::GazeButton;
@@ -24,23 +23,25 @@ glm::vec3 AimPoint(const Engine::Component& aTarget, const Engine::Collider* aCo
 }
 
 template <class Button>
-bool IsSelectable(const Button& aButton, const Engine::Component* aCurrent) {
-    if (!aButton.IsActiveAndEnabled() ||
-        aButton.GetGameObject().Layer != Button::InteractiveLayer || aButton.IsSelected()) {
+bool IsSelectable(const Engine::Component& aComponent, const Engine::Component* aCurrent) {
+    const auto& button = static_cast<const Button&>(aComponent);
+    // The state first: most buttons are locked most of the time. The button being looked at is
+    // SELECTED while its dwell runs: keep looking at it.
+    const ButtonStatesEnum state = button.State();
+    if (state != ButtonStatesEnum::UNLOCKED &&
+        (&aComponent != aCurrent || state != ButtonStatesEnum::SELECTED)) {
         return false;
     }
-    // The button being looked at is SELECTED while its dwell runs: keep looking at it.
-    return aButton.State() == ButtonStatesEnum::UNLOCKED ||
-           (&aButton == aCurrent && aButton.State() == ButtonStatesEnum::SELECTED);
+    const Engine::GameObject& object = button.GetGameObject();
+    return button.Enabled && object.ActiveInHierarchy() &&
+           object.Layer == Button::InteractiveLayer && !button.IsSelected();
 }
 
 } // namespace
 
 template <class Button> void AutoViewer::Collect(const Engine::Scene& aScene) {
-    auto& list = std::is_same_v<Button, GazeButton> ? _buttons : _textButtons;
-    list.clear();
     for (Button* button : aScene.FindObjectsOfType<Button>(true)) {
-        list.push_back({button, button->template GetComponent<Engine::Collider>()});
+        _candidates.push_back({button, button->template GetComponent<Engine::Collider>()});
     }
 }
 
@@ -50,27 +51,55 @@ void AutoViewer::RefreshButtons() {
         return;
     }
     _scannedVersion = scene.ComponentsVersion();
+    _candidates.clear();
+    _targetIndex = kNone;
     Collect<GazeButton>(scene);
+    _textButtonsFrom = _candidates.size();
     Collect<GazeButtonText>(scene);
 }
 
+bool AutoViewer::IsSelectableAt(std::size_t aIndex, const Engine::Component* aCurrent) const {
+    const Engine::Component* button = _candidates[aIndex].Button.Get();
+    if (!button) {
+        return false;
+    }
+    return aIndex < _textButtonsFrom ? IsSelectable<GazeButton>(*button, aCurrent)
+                                     : IsSelectable<GazeButtonText>(*button, aCurrent);
+}
+
 template <class Button>
-void AutoViewer::Consider(const Button& aButton, const Candidate& aCandidate,
-                          const Engine::Transform& aCamera, const Candidate*& aChosen,
-                          float& aNearest) const {
-    if (!IsSelectable(aButton, _target.Get())) {
-        return;
+void AutoViewer::ConsiderRange(std::size_t aFrom, std::size_t aTo, const Engine::Transform& aCamera,
+                               std::size_t& aChosen, float& aNearest) const {
+    const Engine::Component* current = _target.Get();
+    for (std::size_t i = aFrom; i < aTo; ++i) {
+        const Candidate& candidate = _candidates[i];
+        const Engine::Component* button = candidate.Button.Get();
+        if (!button || !IsSelectable<Button>(*button, current)) {
+            continue;
+        }
+        float distance = button == current
+                             ? -1.0f
+                             : glm::length(HeadControl::AnglesTowards(
+                                               aCamera, AimPoint(*button, candidate.Aim.Get())) -
+                                           _head.Angles());
+        if (distance < aNearest) {
+            aNearest = distance;
+            aChosen = i;
+        }
     }
-    // Keep looking at the button whose dwell runs; otherwise turn to the nearest one.
-    float distance = &aButton == _target.Get()
-                         ? -1.0f
-                         : glm::length(HeadControl::AnglesTowards(
-                                           aCamera, AimPoint(aButton, aCandidate.Aim.Get())) -
-                                       _head.Angles());
-    if (distance < aNearest) {
-        aNearest = distance;
-        aChosen = &aCandidate;
+}
+
+std::size_t AutoViewer::Choose(const Engine::Transform& aCamera) const {
+    const Engine::Component* current = _target.Get();
+    if (current && _targetIndex != kNone && _candidates[_targetIndex].Button.Get() == current &&
+        IsSelectableAt(_targetIndex, current)) {
+        return _targetIndex;
     }
+    std::size_t chosen = kNone;
+    float nearest = std::numeric_limits<float>::max();
+    ConsiderRange<GazeButton>(0, _textButtonsFrom, aCamera, chosen, nearest);
+    ConsiderRange<GazeButtonText>(_textButtonsFrom, _candidates.size(), aCamera, chosen, nearest);
+    return chosen;
 }
 
 void AutoViewer::Update(double, float aSeconds) {
@@ -80,22 +109,18 @@ void AutoViewer::Update(double, float aSeconds) {
     }
     RefreshButtons();
     const Engine::Transform& head = camera->GetTransform();
-    const Candidate* chosen = nullptr;
-    float nearest = std::numeric_limits<float>::max();
-    for (const Candidate& candidate : _buttons) {
-        if (auto* button = static_cast<const GazeButton*>(candidate.Button.Get())) {
-            Consider(*button, candidate, head, chosen, nearest);
+    const std::size_t chosen = Choose(head);
+    if (chosen == kNone) {
+        _target = nullptr;
+        _targetIndex = kNone;
+    } else {
+        const Candidate& candidate = _candidates[chosen];
+        const Engine::Component& button = *candidate.Button.Get();
+        if (chosen != _targetIndex || _target.Get() != &button) {
+            _target = candidate.Button;
+            _targetIndex = chosen;
         }
-    }
-    for (const Candidate& candidate : _textButtons) {
-        if (auto* button = static_cast<const GazeButtonText*>(candidate.Button.Get())) {
-            Consider(*button, candidate, head, chosen, nearest);
-        }
-    }
-    _target = chosen ? chosen->Button.Get() : nullptr;
-    if (chosen) {
-        glm::vec2 goal =
-            HeadControl::AnglesTowards(head, AimPoint(*chosen->Button.Get(), chosen->Aim.Get()));
+        glm::vec2 goal = HeadControl::AnglesTowards(head, AimPoint(button, candidate.Aim.Get()));
         _head.TurnTowards(goal.x, goal.y, aSeconds);
     }
     _head.Apply();

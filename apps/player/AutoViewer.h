@@ -5,9 +5,8 @@
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
-#include "interaction/GazeButton.h"
-#include "interaction/GazeButtonText.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,19 +23,25 @@ private:
         Engine::Ref<Engine::Component> Button;
         Engine::Ref<Engine::Collider> Aim;
     };
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     // Every gaze button of the scene, found again only when components join the scene (a load
     // above all): walking the whole scene every frame would dominate the headless run.
     void RefreshButtons();
     template <class Button> void Collect(const Engine::Scene& aScene);
-    // Keeps aButton as the choice when it is selectable and nearer than aNearest (degrees).
+    // The candidate to turn to: the current target while it stays selectable (it wins over
+    // every other), else the selectable one nearest to the head's angles, or kNone.
+    std::size_t Choose(const Engine::Transform& aCamera) const;
+    bool IsSelectableAt(std::size_t aIndex, const Engine::Component* aCurrent) const;
+    // Keeps in aChosen the selectable candidate in [aFrom, aTo) nearest to the head's angles
+    // (degrees in aNearest), all of them buttons of class Button.
     template <class Button>
-    void Consider(const Button& aButton, const Candidate& aCandidate,
-                  const Engine::Transform& aCamera, const Candidate*& aChosen,
-                  float& aNearest) const;
+    void ConsiderRange(std::size_t aFrom, std::size_t aTo, const Engine::Transform& aCamera,
+                       std::size_t& aChosen, float& aNearest) const;
 
     Engine::Ref<Engine::Component> _target;
-    std::vector<Candidate> _buttons;
-    std::vector<Candidate> _textButtons;
+    std::size_t _targetIndex = kNone;   // of _target in _candidates
+    std::vector<Candidate> _candidates; // gaze buttons, then text gaze buttons, each in scene order
+    std::size_t _textButtonsFrom = 0;   // the index of the first text gaze button
     std::uint64_t _scannedVersion = 0;
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 float WrapDegrees(float aDegrees) {
@@ -42,6 +43,12 @@ Engine::Transform* HeadControl::Apply() const {
         return nullptr;
     }
     Engine::Transform& head = camera->GetTransform();
-    head.SetRotation(Engine::Transform::EulerToQuat({_pitch, _yaw, 0.0f}));
+    // Compared bit for bit: -0 and 0 give rotations that differ in the sign of a zero.
+    const glm::vec2 angles(_yaw, _pitch);
+    if (std::memcmp(&angles, &_appliedAngles, sizeof angles) != 0) {
+        _appliedAngles = angles;
+        _appliedRotation = Engine::Transform::EulerToQuat({_pitch, _yaw, 0.0f});
+    }
+    head.SetRotation(_appliedRotation);
     return &head;
 }

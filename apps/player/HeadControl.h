@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 namespace Engine {
 class Transform;
@@ -23,4 +24,7 @@ public:
 private:
     float _yaw = 0.0f;
     float _pitch = 0.0f;
+    // The rotation of the angles last applied: a head at rest needs no new conversion.
+    mutable glm::vec2 _appliedAngles{0.0f};
+    mutable glm::quat _appliedRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };

@@ -79,6 +79,27 @@ TEST_F(LifecycleTest, DisabledBehaviourStartsOnlyOnceEnabled) {
     EXPECT_EQ(Calls("Start"), (std::vector<std::string>{"Late.Start"}));
 }
 
+TEST_F(LifecycleTest, BehavioursWaitingOnEnabledStartInQueueOrderWhateverLeftMeanwhile) {
+    auto& doomed = CreateObject("Doomed").AddComponent<Recorder>();
+    doomed.Enabled = false;
+    auto& first = CreateObject("First").AddComponent<Recorder>();
+    first.Enabled = false;
+    Engine::GameObject& sleeping = CreateObject("Sleeping");
+    sleeping.SetActive(false);
+    auto& second = sleeping.AddComponent<Recorder>();
+    second.Enabled = false;
+    StepFrames(2);
+    Engine::GameObject::Destroy(doomed.GetGameObject());
+    StepFrames(2);
+    second.Enabled = true;
+    StepFrames(1);
+    EXPECT_TRUE(Calls("Start").empty()) << "its object is still inactive";
+    first.Enabled = true;
+    sleeping.SetActive(true);
+    StepFrames(1);
+    EXPECT_EQ(Calls("Start"), (std::vector<std::string>{"First.Start", "Sleeping.Start"}));
+}
+
 TEST_F(LifecycleTest, DestructionIsDeferredToTheEndOfTheFrameAndClearsReferences) {
     LoadSceneText(kScene);
     StepFrames(1);
@@ -146,6 +167,62 @@ TEST_F(LifecycleTest, InstantiateCopiesRegisteredFieldsAndChildren) {
     ASSERT_EQ(copy.GetTransform().ChildCount(), 1u);
     EXPECT_NE(copy.GetTransform().GetChild(0)->GetGameObject().GetComponent<Recorder>(), nullptr);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"Child.Awake"}));
+}
+
+// Starts idle; Wake and Rest switch its per-frame step on and off. Set Wakes to have its own
+// step wake others.
+class Sleeper : public Engine::Behaviour {
+public:
+    std::vector<Sleeper*> Wakes;
+
+    Sleeper() { SetUpdateIdle(true); }
+    void Wake() { SetUpdateIdle(false); }
+    void Rest() { SetUpdateIdle(true); }
+    void Update() override {
+        gCalls.push_back(Name() + ".Update");
+        for (Sleeper* other : Wakes) {
+            other->Wake();
+        }
+    }
+};
+
+TEST_F(LifecycleTest, AnIdleBehaviourIsSkippedAndWakesInItsPlaceInTheOrder) {
+    auto& first = CreateObject("First").AddComponent<Sleeper>();
+    auto& waker = CreateObject("Waker").AddComponent<Sleeper>();
+    auto& last = CreateObject("Last").AddComponent<Sleeper>();
+    StepFrames(1);
+    EXPECT_TRUE(Calls("Update").empty());
+    waker.Wakes = {&first, &last};
+    waker.Wake();
+    gCalls.clear();
+    StepFrames(1);
+    // First's turn had passed when it woke; Last's had not.
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"Waker.Update", "Last.Update"}));
+    gCalls.clear();
+    StepFrames(1);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"First.Update", "Waker.Update", "Last.Update"}));
+    waker.Rest();
+    gCalls.clear();
+    StepFrames(1);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"First.Update", "Last.Update"}));
+}
+
+TEST_F(LifecycleTest, IdlenessSurvivesTheRemovalOfEarlierBehavioursAcrossManyOfThem) {
+    Engine::GameObject& doomed = CreateObject("Doomed");
+    doomed.AddComponent<Recorder>();
+    std::vector<Sleeper*> sleepers;
+    for (int i = 0; i < 130; ++i) {
+        sleepers.push_back(&CreateObject("S" + std::to_string(i)).AddComponent<Sleeper>());
+    }
+    for (int awake : {3, 64, 65, 129}) {
+        sleepers[static_cast<std::size_t>(awake)]->Wake();
+    }
+    Engine::GameObject::Destroy(doomed);
+    StepFrames(1);
+    gCalls.clear();
+    StepFrames(1);
+    EXPECT_EQ(gCalls,
+              (std::vector<std::string>{"S3.Update", "S64.Update", "S65.Update", "S129.Update"}));
 }
 
 } // namespace

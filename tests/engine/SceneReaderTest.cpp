@@ -252,6 +252,62 @@ TEST_F(SceneReaderTest, FilesThatAreNoTextSayWhy) {
               "scene " + folder.string() + ": the file is a directory");
 }
 
+TEST_F(SceneReaderTest, AReferenceFollowsThePathByNamesEvenWhenANameHoldsASlash) {
+    struct Row {
+        const char* Objects;
+        const char* Found; // the name of the target's parent, or null: Error is expected
+        const char* Error;
+    };
+    const Row rows[] = {
+        {R"({"name": "Room", "children": [{"name": "Lamp"}]})", "Room", ""},
+        {R"({"name": "Room", "children": [{"name": "Lamp"}]}, {"name": "Room"})", "Room", ""},
+        {R"({"name": "Hall", "children": [{"name": "Lamp"}]}, {"name": "Room/Lamp"})", nullptr,
+         "no object at path \"Room/Lamp\""},
+        {R"({"name": "Room/Lamp"}, {"name": "Room", "children": [{"name": "Lamp"}]})", nullptr,
+         "the path \"Room/Lamp\" is ambiguous"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Objects);
+        auto result = Read(std::string(R"({"name": "s", "objects": [)") + row.Objects +
+                           R"(, {"name": "P", "components": [{"type": "Probe",
+                                "Target": {"ref": "Room/Lamp"}}]}]})");
+        if (!row.Found) {
+            EXPECT_NE(result.Error.find(row.Error), std::string::npos) << result.Error;
+            continue;
+        }
+        ASSERT_TRUE(result.LoadedScene) << result.Error;
+        Engine::GameObject* target =
+            result.LoadedScene->Find("P")->GetComponent<Probe>()->Target.Get();
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(target->GetName(), "Lamp");
+        EXPECT_EQ(target->GetTransform().Parent()->GetGameObject().GetName(), row.Found);
+    }
+}
+
+TEST_F(SceneReaderTest, ReadingAFileAgainFollowsWhatItHoldsNow) {
+    auto file = DataFolder() / "again.scene.json";
+    auto write = [&](const char* aSpeed) {
+        std::ofstream(file) << R"({"name": "s", "objects": [{"name": "A", "components": [)"
+                            << R"({"type": "Probe", "Speed": )" << aSpeed << "}]}]}";
+    };
+    auto speed = [&] {
+        auto result = Engine::SceneReader::ReadFile(file);
+        EXPECT_TRUE(result.LoadedScene) << result.Error;
+        return result.LoadedScene ? result.LoadedScene->Find("A")->GetComponent<Probe>()->Speed
+                                  : -1.0f;
+    };
+    write("2");
+    EXPECT_EQ(speed(), 2.0f);
+    EXPECT_EQ(speed(), 2.0f);
+    write("3"); // the same size
+    EXPECT_EQ(speed(), 3.0f);
+    write("\"x\"");
+    EXPECT_NE(Engine::SceneReader::ReadFile(file).Error.find("/objects/0/components/0/Speed"),
+              std::string::npos);
+    std::filesystem::remove(file);
+    EXPECT_NE(Engine::SceneReader::ReadFile(file).Error.find("does not exist"), std::string::npos);
+}
+
 TEST_F(SceneReaderTest, AFailedLoadNeverRunsACreationStepAndKeepsTheCurrentScene) {
     LoadSceneText(R"({"name": "good", "objects": [{"name": "Keep"}]})");
     auto file = DataFolder() / "bad.scene.json";

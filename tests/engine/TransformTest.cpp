@@ -65,4 +65,43 @@ TEST_F(TransformTest, WorldPoseFollowsEveryChangeOfAnAncestor) {
     }
 }
 
+// LookAt keeps its last result; after any change it must turn the object exactly as a first
+// LookAt would.
+TEST_F(TransformTest, LookAtFollowsTheTargetAndEveryTurnOfAnAncestor) {
+    struct Row {
+        const char* change;
+        std::function<void(const Chain&, glm::vec3&)> apply;
+    };
+    const Row rows[] = {
+        {"nothing", [](const Chain&, glm::vec3&) {}},
+        {"target moves", [](const Chain&, glm::vec3& aTarget) { aTarget.y += 2.0f; }},
+        {"root turns",
+         [](const Chain& c, glm::vec3&) {
+             c.Root->SetLocalEulerAngles({0.0f, 45.0f, 10.0f});
+         }},
+        {"middle turns",
+         [](const Chain& c, glm::vec3&) {
+             c.Middle->SetLocalEulerAngles({5.0f, 0.0f, 0.0f});
+         }},
+        {"leaf moves to the top", [](const Chain& c, glm::vec3&) { c.Leaf->SetParent(nullptr); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.change);
+        glm::vec3 target(4.0f, -1.0f, 7.0f);
+        // At its parent's origin, so that a turn of the parent leaves the leaf where it is.
+        Chain looked = MakeChain(std::string("looked-") + row.change);
+        looked.Leaf->LocalPosition = glm::vec3(0.0f);
+        looked.Leaf->LookAt(target);
+        row.apply(looked, target);
+        looked.Leaf->LookAt(target);
+        glm::vec3 freshTarget(4.0f, -1.0f, 7.0f);
+        Chain fresh = MakeChain(std::string("fresh-") + row.change);
+        fresh.Leaf->LocalPosition = glm::vec3(0.0f);
+        row.apply(fresh, freshTarget);
+        fresh.Leaf->LookAt(freshTarget);
+        EXPECT_EQ(looked.Leaf->LocalRotation, fresh.Leaf->LocalRotation);
+        EXPECT_EQ(looked.Leaf->Rotation(), fresh.Leaf->Rotation());
+    }
+}
+
 } // namespace

@@ -465,6 +465,50 @@ TEST_F(TweenTest, FloatFieldTweenWritesWhatAFunctionTweenWrites) {
     }
 }
 
+TEST_F(TweenTest, RestartRunsTheTweenAgainAsANewOneMadeThenWould) {
+    // Two tweens of the same kind, both restarted at frame 20 and 50: one in place, the other
+    // killed and made anew; both are field tweens of one cycle and function tweens of three.
+    for (int loops : {1, 3}) {
+        SCOPED_TRACE(loops);
+        Restart();
+        float restarted = 0.0f;
+        float remade = 0.0f;
+        auto make = [&](float& aValue) {
+            return (loops == 1 ? Tweens::To(aValue, 4.0f, 0.5f)
+                               : Animate(aValue, 4.0f, 0.5f).SetEase(Ease::UNSET))
+                .SetLoops(loops)
+                .SetDelay(0.1f);
+        };
+        TweenHandle inPlace = make(restarted);
+        TweenHandle anew = make(remade);
+        for (int frame = 1; frame <= 150; ++frame) {
+            if (frame == 20 || frame == 50) {
+                restarted = remade = 1.0f;
+                EXPECT_TRUE(inPlace.Restart());
+                anew.Kill();
+                anew = make(remade);
+            }
+            Step();
+            ASSERT_EQ(restarted, remade) << "frame " << frame;
+        }
+        EXPECT_EQ(restarted, 4.0f);
+        EXPECT_FALSE(inPlace.Restart()) << "a completed tween";
+    }
+}
+
+TEST_F(TweenTest, RestartRefusesDuringTheUpdateAndForAnInactiveTween) {
+    float value = 0.0f;
+    TweenHandle first = Tweens::To(value, 1.0f, 1.0f);
+    std::optional<bool> restartedInside;
+    Animate(value, 1.0f, 1.0f).OnUpdate([&] { restartedInside = first.Restart(); });
+    Step();
+    EXPECT_EQ(restartedInside, false);
+    EXPECT_TRUE(first.Restart());
+    first.Kill();
+    EXPECT_FALSE(first.Restart());
+    EXPECT_FALSE(TweenHandle().Restart());
+}
+
 TEST_F(TweenTest, FloatFieldTweenOfADestroyedTargetStopsWriting) {
     auto lamp = std::make_unique<Target>("Lamp");
     float brightness = 0.0f;
