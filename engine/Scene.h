@@ -58,7 +58,12 @@ public:
     bool IsDestroyRequested(const GameObject& aObject) const;
     void FlushDestroyed();
     // An object's activity in the hierarchy changed: parked behaviours may start now.
-    void OnActivityChanged() { _pendingStartsMayRun = true; }
+    void OnActivityChanged() {
+        _pendingStartsMayRun = true;
+        ++_activityVersion;
+    }
+    // Changes whenever an object's activity in the hierarchy may have changed.
+    std::uint64_t ActivityVersion() const { return _activityVersion; }
     // The behaviour in aSlot of the per-frame list became idle or busy (Behaviour::SetUpdateIdle).
     void MarkUpdateIdle(std::size_t aSlot, bool aIdle);
     // Destroys every object (destruction steps in hierarchy order); the scene is empty after.
@@ -90,6 +95,7 @@ private:
 
     static inline std::uint64_t gComponentsVersions = 0;
     std::uint64_t _componentsVersion = ++gComponentsVersions;
+    std::uint64_t _activityVersion = 0;
     bool _running = false;
     std::vector<std::unique_ptr<GameObject>> _objects; // owns them; no order
     std::vector<GameObject*> _roots;

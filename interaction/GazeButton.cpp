@@ -72,7 +72,7 @@ void GazeButton::Init() {
 }
 
 void GazeButton::SetState(ButtonStatesEnum aState) {
-    _state = aState;
+    StoreState(aState);
     if (aState == ButtonStatesEnum::LOCKED) {
         Locked = true;
         DisableInteraction();
@@ -104,7 +104,7 @@ void GazeButton::StartTakingInterest() {
         sprite->SetHueCycleSpeed(sprite->HueCycleGoalSpeed, 0.0f);
     }
     Engine::Log::Info("StartTakingInterest: " + GetGameObject().GetName(), &GetGameObject());
-    _state = ButtonStatesEnum::SELECTED;
+    StoreState(ButtonStatesEnum::SELECTED);
     Locked = false;
     EnableInteraction();
     UpdateVisual();
@@ -116,7 +116,7 @@ void GazeButton::StartTakingInterest() {
 void GazeButton::InterestConfirmed() {
     if (LockOnInterestConfirmed) {
         _selectionActivated = true;
-        _state = ButtonStatesEnum::LOCKED;
+        StoreState(ButtonStatesEnum::LOCKED);
         Locked = true;
         DisableInteraction();
         UpdateVisual();
@@ -153,7 +153,7 @@ void GazeButton::HandleEvents(const std::string& aEventType, const std::any& aDa
     }
     std::optional<std::string> id = Korvel::Events::PayloadAs<std::string>(aData);
     if (id && *id == Id) {
-        _state = ButtonStatesEnum::UNLOCKED;
+        StoreState(ButtonStatesEnum::UNLOCKED);
         Locked = false;
         EnableInteraction();
         UpdateVisual();

@@ -67,6 +67,10 @@ protected:
     void Init();
     virtual void OnSelectionProgressUpdate() {}
     void HandleEvents(const std::string& aEventType, const std::any& aData);
+    void StoreState(ButtonStatesEnum aState) {
+        _state = aState;
+        NoteStateStored();
+    }
 
     ButtonStatesEnum _state = ButtonStatesEnum::UNLOCKED;
     bool _selectionActivated = false; // a confirmation locked the button; never cleared

@@ -34,13 +34,13 @@ void GazeButtonText::OnDestroy() {
 void GazeButtonText::Init() {
     _text = GetComponent<Engine::Text>();
     _lookConfirmedEvent = InteractableEvent();
-    _state = ButtonStatesEnum::UNLOCKED;
+    StoreState(ButtonStatesEnum::UNLOCKED);
     UpdateVisual();
     OnAwake();
 }
 
 void GazeButtonText::SetState(ButtonStatesEnum aState) {
-    _state = aState;
+    StoreState(aState);
     UpdateVisual();
 }
 
@@ -59,7 +59,7 @@ void GazeButtonText::StartTakingInterest() {
     if (_state != ButtonStatesEnum::UNLOCKED) {
         return;
     }
-    _state = ButtonStatesEnum::SELECTED;
+    StoreState(ButtonStatesEnum::SELECTED);
     UpdateVisual();
     StartDwell(LookConfirmDuration, {}, [this] { InterestConfirmed(); });
 }
@@ -75,7 +75,7 @@ void GazeButtonText::InterestConfirmed() {
 
 void GazeButtonText::InterestLost() {
     if (_state == ButtonStatesEnum::SELECTED) {
-        _state = ButtonStatesEnum::UNLOCKED;
+        StoreState(ButtonStatesEnum::UNLOCKED);
         UpdateVisual();
     }
     if (Engine::AudioSource* audio = _audio.Get()) {

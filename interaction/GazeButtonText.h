@@ -52,6 +52,10 @@ protected:
 
 private:
     void InterestConfirmed();
+    void StoreState(ButtonStatesEnum aState) {
+        _state = aState;
+        NoteStateStored();
+    }
 
     ButtonStatesEnum _state = ButtonStatesEnum::UNLOCKED;
     Engine::Ref<Engine::Text> _text;

@@ -5,6 +5,7 @@
 #include "engine/Tween.h"
 #include "interaction/IViewInteractable.h"
 
+#include <cstdint>
 #include <functional>
 
 namespace Korvel::VRVideo::View::Interaction {
@@ -26,6 +27,9 @@ public:
     void SetAllowsRecticle(bool aAllows) override { _allowsRecticle = aAllows; }
     bool IsSelected() const override { return _selected; }
     float SelectionProgress() const override { return _selectionProgress; }
+    // Changes whenever a button of any class stores a state, so that a watcher of many buttons
+    // knows when to look at them again.
+    static std::uint64_t StatesVersion() { return gStatesVersion; }
 
 protected:
     explicit InteractableBehaviour(bool aAllowsRecticle) : _allowsRecticle(aAllowsRecticle) {}
@@ -36,12 +40,16 @@ protected:
                     std::function<void()> aOnComplete);
     // Stops the running dwell, if any, without completing it; the progress keeps its value.
     void KillSelectionTween();
+    static void NoteStateStored() { ++gStatesVersion; }
 
     InteractableEvent _lookConfirmedEvent;
     bool _allowsRecticle;
     float _selectionProgress = 0.0f;
     bool _selected = false;
     Engine::TweenHandle _selectionProgressTween;
+
+private:
+    static inline std::uint64_t gStatesVersion = 0;
 };
 
 } // namespace Korvel::VRVideo::View::Interaction

@@ -37,6 +37,13 @@ bool IsSelectable(const Engine::Component& aComponent, const Engine::Component* 
            object.Layer == Button::InteractiveLayer && !button.IsSelected();
 }
 
+template <class Button> bool IsAwaitingGaze(const Engine::Component& aComponent) {
+    const auto& button = static_cast<const Button&>(aComponent);
+    const ButtonStatesEnum state = button.State();
+    return (state == ButtonStatesEnum::UNLOCKED || state == ButtonStatesEnum::SELECTED) &&
+           button.GetGameObject().ActiveInHierarchy();
+}
+
 } // namespace
 
 template <class Button> void AutoViewer::Collect(const Engine::Scene& aScene) {
@@ -56,6 +63,23 @@ void AutoViewer::RefreshButtons() {
     Collect<GazeButton>(scene);
     _textButtonsFrom = _candidates.size();
     Collect<GazeButtonText>(scene);
+}
+
+bool AutoViewer::MayHaveTarget() {
+    const Engine::Scene& scene = Engine::SceneManager::Current();
+    const Versions now{scene.ComponentsVersion(), scene.ActivityVersion(),
+                       Korvel::VRVideo::View::Interaction::InteractableBehaviour::StatesVersion()};
+    if (now == _awaitingLookedAt) {
+        return _anyAwaiting;
+    }
+    _awaitingLookedAt = now;
+    _anyAwaiting = false;
+    for (std::size_t i = 0; i < _candidates.size() && !_anyAwaiting; ++i) {
+        const Engine::Component* button = _candidates[i].Button.Get();
+        _anyAwaiting = button && (i < _textButtonsFrom ? IsAwaitingGaze<GazeButton>(*button)
+                                                       : IsAwaitingGaze<GazeButtonText>(*button));
+    }
+    return _anyAwaiting;
 }
 
 bool AutoViewer::IsSelectableAt(std::size_t aIndex, const Engine::Component* aCurrent) const {
@@ -109,7 +133,7 @@ void AutoViewer::Update(double, float aSeconds) {
     }
     RefreshButtons();
     const Engine::Transform& head = camera->GetTransform();
-    const std::size_t chosen = Choose(head);
+    const std::size_t chosen = MayHaveTarget() ? Choose(head) : kNone;
     if (chosen == kNone) {
         _target = nullptr;
         _targetIndex = kNone;

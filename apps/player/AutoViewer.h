@@ -32,6 +32,10 @@ private:
     // The candidate to turn to: the current target while it stays selectable (it wins over
     // every other), else the selectable one nearest to the head's angles, or kNone.
     std::size_t Choose(const Engine::Transform& aCamera) const;
+    // Whether any button could be a target: its state UNLOCKED (or SELECTED, held by the current
+    // target) on an object active in the hierarchy. Looked at again only when a button stores a
+    // state, an object's activity changes or components join: most frames have no target.
+    bool MayHaveTarget();
     bool IsSelectableAt(std::size_t aIndex, const Engine::Component* aCurrent) const;
     // Keeps in aChosen the selectable candidate in [aFrom, aTo) nearest to the head's angles
     // (degrees in aNearest), all of them buttons of class Button.
@@ -44,4 +48,12 @@ private:
     std::vector<Candidate> _candidates; // gaze buttons, then text gaze buttons, each in scene order
     std::size_t _textButtonsFrom = 0;   // the index of the first text gaze button
     std::uint64_t _scannedVersion = 0;
+    struct Versions {
+        std::uint64_t Components = 0;
+        std::uint64_t Activity = 0;
+        std::uint64_t States = 0;
+        bool operator==(const Versions&) const = default;
+    };
+    Versions _awaitingLookedAt;
+    bool _anyAwaiting = true; // as of _awaitingLookedAt
 };
