@@ -76,6 +76,7 @@ struct Motion {
     bool Active = true;
     bool HasTarget = false;
     bool HasOnUpdate = false;
+    bool Held = false; // by HoldAtStart: the next update passes it by
     // Started, a float field, one cycle of a positive duration, no target and no update step:
     // stepped by StepPlainField. Kept by NotePlainness whenever one of those changes.
     bool Plain = false;
@@ -115,6 +116,7 @@ std::vector<Motion> gOrder;
 std::vector<Motion> gIncoming;
 std::uint64_t gNextSerial = 1;
 bool gUpdating = false;
+long gUpdatedFrame = -1; // of the last Tweens::Update()
 
 void ReleaseAll() {
     gSlots.clear();
@@ -126,6 +128,7 @@ void ReleaseAll() {
 const bool kReset = ProcessState::OnReset([] {
     ReleaseAll();
     gUpdating = false;
+    gUpdatedFrame = -1;
 });
 
 // Drops the tween's getter, setter and callbacks (and what they hold) and frees its slot.
@@ -275,6 +278,11 @@ void StepGuarded(Motion& aMotion, long aFrame, float aDelta) {
         aMotion.Active = false;
         return;
     }
+    if (aMotion.Held) {
+        aMotion.Held = false;
+        NotePlainness(aMotion);
+        return;
+    }
     const float delta = aMotion.SteppedFrame == aFrame ? 0.0f : aDelta;
     aMotion.SteppedFrame = aFrame;
     try {
@@ -328,7 +336,25 @@ bool TweenHandle::Restart() {
     motion.Elapsed = 0.0;
     motion.Started = false;
     motion.Plain = false;
+    motion.Held = false;
     motion.SteppedFrame = Time::FrameCount();
+    return true;
+}
+
+bool TweenHandle::HoldAtStart() {
+    Tween* tween = Get();
+    const long frame = Time::FrameCount();
+    if (!tween || gUpdatedFrame == frame || !IsActive()) {
+        return false;
+    }
+    Motion& motion = MotionOf(*tween);
+    if (!motion.Started || motion.Elapsed != 0.0) {
+        return false;
+    }
+    // Not plain while held: the plain step would write the start value again.
+    motion.Held = true;
+    motion.Plain = false;
+    motion.SteppedFrame = frame;
     return true;
 }
 
@@ -441,6 +467,7 @@ void Tweens::Update() {
     }
     gUpdating = true;
     const long frame = Time::FrameCount();
+    gUpdatedFrame = frame;
     const float delta = Time::DeltaTime();
     // gOrder does not change size during the loop: new tweens go to gIncoming. Finished tweens
     // leave in the same pass; one killed after its step leaves at the next update.

@@ -59,15 +59,17 @@ void ProgressBar::FadeTo(float aOpacity) {
         return;
     }
     // The same fade asked for again (every frame while the gaze misses): it starts over, as a
-    // new one would, without a new tween.
-    if (aOpacity == _fadeEnd && FadeDuration == _fadeDuration && _fadeTween.Restart()) {
+    // new one would, without a new tween. Still at the opacity it started from, a restart would
+    // only read and write that opacity again.
+    if (aOpacity == _fadeEnd && FadeDuration == _fadeDuration &&
+        ((_opacity == _fadeStart && _fadeTween.HoldAtStart()) || _fadeTween.Restart())) {
         return;
     }
     _fadeTween.Kill();
     _fadeEnd = aOpacity;
     _fadeDuration = FadeDuration;
     _fadeTween =
-        Engine::Tweens::To(std::function<float()>([this] { return _opacity; }),
+        Engine::Tweens::To(std::function<float()>([this] { return _fadeStart = _opacity; }),
                            std::function<void(float)>([this](float aValue) { SetOpacity(aValue); }),
                            aOpacity, FadeDuration)
             .SetEase(Engine::Ease::LINEAR)

@@ -37,5 +37,6 @@ private:
     Engine::TweenHandle _fadeTween;
     float _fadeEnd = 0.0f;      // of _fadeTween
     float _fadeDuration = 0.0f; // of _fadeTween, seconds
+    float _fadeStart = 0.0f;    // the opacity _fadeTween last read as its start
     Engine::Ref<Engine::MeshRenderer> _meshRenderer;
 };

@@ -509,6 +509,54 @@ TEST_F(TweenTest, RestartRefusesDuringTheUpdateAndForAnInactiveTween) {
     EXPECT_FALSE(TweenHandle().Restart());
 }
 
+TEST_F(TweenTest, HoldAtStartKeepsATweenWhereARestartWouldWithoutWriting) {
+    // Both made at frame 0 and asked again at frames 1 to 9, after the clock advanced and before
+    // the tween update: one restarts, the other holds; from frame 10 on both run on alone.
+    float restarted = 1.0f;
+    float held = 1.0f;
+    int heldWrites = 0;
+    TweenHandle inPlace = Animate(restarted, 4.0f, 0.5f);
+    TweenHandle holding = Tweens::To([&held] { return held; },
+                                     [&](float aValue) {
+                                         held = aValue;
+                                         ++heldWrites;
+                                     },
+                                     4.0f, 0.5f)
+                              .SetEase(Ease::LINEAR);
+    Tweens::Update();
+    // The half second from frame 9 ends at frame 39.
+    for (int frame = 1; frame <= 39; ++frame) {
+        Engine::Time::Advance(kFrame);
+        if (frame < 10) {
+            EXPECT_TRUE(inPlace.Restart());
+            EXPECT_TRUE(holding.HoldAtStart()) << "frame " << frame;
+        }
+        const int writesBefore = heldWrites;
+        Tweens::Update();
+        EXPECT_EQ(heldWrites - writesBefore, frame < 10 ? 0 : 1) << "frame " << frame;
+        ASSERT_EQ(held, restarted) << "frame " << frame;
+    }
+    EXPECT_EQ(held, 4.0f);
+    EXPECT_FALSE(holding.IsActive());
+}
+
+TEST_F(TweenTest, HoldAtStartRefusesATweenThatIsNotAtItsStart) {
+    float value = 0.0f;
+    TweenHandle delayed = Tweens::To(value, 1.0f, 1.0f).SetDelay(0.5f);
+    TweenHandle moving = Tweens::To(value, 1.0f, 1.0f);
+    TweenHandle fresh = Tweens::To(value, 1.0f, 1.0f);
+    Tweens::Update();
+    EXPECT_FALSE(fresh.HoldAtStart()) << "after this frame's update";
+    Engine::Time::Advance(kFrame);
+    Tweens::Update();
+    Engine::Time::Advance(kFrame);
+    EXPECT_FALSE(delayed.HoldAtStart()) << "in its delay";
+    EXPECT_FALSE(moving.HoldAtStart()) << "moved from its start";
+    moving.Kill();
+    EXPECT_FALSE(moving.HoldAtStart()) << "killed";
+    EXPECT_FALSE(TweenHandle().HoldAtStart());
+}
+
 TEST_F(TweenTest, FloatFieldTweenOfADestroyedTargetStopsWriting) {
     auto lamp = std::make_unique<Target>("Lamp");
     float brightness = 0.0f;
