@@ -58,6 +58,15 @@ glm::vec4 Texture::GetPixel(int aX, int aY) const {
     return glm::vec4(p[0], p[1], p[2], p[3]) / 255.0f;
 }
 
+std::uint8_t Texture::Alpha(int aX, int aY) const {
+    if (Width <= 0 || Height <= 0) {
+        return 0;
+    }
+    int x = std::clamp(aX, 0, Width - 1);
+    int y = std::clamp(aY, 0, Height - 1);
+    return Pixels()[(static_cast<std::size_t>(y) * Width + x) * 4 + 3];
+}
+
 void Texture::SetPixel(int aX, int aY, const glm::vec4& aColor) {
     if (aX < 0 || aY < 0 || aX >= Width || aY >= Height) {
         return;

@@ -29,6 +29,8 @@ public:
 
     // Colour in [0..1] of the pixel at (x, y), clamped to the edges.
     glm::vec4 GetPixel(int aX, int aY) const;
+    // Alpha byte (0-255) of the pixel at (x, y), clamped to the edges; 0 for an empty texture.
+    std::uint8_t Alpha(int aX, int aY) const;
     void SetPixel(int aX, int aY, const glm::vec4& aColor);
 
     // Reads a PNG file's size now and its pixels when first used; on failure (no file, not an

@@ -42,8 +42,9 @@ bool OverlayHotspot::CheckTextureHit(const glm::vec2& aSphericalCoordinate) cons
     }
     const glm::vec2 d = aSphericalCoordinate - _sphericalTextureOffset * kDegreesToRadians;
     // Azimuth is periodic: bringing the difference into [0, 2pi) lets a texture cross
-    // azimuth 0, and keeps the column formula exact inside the first turn.
-    float azimuth = std::fmod(d.x, kTwoPi);
+    // azimuth 0, and keeps the column formula exact inside the first turn. Inside one turn
+    // fmod gives its argument back.
+    float azimuth = std::abs(d.x) < kTwoPi ? d.x : std::fmod(d.x, kTwoPi);
     if (azimuth < 0.0f) {
         azimuth += kTwoPi;
     }
@@ -51,7 +52,7 @@ bool OverlayHotspot::CheckTextureHit(const glm::vec2& aSphericalCoordinate) cons
     const int height = texture->Height;
     const int column = static_cast<int>((azimuth / kTwoPi) * static_cast<float>(width)) % width;
     const int row = height - static_cast<int>(static_cast<float>(height) * (d.y / kPi));
-    return texture->GetPixel(column, row).a > 0.0f;
+    return texture->Alpha(column, row) > 0;
 }
 
 bool OverlayHotspot::CheckSphericalRectAreaHit(const glm::vec2& aSphericalCoordinate) const {

@@ -34,6 +34,22 @@ TEST_F(TextureTest, AFileGivesItsSizeAtOnceAndItsPixelsWhenFirstRead) {
     EXPECT_EQ(texture->GetPixel(1, 0).b, 1.0f);
 }
 
+TEST_F(TextureTest, AlphaDecodesOnFirstReadAndClampsToTheEdgesLikeGetPixel) {
+    std::string error;
+    auto texture = Engine::Texture::LoadPng(WritePicture(), error);
+    ASSERT_NE(texture, nullptr) << error;
+    struct Row {
+        int x, y;
+        std::uint8_t alpha;
+    };
+    for (const Row row : {Row{0, 0, 255}, Row{1, 0, 128}, Row{-3, 0, 255}, Row{7, 5, 128}}) {
+        SCOPED_TRACE(testing::Message() << row.x << "," << row.y);
+        EXPECT_EQ(texture->Alpha(row.x, row.y), row.alpha);
+        EXPECT_EQ(texture->GetPixel(row.x, row.y).a * 255.0f, static_cast<float>(row.alpha));
+    }
+    EXPECT_EQ(Engine::Texture("empty", 0, 0).Alpha(0, 0), 0);
+}
+
 TEST_F(TextureTest, AFileBrokenBeforeItsFirstReadLeavesAClearTextureAndAWarning) {
     const std::string file = WritePicture();
     std::string error;
