@@ -14,15 +14,11 @@ void InteractableBehaviour::StartDwell(float aSeconds, std::function<void()> aOn
                                        std::function<void()> aOnComplete) {
     KillSelectionTween();
     _selectionProgress = 0.0f;
-    _selectionProgressTween =
-        Engine::Tweens::To(
-            std::function<float()>([this] { return _selectionProgress; }),
-            std::function<void(float)>([this](float aValue) { _selectionProgress = aValue; }), 1.0f,
-            aSeconds)
-            .SetEase(Engine::Ease::SINE_IN)
-            .SetTarget(*this)
-            .OnUpdate(std::move(aOnUpdate))
-            .OnComplete(std::move(aOnComplete));
+    _selectionProgressTween = Engine::Tweens::To(_selectionProgress, 1.0f, aSeconds)
+                                  .SetEase(Engine::Ease::SINE_IN)
+                                  .SetTarget(*this)
+                                  .OnUpdate(std::move(aOnUpdate))
+                                  .OnComplete(std::move(aOnComplete));
 }
 
 void InteractableBehaviour::KillSelectionTween() {
