@@ -25,10 +25,7 @@ const std::vector<std::uint8_t>& Texture::Pixels() const {
     return _pixels;
 }
 
-void Texture::Decode() const {
-    if (_undecodedFile.empty()) {
-        return;
-    }
+void Texture::DecodeFile() const {
     const std::filesystem::path file = std::exchange(_undecodedFile, {});
     const std::size_t size = static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height) * 4;
     int width = 0;

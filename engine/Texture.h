@@ -41,7 +41,13 @@ public:
                                           const glm::vec4& aColor);
 
 private:
-    void Decode() const;
+    // Inline: every pixel read passes here, and all but the first find nothing to do.
+    void Decode() const {
+        if (!_undecodedFile.empty()) {
+            DecodeFile();
+        }
+    }
+    void DecodeFile() const;
 
     mutable std::filesystem::path _undecodedFile; // empty once the pixels are there
     mutable std::vector<std::uint8_t> _pixels;
