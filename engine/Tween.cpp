@@ -344,11 +344,11 @@ bool TweenHandle::Restart() {
 bool TweenHandle::HoldAtStart() {
     Tween* tween = Get();
     const long frame = Time::FrameCount();
-    if (!tween || gUpdatedFrame == frame || !IsActive()) {
+    if (!tween || gUpdatedFrame == frame) {
         return false;
     }
     Motion& motion = MotionOf(*tween);
-    if (!motion.Started || motion.Elapsed != 0.0) {
+    if (!motion.Active || tween->HasDeadTarget() || !motion.Started || motion.Elapsed != 0.0) {
         return false;
     }
     // Not plain while held: the plain step would write the start value again.
