@@ -97,11 +97,7 @@ void ShaderLibrary::Bind(Kind aKind, const Engine::Material* aMaterial, const Dr
     case Kind::DISTORTION_VOID:
         program = _distortion.get();
         program->Use();
-        BindTexture(*program, 0, "uMainTex",
-                    material.MainTexture() ? material.MainTexture() : aInputs.MainTexture);
-        program->Set("uStretchY", FloatOr(material, "_StretchY", 1.0f));
-        program->Set("uOpacity", FloatOr(material, "_Opacity", 1.0f));
-        program->Set("uTime", aInputs.Time);
+        BindDistortionVoid(*program, material, aInputs);
         break;
     case Kind::UNLIT_COLOR:
     case Kind::SKYBOX:
@@ -162,6 +158,16 @@ void ShaderLibrary::BindSprite(GlProgram& aProgram, const Engine::Material& aMat
     float range = aHueRotation ? aMaterial.GetFloat("_HueRotationRange") : 0.0f;
     float speed = aMaterial.GetFloat("_HueRotationSpeed");
     aProgram.Set("uHueAngle", range * 6.2831853f * std::sin(aInputs.Time * speed * 6.2831853f));
+}
+
+void ShaderLibrary::BindDistortionVoid(GlProgram& aProgram, const Engine::Material& aMaterial,
+                                       const DrawInputs& aInputs) {
+    const auto& picture = aMaterial.MainTexture() ? aMaterial.MainTexture() : aInputs.MainTexture;
+    BindTexture(aProgram, 0, "uMainTex", picture);
+    aProgram.Set("uHasMainTex", picture ? 1 : 0);
+    aProgram.Set("uStretchY", FloatOr(aMaterial, "_StretchY", 1.0f));
+    aProgram.Set("uOpacity", FloatOr(aMaterial, "_Opacity", 1.0f));
+    aProgram.Set("uTime", aInputs.Time);
 }
 
 void ShaderLibrary::BindPanorama(GlProgram& aProgram, const Engine::Material& aMaterial) {

@@ -49,6 +49,8 @@ public:
 private:
     void BindSprite(GlProgram& aProgram, const Engine::Material& aMaterial,
                     const DrawInputs& aInputs, bool aHueRotation);
+    void BindDistortionVoid(GlProgram& aProgram, const Engine::Material& aMaterial,
+                            const DrawInputs& aInputs);
     void BindPanorama(GlProgram& aProgram, const Engine::Material& aMaterial);
     void BindTexture(GlProgram& aProgram, int aUnit, const char* aUniform,
                      const std::shared_ptr<Engine::Texture>& aTexture);

@@ -90,17 +90,28 @@ void main() {
 }
 )";
 
+// Without a picture of its own the void is a dark rift: soft-edged, with a faint violet rim
+// that shimmers, rather than the quad's plain square.
 const char* const kDistortion = FRAGMENT_HEADER R"(
 uniform sampler2D uMainTex;
+uniform int uHasMainTex;
 uniform float uStretchY;
 uniform float uOpacity;
 uniform float uTime;
+vec4 rift(vec2 uv) {
+    vec2 p = uv * 2.0 - 1.0;
+    float r = length(p * vec2(1.4, 1.0));
+    float body = 1.0 - smoothstep(0.55, 1.0, r);
+    float rim = smoothstep(0.35, 0.8, r) * body;
+    float shimmer = 0.6 + 0.4 * sin(uTime * 4.0 + p.y * 14.0);
+    return vec4(vec3(0.02, 0.0, 0.05) + vec3(0.45, 0.25, 0.75) * rim * shimmer, body);
+}
 void main() {
     vec2 uv = vUv;
     uv.y = (uv.y - 0.5) / max(uStretchY, 0.001) + 0.5;
     uv.x += 0.01 * sin(uTime * 3.0 + uv.y * 20.0);
     if (uv.y < 0.0 || uv.y > 1.0) discard;
-    vec4 t = texture(uMainTex, uv);
+    vec4 t = uHasMainTex == 1 ? texture(uMainTex, uv) : rift(uv);
     fragColor = vec4(mix(t.rgb, uColor.rgb, uColor.a), t.a * uOpacity) * uTint;
 }
 )";

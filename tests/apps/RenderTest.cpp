@@ -160,7 +160,7 @@ TEST_F(RenderTest, EffectsAndTheTvShowWhereTheScenePutsThem) {
          "--at 200 --yaw -110",
          {56, 22, 104, 68},
          [](const Pixel& p) {
-             return std::min({p.R, p.G, p.B}) > 240;
+             return std::max({p.R, p.G, p.B}) < 60;
          }},
         {"the child's paint over the TV (from 53.5 s)", "--at 50 --yaw 40", "--at 58 --yaw 40",
          tvScreen,
