@@ -4,8 +4,6 @@
 #include "engine/Material.h"
 #include "engine/Time.h"
 
-#include <functional>
-
 namespace {
 const bool kRegistered =
     Engine::ComponentRegistry::Register<VoidAdvanced>("VoidAdvanced").Inherits<Void>();
@@ -23,12 +21,12 @@ void VoidAdvanced::Awake() {
 void VoidAdvanced::Show(const VoidAnimationProperties*) {
     _animate = true;
     SetOpacity(0.6f);
-    Engine::Tweens::To(std::function<float()>([this] { return _opacity; }),
-                       std::function<void(float)>([this](float aOpacity) { SetOpacity(aOpacity); }),
-                       1.0f, 5.0f)
+    // The field steps without a setter call; the material follows after each step.
+    Engine::Tweens::To(_opacity, 1.0f, 5.0f)
         .SetEase(Engine::Ease::SINE_IN_OUT)
         .SetLoops(-1, Engine::LoopType::YOYO)
-        .SetTarget(*this);
+        .SetTarget(*this)
+        .OnUpdate([this] { WriteOpacity(); });
 }
 
 void VoidAdvanced::Update() {
@@ -41,7 +39,11 @@ void VoidAdvanced::Update() {
 
 void VoidAdvanced::SetOpacity(float aOpacity) {
     _opacity = aOpacity;
-    _meshrenderer->GetMaterial().SetFloat(SHADER_VAR_OPACITY, aOpacity);
+    WriteOpacity();
+}
+
+void VoidAdvanced::WriteOpacity() {
+    _meshrenderer->GetMaterial().SetFloat(SHADER_VAR_OPACITY, _opacity);
 }
 
 void VoidAdvanced::SetTextureVector(const glm::vec4& aScaleOffset) {

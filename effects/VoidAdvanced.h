@@ -23,6 +23,8 @@ public:
     void SetTextureVector(const glm::vec4& aScaleOffset); // also writes "_DissolveTexture_ST"
 
 private:
+    void WriteOpacity(); // "_Opacity" from the field
+
     float _opacity = 0.0f;
     bool _animate = false;
 };

@@ -6,6 +6,8 @@
 #include "engine/AssetCatalogue.h"
 #include "engine/AudioSource.h"
 #include "engine/Errors.h"
+#include "engine/Material.h"
+#include "engine/MeshRenderer.h"
 #include "framework/EventDispatcher.h"
 
 namespace {
@@ -176,9 +178,14 @@ TEST_F(VoidTest, UnknownVoidsGrowAndMissingRecordsChangeNothing) {
 
 TEST_F(VoidTest, AnAdvancedVoidBreathesAndDriftsAndIgnoresTheEnd) {
     auto& advanced = *CurrentScene().Find("Voids/Advanced")->GetComponent<VoidAdvanced>();
+    const Engine::Material& material = advanced.GetComponent<Engine::MeshRenderer>()->GetMaterial();
     EXPECT_NEAR(advanced.Opacity(), 0.6f, 0.01f) << "one frame into its first swing";
-    Step(5.0);
+    EXPECT_EQ(material.GetFloat("_Opacity"), advanced.Opacity());
+    Step(2.5);
+    EXPECT_EQ(material.GetFloat("_Opacity"), advanced.Opacity()) << "mid-swing";
+    Step(2.5);
     EXPECT_NEAR(advanced.Opacity(), 1.0f, 0.01f);
+    EXPECT_EQ(material.GetFloat("_Opacity"), advanced.Opacity());
     glm::vec4 before = advanced.TextureVector();
     Step(1.0);
     EXPECT_NEAR(advanced.TextureVector().z - before.z, 0.01f, 1e-4);
