@@ -56,15 +56,22 @@ const Transform::WorldCache& Transform::World() const {
         SameBits(_world.LocalRotation, LocalRotation) && SameBits(_world.LocalScale, LocalScale)) {
         return _world;
     }
+    return RecomputeWorld(parent);
+}
+
+// Out of line, so that the check above, which nearly every query ends in, saves and restores
+// no more registers than it needs.
+[[gnu::noinline]] const Transform::WorldCache&
+Transform::RecomputeWorld(const WorldCache* aParent) const {
     glm::mat4 local = glm::translate(glm::mat4(1.0f), LocalPosition) *
                       glm::mat4_cast(LocalRotation) * glm::scale(glm::mat4(1.0f), LocalScale);
-    _world.Matrix = parent ? parent->Matrix * local : local;
-    _world.Rotation = parent ? parent->Rotation * LocalRotation : LocalRotation;
+    _world.Matrix = aParent ? aParent->Matrix * local : local;
+    _world.Rotation = aParent ? aParent->Rotation * LocalRotation : LocalRotation;
     _world.LocalPosition = LocalPosition;
     _world.LocalRotation = LocalRotation;
     _world.LocalScale = LocalScale;
     _world.Parent = _parent;
-    _world.ParentVersion = parentVersion;
+    _world.ParentVersion = aParent ? aParent->Version : 0;
     _world.Version = ++gWorldVersions;
     return _world;
 }

@@ -71,6 +71,8 @@ private:
         glm::quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
     const WorldCache& World() const;
+    // Computes and stores the pose from the local values and aParent's pose (null: a root).
+    const WorldCache& RecomputeWorld(const WorldCache* aParent) const;
 
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
