@@ -2,15 +2,9 @@
 
 namespace Engine {
 
-Material& Renderer::GetMaterial() {
-    return *MaterialInstance();
-}
-
-const std::shared_ptr<Material>& Renderer::MaterialInstance() {
-    if (!_ownMaterial) {
-        _ownMaterial = SharedMaterial ? std::make_shared<Material>(*SharedMaterial)
-                                      : std::make_shared<Material>("Default", "default");
-    }
+const std::shared_ptr<Material>& Renderer::MakeOwnMaterial() {
+    _ownMaterial = SharedMaterial ? std::make_shared<Material>(*SharedMaterial)
+                                  : std::make_shared<Material>("Default", "default");
     return _ownMaterial;
 }
 
