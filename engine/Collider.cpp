@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Engine {
 
@@ -27,10 +28,21 @@ void Collider::OnDestroy() {
     Physics::Unregister(*this);
 }
 
+const glm::mat4& BoxCollider::WorldToLocal(const glm::mat4& aLocalToWorld) const {
+    // Bit for bit, so that the inverse is exactly the one a fresh inversion would give.
+    if (!_hasInverse || std::memcmp(&_invertedMatrix, &aLocalToWorld, sizeof aLocalToWorld) != 0) {
+        _invertedMatrix = aLocalToWorld;
+        _inverse = glm::inverse(aLocalToWorld);
+        _hasInverse = true;
+    }
+    return _inverse;
+}
+
 std::optional<float> BoxCollider::Intersect(const glm::vec3& aOrigin,
                                             const glm::vec3& aDirection) const {
     // Slab test in the object's local space; distances are mapped back to world units.
-    glm::mat4 toLocal = glm::inverse(GetTransform().LocalToWorldMatrix());
+    const glm::mat4 toWorld = GetTransform().LocalToWorldMatrix();
+    const glm::mat4& toLocal = WorldToLocal(toWorld);
     glm::vec3 origin = glm::vec3(toLocal * glm::vec4(aOrigin, 1.0f)) - Center;
     glm::vec3 direction = glm::vec3(toLocal * glm::vec4(aDirection, 0.0f));
     glm::vec3 half = Size * 0.5f;
@@ -53,7 +65,7 @@ std::optional<float> BoxCollider::Intersect(const glm::vec3& aOrigin,
     }
     float t = near >= 0.0f ? near : 0.0f;
     glm::vec3 localHit = origin + Center + direction * t;
-    glm::vec3 worldHit = GetTransform().TransformPoint(localHit);
+    glm::vec3 worldHit = glm::vec3(toWorld * glm::vec4(localHit, 1.0f));
     return glm::length(worldHit - aOrigin);
 }
 

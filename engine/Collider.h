@@ -33,6 +33,15 @@ public:
     glm::vec3 Size{1.0f};
     std::optional<float> Intersect(const glm::vec3& aOrigin,
                                    const glm::vec3& aDirection) const override;
+
+private:
+    // The object's world matrix and its inverse as last used: colliders rarely move, and the
+    // inversion is most of a ray test.
+    const glm::mat4& WorldToLocal(const glm::mat4& aLocalToWorld) const;
+
+    mutable glm::mat4 _invertedMatrix{1.0f};
+    mutable glm::mat4 _inverse{1.0f};
+    mutable bool _hasInverse = false;
 };
 
 // The radius scales with the largest axis of the object's scale.

@@ -6,6 +6,8 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace Korvel::VRVideo::View::Interaction {
@@ -20,6 +22,7 @@ public:
     std::shared_ptr<Engine::Texture> OverlayTexture() const { return _overlayTexture; }
     void SetOverlayTexture(std::shared_ptr<Engine::Texture> aTexture) {
         _overlayTexture = std::move(aTexture);
+        _lastHit.Valid = false;
     }
     // (x, y, width, height) in degrees; a negative width wraps through azimuth 0.
     glm::vec4 SphericalRectArea() const { return _sphericalRectArea; }
@@ -29,8 +32,11 @@ public:
     void SetSphericalTextureOffset(const glm::vec2& aOffset) { _sphericalTextureOffset = aOffset; }
 
     // aSphericalCoordinate in radians (x phi, y theta): the texture test for TEXTURE hotspots,
-    // the rectangle test for the others.
-    bool CheckHit(const glm::vec2& aSphericalCoordinate) const;
+    // the rectangle test for the others. Asked again with the same coordinate while the type,
+    // the area, the offset and the texture's pixels are unchanged, it gives its last answer.
+    bool CheckHit(const glm::vec2& aSphericalCoordinate) const {
+        return AsksAgain(aSphericalCoordinate) ? _lastHit.Hit : Recheck(aSphericalCoordinate);
+    }
     // Alpha > 0 at the texture pixel under the gaze. Columns wrap round the azimuth; rows clamp
     // to the texture's bottom and top.
     bool CheckTextureHit(const glm::vec2& aSphericalCoordinate) const;
@@ -46,9 +52,35 @@ protected:
 private:
     friend struct OverlayHotspotFields; // the scene registration
 
+    // What the last CheckHit answered and what from: the gaze mostly rests, and the overlays
+    // rarely change, so most frames ask the same question again.
+    struct HitMemo {
+        bool Valid = false;
+        bool Hit = false;
+        glm::vec2 Coordinate{0.0f};
+        HotspotType Type = HotspotType::TEXTURE;
+        std::uint64_t TextureVersion = 0; // of _overlayTexture, which SetOverlayTexture resets
+        glm::vec4 Area{0.0f};
+        glm::vec2 Offset{0.0f};
+    };
+    // Inline, with the common answer: the gaze query asks every frame.
+    bool AsksAgain(const glm::vec2& aSphericalCoordinate) const {
+        const std::uint64_t textureVersion = _overlayTexture ? _overlayTexture->Version() : 0;
+        return _lastHit.Valid && SameBits(_lastHit.Coordinate, aSphericalCoordinate) &&
+               _lastHit.Type == Type && _lastHit.TextureVersion == textureVersion &&
+               SameBits(_lastHit.Area, _sphericalRectArea) &&
+               SameBits(_lastHit.Offset, _sphericalTextureOffset);
+    }
+    // Bit for bit: -0 and 0, or two NaNs, may land on different answers.
+    template <class T> static bool SameBits(const T& a, const T& b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    }
+    bool Recheck(const glm::vec2& aSphericalCoordinate) const; // and remembers the answer
+
     std::shared_ptr<Engine::Texture> _overlayTexture;
     glm::vec4 _sphericalRectArea{0.0f};
     glm::vec2 _sphericalTextureOffset{0.0f};
+    mutable HitMemo _lastHit;
 };
 
 } // namespace Korvel::VRVideo::View::Interaction

@@ -64,7 +64,7 @@ void ViewInteractor::SetFocusObserver(FocusObserver aObserver) {
 }
 
 IViewInteractable* ViewInteractor::CurrentInteractable() const {
-    return dynamic_cast<IViewInteractable*>(_currentInteractable.Get());
+    return _currentInteractable.Get() ? _currentInterface : nullptr;
 }
 
 void ViewInteractor::SetSpatialObjectInFocus(bool aInFocus) {
@@ -120,13 +120,15 @@ void ViewInteractor::Update() {
 }
 
 void ViewInteractor::ComputeGazeAngles() {
-    const glm::vec3 d = GetTransform().Forward();
-    // Bit for bit: a head at rest keeps its angles without the trigonometry.
-    if (_hasGazeAngles && std::memcmp(&d, &_gazeDirection, sizeof d) == 0) {
+    // Bit for bit: a head at rest keeps its angles without the trigonometry, and the same
+    // rotation gives the same forward axis.
+    const glm::quat rotation = GetTransform().Rotation();
+    if (_hasGazeAngles && std::memcmp(&rotation, &_gazeRotation, sizeof rotation) == 0) {
         return;
     }
     _hasGazeAngles = true;
-    _gazeDirection = d;
+    _gazeRotation = rotation;
+    const glm::vec3 d = GetTransform().Forward();
     _theta = std::acos(d.y / glm::length(d));
     float azimuth = std::atan2(d.x, d.z);
     if (azimuth < 0.0f) {
@@ -190,6 +192,7 @@ void ViewInteractor::InteractableInFocus(IViewInteractable* aInteractable) {
     }
     auto* component = dynamic_cast<Engine::Component*>(aInteractable);
     _currentInteractable = component;
+    _currentInterface = aInteractable;
     _hasCurrent = true;
     _selectedSubscription = aInteractable->LookConfirmedEvent().AddListener(
         [this](IViewInteractable& aSender) { HandleInteractableSelected(aSender); });

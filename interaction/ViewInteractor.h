@@ -3,6 +3,7 @@
 #include "engine/Component.h"
 #include "engine/Ref.h"
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include <any>
@@ -70,11 +71,14 @@ private:
     void ComputeGazeAngles();
 
     Engine::Ref<Engine::Component> _currentInteractable;
+    // _currentInteractable as the interactable it was given as: valid while the Ref is, and
+    // spares a cross-cast on every query.
+    IViewInteractable* _currentInterface = nullptr;
     bool _hasCurrent = false; // a current interactable was set, even if it has been destroyed since
     std::size_t _selectedSubscription = 0;
     float _theta = 0.0f;
     float _phi = 0.0f;
-    glm::vec3 _gazeDirection{0.0f}; // that _theta and _phi were computed from
+    glm::quat _gazeRotation{1.0f, 0.0f, 0.0f, 0.0f}; // that _theta and _phi were computed from
     bool _hasGazeAngles = false;
     bool _spatialInFocus = false;
     bool _overlayInFocus = false;

@@ -132,7 +132,7 @@ void AutoViewer::Update(double, float aSeconds) {
         return;
     }
     RefreshButtons();
-    const Engine::Transform& head = camera->GetTransform();
+    Engine::Transform& head = camera->GetTransform();
     const std::size_t chosen = MayHaveTarget() ? Choose(head) : kNone;
     if (chosen == kNone) {
         _target = nullptr;
@@ -147,5 +147,5 @@ void AutoViewer::Update(double, float aSeconds) {
         glm::vec2 goal = HeadControl::AnglesTowards(head, AimPoint(button, candidate.Aim.Get()));
         _head.TurnTowards(goal.x, goal.y, aSeconds);
     }
-    _head.Apply();
+    _head.ApplyTo(head);
 }

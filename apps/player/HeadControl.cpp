@@ -43,12 +43,16 @@ Engine::Transform* HeadControl::Apply() const {
         return nullptr;
     }
     Engine::Transform& head = camera->GetTransform();
+    ApplyTo(head);
+    return &head;
+}
+
+void HeadControl::ApplyTo(Engine::Transform& aHead) const {
     // Compared bit for bit: -0 and 0 give rotations that differ in the sign of a zero.
     const glm::vec2 angles(_yaw, _pitch);
     if (std::memcmp(&angles, &_appliedAngles, sizeof angles) != 0) {
         _appliedAngles = angles;
         _appliedRotation = Engine::Transform::EulerToQuat({_pitch, _yaw, 0.0f});
     }
-    head.SetRotation(_appliedRotation);
-    return &head;
+    aHead.SetRotation(_appliedRotation);
 }

@@ -19,6 +19,7 @@ public:
     static glm::vec2 AnglesTowards(const Engine::Transform& aCamera, const glm::vec3& aWorldPoint);
     // Writes the current angles to the main camera, if there is one; returns its transform.
     Engine::Transform* Apply() const;
+    void ApplyTo(Engine::Transform& aHead) const;       // the same, to a camera already found
     glm::vec2 Angles() const { return {_yaw, _pitch}; } // degrees
 
 private:
