@@ -3,6 +3,8 @@
 #include "engine/Collider.h"
 #include "engine/Physics.h"
 
+#include <functional>
+
 namespace {
 
 class PhysicsTest : public Testing::EngineTest {
@@ -57,6 +59,59 @@ TEST_F(PhysicsTest, SphereAndRotatedScaledBoxFollowTheirTransforms) {
     Engine::RaycastHit hit;
     ASSERT_TRUE(Engine::Physics::Raycast(glm::vec3(0.0f), {1, 0, 0}, hit, 100.0f));
     EXPECT_NEAR(hit.Distance, 5.0f, 1e-3f);
+}
+
+// The same ray cast again after a box moved, turned or grew, itself or through its parent,
+// must find the box where it is now.
+TEST_F(PhysicsTest, ARayCastAgainFollowsTheBoxItHit) {
+    struct Row {
+        const char* change;
+        std::function<void(Engine::Transform& aBox, Engine::Transform& aParent)> apply;
+        float distance; // 0: missed
+    };
+    const Row rows[] = {
+        {"moved nearer",
+         [](Engine::Transform& aBox, Engine::Transform&) {
+             aBox.LocalPosition = {0, 0, 5};
+         },
+         4.5f},
+        {"moved aside",
+         [](Engine::Transform& aBox, Engine::Transform&) {
+             aBox.LocalPosition = {3, 0, 10};
+         },
+         0.0f},
+        {"grown",
+         [](Engine::Transform& aBox, Engine::Transform&) {
+             aBox.LocalScale = {1, 1, 4};
+         },
+         8.0f},
+        {"turned",
+         [](Engine::Transform& aBox, Engine::Transform&) {
+             aBox.LocalScale = {1, 1, 4};
+             aBox.SetLocalEulerAngles({0, 90, 0});
+         },
+         9.5f},
+        {"parent moved",
+         [](Engine::Transform&, Engine::Transform& aParent) {
+             aParent.LocalPosition = {0, 0, 2};
+         },
+         11.5f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.change);
+        auto& parent = CreateObject("Parent");
+        Engine::BoxCollider& box = Box("Box", {0, 0, 10});
+        box.GetTransform().SetParent(&parent.GetTransform(), false);
+        Engine::RaycastHit hit;
+        ASSERT_TRUE(Engine::Physics::Raycast(glm::vec3(0.0f), {0, 0, 1}, hit, 100.0f));
+        ASSERT_NEAR(hit.Distance, 9.5f, 1e-4f);
+        row.apply(box.GetTransform(), parent.GetTransform());
+        hit = {};
+        const bool found = Engine::Physics::Raycast(glm::vec3(0.0f), {0, 0, 1}, hit, 100.0f);
+        EXPECT_EQ(found, row.distance > 0.0f);
+        EXPECT_NEAR(hit.Distance, row.distance, 1e-4f);
+        parent.SetActive(false); // out of the next row's way
+    }
 }
 
 TEST_F(PhysicsTest, AxesAreLeftHandedWithEulerAppliedZThenXThenY) {

@@ -9,6 +9,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 namespace {
 
 using Korvel::VRVideo::Controller::HotspotController;
@@ -115,6 +117,58 @@ TEST_F(HotspotControllerTest, ATextureOffsetPastAzimuthZeroWrapsItsColumns) {
     auto& hotspot = static_cast<OverlayHotspot&>(Controller->CreateHotspot(texture, {90, 0}));
     EXPECT_TRUE(hotspot.CheckHit(At(10, 45)));   // 280 degrees past the offset
     EXPECT_FALSE(hotspot.CheckHit(At(100, 45))); // 10 degrees past it: column 0
+}
+
+// The same gaze asked again after the overlay changed must see the change, whatever changed.
+TEST_F(HotspotControllerTest, AGazeAtRestSeesEveryChangeOfTheOverlayUnderIt) {
+    struct Row {
+        const char* change;
+        std::function<void(OverlayHotspot&)> apply;
+        bool hitAfter;
+    };
+    const Row rows[] = {
+        {"pixel cleared",
+         [](OverlayHotspot& aHotspot) {
+             aHotspot.OverlayTexture()->SetPixel(2, 2, {0, 0, 0, 0});
+         },
+         false},
+        {"pixels written",
+         [](OverlayHotspot& aHotspot) {
+             aHotspot.OverlayTexture()->Pixels()[(2 * 4 + 2) * 4 + 3] = 0;
+         },
+         false},
+        {"texture replaced",
+         [](OverlayHotspot& aHotspot) {
+             aHotspot.SetOverlayTexture(Engine::Texture::Solid("clear", 4, 4, {0, 0, 0, 0}));
+         },
+         false},
+        {"texture offset",
+         [](OverlayHotspot& aHotspot) {
+             aHotspot.SetSphericalTextureOffset({90, 0});
+         },
+         false},
+        {"type", [](OverlayHotspot& aHotspot) { aHotspot.Type = HotspotType::SPHERICAL_AREA; },
+         false},
+        {"area while an area",
+         [](OverlayHotspot& aHotspot) {
+             aHotspot.Type = HotspotType::SPHERICAL_AREA;
+             aHotspot.SetSphericalRectArea({170, 80, 20, 20});
+         },
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.change);
+        auto texture = Engine::Texture::Solid("mask", 4, 4, {0, 0, 0, 0});
+        texture->SetPixel(2, 2, {1, 1, 1, 1});
+        auto& hotspot = static_cast<OverlayHotspot&>(Controller->CreateHotspot(texture, {0, 0}));
+        const glm::vec2 gaze = At(180, 90); // column 2, row 2
+        ASSERT_TRUE(hotspot.CheckHit(gaze));
+        ASSERT_EQ(Controller->CheckHotspotHit(gaze), &hotspot);
+        row.apply(hotspot);
+        EXPECT_EQ(hotspot.CheckHit(gaze), row.hitAfter);
+        EXPECT_EQ(Controller->CheckHotspotHit(gaze) == &hotspot, row.hitAfter);
+        Controller->RemoveHotspot(&hotspot, true);
+    }
 }
 
 TEST_F(HotspotControllerTest, TheHighestHitSlotWinsAndOnlyItIsTinted) {
