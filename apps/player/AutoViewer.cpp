@@ -52,27 +52,16 @@ template <class Button> void AutoViewer::Collect(const Engine::Scene& aScene) {
     }
 }
 
-void AutoViewer::RefreshButtons() {
-    const Engine::Scene& scene = Engine::SceneManager::Current();
-    if (scene.ComponentsVersion() == _scannedVersion) {
-        return;
-    }
-    _scannedVersion = scene.ComponentsVersion();
+void AutoViewer::RescanButtons(const Engine::Scene& aScene) {
+    _scannedVersion = aScene.ComponentsVersion();
     _candidates.clear();
     _targetIndex = kNone;
-    Collect<GazeButton>(scene);
+    Collect<GazeButton>(aScene);
     _textButtonsFrom = _candidates.size();
-    Collect<GazeButtonText>(scene);
+    Collect<GazeButtonText>(aScene);
 }
 
-bool AutoViewer::MayHaveTarget() {
-    const Engine::Scene& scene = Engine::SceneManager::Current();
-    const Versions now{scene.ComponentsVersion(), scene.ActivityVersion(),
-                       Korvel::VRVideo::View::Interaction::InteractableBehaviour::StatesVersion()};
-    if (now == _awaitingLookedAt) {
-        return _anyAwaiting;
-    }
-    _awaitingLookedAt = now;
+bool AutoViewer::LookForAwaitingButton() {
     _anyAwaiting = false;
     for (std::size_t i = 0; i < _candidates.size() && !_anyAwaiting; ++i) {
         const Engine::Component* button = _candidates[i].Button.Get();
@@ -131,21 +120,27 @@ void AutoViewer::Update(double, float aSeconds) {
     if (!camera) {
         return;
     }
-    RefreshButtons();
+    const Engine::Scene& scene = Engine::SceneManager::Current();
+    RefreshButtons(scene);
     Engine::Transform& head = camera->GetTransform();
-    const std::size_t chosen = MayHaveTarget() ? Choose(head) : kNone;
-    if (chosen == kNone) {
+    const std::size_t chosen = MayHaveTarget(scene) ? Choose(head) : kNone;
+    if (chosen != kNone) {
+        TurnTowards(chosen, head, aSeconds);
+    } else if (_targetIndex != kNone || _target.Get()) {
         _target = nullptr;
         _targetIndex = kNone;
-    } else {
-        const Candidate& candidate = _candidates[chosen];
-        const Engine::Component& button = *candidate.Button.Get();
-        if (chosen != _targetIndex || _target.Get() != &button) {
-            _target = candidate.Button;
-            _targetIndex = chosen;
-        }
-        glm::vec2 goal = HeadControl::AnglesTowards(head, AimPoint(button, candidate.Aim.Get()));
-        _head.TurnTowards(goal.x, goal.y, aSeconds);
     }
     _head.ApplyTo(head);
+}
+
+void AutoViewer::TurnTowards(std::size_t aChosen, const Engine::Transform& aCamera,
+                             float aSeconds) {
+    const Candidate& candidate = _candidates[aChosen];
+    const Engine::Component& button = *candidate.Button.Get();
+    if (aChosen != _targetIndex || _target.Get() != &button) {
+        _target = candidate.Button;
+        _targetIndex = aChosen;
+    }
+    glm::vec2 goal = HeadControl::AnglesTowards(aCamera, AimPoint(button, candidate.Aim.Get()));
+    _head.TurnTowards(goal.x, goal.y, aSeconds);
 }

@@ -5,6 +5,7 @@
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
+#include "interaction/InteractableBehaviour.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +28,12 @@ private:
 
     // Every gaze button of the scene, found again only when components join the scene (a load
     // above all): walking the whole scene every frame would dominate the headless run.
-    void RefreshButtons();
+    void RefreshButtons(const Engine::Scene& aScene) {
+        if (aScene.ComponentsVersion() != _scannedVersion) {
+            RescanButtons(aScene);
+        }
+    }
+    void RescanButtons(const Engine::Scene& aScene);
     template <class Button> void Collect(const Engine::Scene& aScene);
     // The candidate to turn to: the current target while it stays selectable (it wins over
     // every other), else the selectable one nearest to the head's angles, or kNone.
@@ -35,7 +41,19 @@ private:
     // Whether any button could be a target: its state UNLOCKED (or SELECTED, held by the current
     // target) on an object active in the hierarchy. Looked at again only when a button stores a
     // state, an object's activity changes or components join: most frames have no target.
-    bool MayHaveTarget();
+    bool MayHaveTarget(const Engine::Scene& aScene) {
+        const Versions now{
+            aScene.ComponentsVersion(), aScene.ActivityVersion(),
+            Korvel::VRVideo::View::Interaction::InteractableBehaviour::StatesVersion()};
+        if (now == _awaitingLookedAt) {
+            return _anyAwaiting;
+        }
+        _awaitingLookedAt = now;
+        return LookForAwaitingButton();
+    }
+    bool LookForAwaitingButton(); // the scan behind MayHaveTarget; sets _anyAwaiting
+    // Turns the head towards the chosen candidate, which becomes the target.
+    void TurnTowards(std::size_t aChosen, const Engine::Transform& aCamera, float aSeconds);
     bool IsSelectableAt(std::size_t aIndex, const Engine::Component* aCurrent) const;
     // Keeps in aChosen the selectable candidate in [aFrom, aTo) nearest to the head's angles
     // (degrees in aNearest), all of them buttons of class Button.

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 float WrapDegrees(float aDegrees) {
@@ -45,14 +44,4 @@ Engine::Transform* HeadControl::Apply() const {
     Engine::Transform& head = camera->GetTransform();
     ApplyTo(head);
     return &head;
-}
-
-void HeadControl::ApplyTo(Engine::Transform& aHead) const {
-    // Compared bit for bit: -0 and 0 give rotations that differ in the sign of a zero.
-    const glm::vec2 angles(_yaw, _pitch);
-    if (std::memcmp(&angles, &_appliedAngles, sizeof angles) != 0) {
-        _appliedAngles = angles;
-        _appliedRotation = Engine::Transform::EulerToQuat({_pitch, _yaw, 0.0f});
-    }
-    aHead.SetRotation(_appliedRotation);
 }

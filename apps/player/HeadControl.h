@@ -1,11 +1,11 @@
 #pragma once
 
+#include "engine/Transform.h"
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-namespace Engine {
-class Transform;
-}
+#include <cstring>
 
 // The viewer's head in the headless player: yaw and pitch in degrees, turned towards a goal
 // at a human pace and written to the main camera's world rotation.
@@ -19,7 +19,16 @@ public:
     static glm::vec2 AnglesTowards(const Engine::Transform& aCamera, const glm::vec3& aWorldPoint);
     // Writes the current angles to the main camera, if there is one; returns its transform.
     Engine::Transform* Apply() const;
-    void ApplyTo(Engine::Transform& aHead) const;       // the same, to a camera already found
+    // The same, to a camera already found; inline, as the simulated viewer applies every frame.
+    void ApplyTo(Engine::Transform& aHead) const {
+        // Compared bit for bit: -0 and 0 give rotations that differ in the sign of a zero.
+        const glm::vec2 angles(_yaw, _pitch);
+        if (std::memcmp(&angles, &_appliedAngles, sizeof angles) != 0) {
+            _appliedAngles = angles;
+            _appliedRotation = Engine::Transform::EulerToQuat({_pitch, _yaw, 0.0f});
+        }
+        aHead.SetRotation(_appliedRotation);
+    }
     glm::vec2 Angles() const { return {_yaw, _pitch}; } // degrees
 
 private:
