@@ -28,21 +28,36 @@ void Collider::OnDestroy() {
     Physics::Unregister(*this);
 }
 
-const glm::mat4& BoxCollider::WorldToLocal(const glm::mat4& aLocalToWorld) const {
-    // Bit for bit, so that the inverse is exactly the one a fresh inversion would give.
-    if (!_hasInverse || std::memcmp(&_invertedMatrix, &aLocalToWorld, sizeof aLocalToWorld) != 0) {
-        _invertedMatrix = aLocalToWorld;
-        _inverse = glm::inverse(aLocalToWorld);
-        _hasInverse = true;
-    }
-    return _inverse;
+namespace {
+// Bit for bit, so that a remembered result is exactly the one a fresh computation would give.
+template <class T> bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
+} // namespace
 
 std::optional<float> BoxCollider::Intersect(const glm::vec3& aOrigin,
                                             const glm::vec3& aDirection) const {
-    // Slab test in the object's local space; distances are mapped back to world units.
     const glm::mat4 toWorld = GetTransform().LocalToWorldMatrix();
-    const glm::mat4& toLocal = WorldToLocal(toWorld);
+    if (!_memo.Valid || !SameBits(_memo.LocalToWorld, toWorld)) {
+        _memo.LocalToWorld = toWorld;
+        _memo.WorldToLocal = glm::inverse(toWorld);
+    } else if (SameBits(_memo.Origin, aOrigin) && SameBits(_memo.Direction, aDirection) &&
+               SameBits(_memo.Center, Center) && SameBits(_memo.Size, Size)) {
+        return _memo.Distance;
+    }
+    _memo.Valid = true;
+    _memo.Origin = aOrigin;
+    _memo.Direction = aDirection;
+    _memo.Center = Center;
+    _memo.Size = Size;
+    _memo.Distance = SlabTest(aOrigin, aDirection);
+    return _memo.Distance;
+}
+
+std::optional<float> BoxCollider::SlabTest(const glm::vec3& aOrigin,
+                                           const glm::vec3& aDirection) const {
+    // In the object's local space; distances are mapped back to world units.
+    const glm::mat4& toLocal = _memo.WorldToLocal;
     glm::vec3 origin = glm::vec3(toLocal * glm::vec4(aOrigin, 1.0f)) - Center;
     glm::vec3 direction = glm::vec3(toLocal * glm::vec4(aDirection, 0.0f));
     glm::vec3 half = Size * 0.5f;
@@ -65,7 +80,7 @@ std::optional<float> BoxCollider::Intersect(const glm::vec3& aOrigin,
     }
     float t = near >= 0.0f ? near : 0.0f;
     glm::vec3 localHit = origin + Center + direction * t;
-    glm::vec3 worldHit = glm::vec3(toWorld * glm::vec4(localHit, 1.0f));
+    glm::vec3 worldHit = glm::vec3(_memo.LocalToWorld * glm::vec4(localHit, 1.0f));
     return glm::length(worldHit - aOrigin);
 }
 

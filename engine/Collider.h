@@ -35,13 +35,21 @@ public:
                                    const glm::vec3& aDirection) const override;
 
 private:
-    // The object's world matrix and its inverse as last used: colliders rarely move, and the
-    // inversion is most of a ray test.
-    const glm::mat4& WorldToLocal(const glm::mat4& aLocalToWorld) const;
+    std::optional<float> SlabTest(const glm::vec3& aOrigin, const glm::vec3& aDirection) const;
 
-    mutable glm::mat4 _invertedMatrix{1.0f};
-    mutable glm::mat4 _inverse{1.0f};
-    mutable bool _hasInverse = false;
+    // The last ray test, with the world matrix and its inverse it used: colliders rarely move
+    // and a resting head casts the same ray again, and the inversion is most of a test.
+    struct RayMemo {
+        bool Valid = false;
+        glm::mat4 LocalToWorld{1.0f};
+        glm::mat4 WorldToLocal{1.0f};
+        glm::vec3 Origin{0.0f};
+        glm::vec3 Direction{0.0f};
+        glm::vec3 Center{0.0f};
+        glm::vec3 Size{0.0f};
+        std::optional<float> Distance;
+    };
+    mutable RayMemo _memo;
 };
 
 // The radius scales with the largest axis of the object's scale.

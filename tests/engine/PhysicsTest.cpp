@@ -61,41 +61,53 @@ TEST_F(PhysicsTest, SphereAndRotatedScaledBoxFollowTheirTransforms) {
     EXPECT_NEAR(hit.Distance, 5.0f, 1e-3f);
 }
 
-// The same ray cast again after a box moved, turned or grew, itself or through its parent,
-// must find the box where it is now.
+// The same ray cast again after a box moved, turned, grew or changed its shape, itself or
+// through its parent, must find the box where it is now.
 TEST_F(PhysicsTest, ARayCastAgainFollowsTheBoxItHit) {
+    using Change = std::function<void(Engine::BoxCollider & aBox, Engine::Transform & aParent)>;
     struct Row {
         const char* change;
-        std::function<void(Engine::Transform& aBox, Engine::Transform& aParent)> apply;
+        Change apply;
         float distance; // 0: missed
     };
     const Row rows[] = {
+        {"nothing", [](Engine::BoxCollider&, Engine::Transform&) {}, 9.5f},
         {"moved nearer",
-         [](Engine::Transform& aBox, Engine::Transform&) {
-             aBox.LocalPosition = {0, 0, 5};
+         [](Engine::BoxCollider& aBox, Engine::Transform&) {
+             aBox.GetTransform().LocalPosition = {0, 0, 5};
          },
          4.5f},
         {"moved aside",
-         [](Engine::Transform& aBox, Engine::Transform&) {
-             aBox.LocalPosition = {3, 0, 10};
+         [](Engine::BoxCollider& aBox, Engine::Transform&) {
+             aBox.GetTransform().LocalPosition = {3, 0, 10};
          },
          0.0f},
         {"grown",
-         [](Engine::Transform& aBox, Engine::Transform&) {
-             aBox.LocalScale = {1, 1, 4};
+         [](Engine::BoxCollider& aBox, Engine::Transform&) {
+             aBox.GetTransform().LocalScale = {1, 1, 4};
          },
          8.0f},
         {"turned",
-         [](Engine::Transform& aBox, Engine::Transform&) {
-             aBox.LocalScale = {1, 1, 4};
-             aBox.SetLocalEulerAngles({0, 90, 0});
+         [](Engine::BoxCollider& aBox, Engine::Transform&) {
+             aBox.GetTransform().LocalScale = {1, 1, 4};
+             aBox.GetTransform().SetLocalEulerAngles({0, 90, 0});
          },
          9.5f},
         {"parent moved",
-         [](Engine::Transform&, Engine::Transform& aParent) {
+         [](Engine::BoxCollider&, Engine::Transform& aParent) {
              aParent.LocalPosition = {0, 0, 2};
          },
          11.5f},
+        {"sized",
+         [](Engine::BoxCollider& aBox, Engine::Transform&) {
+             aBox.Size = {1, 1, 3};
+         },
+         8.5f},
+        {"centre moved",
+         [](Engine::BoxCollider& aBox, Engine::Transform&) {
+             aBox.Center = {0, 0, -2};
+         },
+         7.5f},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.change);
@@ -105,11 +117,15 @@ TEST_F(PhysicsTest, ARayCastAgainFollowsTheBoxItHit) {
         Engine::RaycastHit hit;
         ASSERT_TRUE(Engine::Physics::Raycast(glm::vec3(0.0f), {0, 0, 1}, hit, 100.0f));
         ASSERT_NEAR(hit.Distance, 9.5f, 1e-4f);
-        row.apply(box.GetTransform(), parent.GetTransform());
+        row.apply(box, parent.GetTransform());
         hit = {};
         const bool found = Engine::Physics::Raycast(glm::vec3(0.0f), {0, 0, 1}, hit, 100.0f);
         EXPECT_EQ(found, row.distance > 0.0f);
         EXPECT_NEAR(hit.Distance, row.distance, 1e-4f);
+        // Another ray from elsewhere, at the same box: not the answer to the first one.
+        const bool fromAside = Engine::Physics::Raycast({0, 0.25f, 1}, {0, 0, 1}, hit, 100.0f);
+        EXPECT_EQ(fromAside, row.distance > 0.0f);
+        EXPECT_NEAR(hit.Distance, row.distance > 0.0f ? row.distance - 1.0f : 0.0f, 1e-4f);
         parent.SetActive(false); // out of the next row's way
     }
 }
