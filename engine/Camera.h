@@ -1,6 +1,9 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/GameObject.h"
+
+#include <vector>
 
 namespace Engine {
 
@@ -12,11 +15,25 @@ public:
     float FarClip = 1000.0f;
 
     // The first created camera that is active and enabled, or nullptr. Cameras of a loaded
-    // scene are created in hierarchy order.
-    static Camera* Main();
+    // scene are created in hierarchy order. Inline: several behaviours ask every frame, and
+    // the first camera is nearly always the one.
+    static Camera* Main() {
+        for (Camera* camera : gCameras) {
+            if (camera->Enabled && camera->GetGameObject().ActiveInHierarchy()) {
+                return camera;
+            }
+        }
+        return nullptr;
+    }
 
     void Awake() override;
     void OnDestroy() override;
+
+private:
+    // Kept by the cameras' creation and destruction steps, so finding the main camera every
+    // frame does not walk the scene.
+    static inline std::vector<Camera*> gCameras;
+    static const bool kResetRegistered; // empties gCameras at every process-state reset
 };
 
 } // namespace Engine
