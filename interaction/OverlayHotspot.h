@@ -59,11 +59,11 @@ private:
         bool Hit = false;
         glm::vec2 Coordinate{0.0f};
         HotspotType Type = HotspotType::TEXTURE;
-        std::uint64_t TextureVersion = 0; // of _overlayTexture, which SetOverlayTexture resets
+        std::uint64_t TextureVersion = 0; // of _overlayTexture; SetOverlayTexture forgets it all
         glm::vec4 Area{0.0f};
         glm::vec2 Offset{0.0f};
     };
-    // Inline, with the common answer: the gaze query asks every frame.
+    // Whether the last answer holds for aSphericalCoordinate; inline, asked every frame.
     bool AsksAgain(const glm::vec2& aSphericalCoordinate) const {
         const std::uint64_t textureVersion = _overlayTexture ? _overlayTexture->Version() : 0;
         return _lastHit.Valid && SameBits(_lastHit.Coordinate, aSphericalCoordinate) &&
