@@ -53,10 +53,25 @@ private:
     T _end{};
 };
 
-// The getter and setter of a tween that does not animate a plain float field.
+// A plain field of one kind, animated without a call through a function object.
+template <class T> class FieldValue {
+public:
+    FieldValue(T& aField, T aEnd) : _field(&aField), _start(aEnd), _end(aEnd) {}
+
+    void ReadStart() { _start = *_field; }
+    void Write(float aEased) { *_field = Interpolate(_start, _end, aEased); }
+
+private:
+    T* _field;
+    T _start;
+    T _end;
+};
+
+// The value of a tween that does not animate a plain float field.
 using TweenFunctions =
     std::variant<std::monostate, FunctionValue<float>, FunctionValue<glm::vec2>,
-                 FunctionValue<glm::vec3>, FunctionValue<glm::vec4>, FunctionValue<glm::quat>>;
+                 FunctionValue<glm::vec3>, FunctionValue<glm::vec4>, FunctionValue<glm::quat>,
+                 FieldValue<glm::vec3>, FieldValue<glm::vec4>, FieldValue<glm::quat>>;
 
 // What the stepping pass reads and writes for one tween, kept contiguous in stepping order so
 // that a float field tween is stepped without a call through a function object.
@@ -67,16 +82,17 @@ struct Motion {
     float Start = 0.0f;   // of a field tween
     float End = 0.0f;     // of a field tween
     float* Field;         // the animated float, or null: the value goes through TweenFunctions
+    EaseFunction Eased;   // of the tween's easing, chosen when it is set
     long SteppedFrame;    // the frame whose delta the tween last took
     int Loops = 1;        // cycles or legs, -1 endless
     std::uint32_t Slot;
-    Ease Easing = Ease::UNSET;
     LoopType Loop = LoopType::RESTART;
     bool Started = false;
     bool Active = true;
     bool HasTarget = false;
     bool HasOnUpdate = false;
-    bool Held = false; // by HoldAtStart: the next update passes it by
+    bool QuadOut = true; // the default easing, stepped inline rather than through Eased
+    bool Held = false;   // by HoldAtStart: the next update passes it by, before anything else
     // Started, a float field, one cycle of a positive duration, no target and no update step:
     // stepped by StepPlainField. Kept by NotePlainness whenever one of those changes.
     bool Plain = false;
@@ -176,9 +192,15 @@ TweenHandle Add(TweenFunctions aFunctions, float* aField, float aEnd, float aDur
                           .Start = aEnd,
                           .End = aEnd,
                           .Field = aField,
+                          .Eased = EaseFunctionOf(Ease::UNSET),
                           .SteppedFrame = Time::FrameCount(),
                           .Slot = slot});
     return TweenHandle(slot, tween.Serial);
+}
+
+template <class T> TweenHandle AddField(T& aField, T aEnd, float aDuration) {
+    return Add(TweenFunctions(std::in_place_type<FieldValue<T>>, aField, aEnd), nullptr, 0.0f,
+               aDuration);
 }
 
 template <class T>
@@ -238,6 +260,19 @@ void Complete(Motion& aMotion) {
     }
 }
 
+inline float EaseOf(const Motion& aMotion, float aFraction) {
+    return aMotion.QuadOut ? EaseQuadOut(aFraction) : aMotion.Eased(aFraction);
+}
+
+// std::floor without the library call for the quotients a step has, which are rarely negative.
+double Floor(double aValue) {
+    constexpr double kWholeFrom = 4503599627370496.0; // 2^52: every double above is whole
+    if (aValue >= 0.0 && aValue < kWholeFrom) {
+        return static_cast<double>(static_cast<std::int64_t>(aValue));
+    }
+    return std::floor(aValue);
+}
+
 void Step(Motion& aMotion, float aDelta) {
     aMotion.Elapsed += aDelta;
     if (!aMotion.Started) {
@@ -259,12 +294,12 @@ void Step(Motion& aMotion, float aDelta) {
     }
     // A single cycle that has not completed has elapsed + kTimeEpsilon < duration, and a
     // quotient a / b with 0 <= a < b rounds below 1: its leg is 0 without the division.
-    const double leg = aMotion.Loops == 1 ? 0.0 : std::floor((elapsed + kTimeEpsilon) / duration);
+    const double leg = aMotion.Loops == 1 ? 0.0 : Floor((elapsed + kTimeEpsilon) / duration);
     const auto fraction = static_cast<float>(std::clamp(elapsed / duration - leg, 0.0, 1.0));
     // An odd leg of a yoyo runs backwards; leg is a whole number.
     const bool backwards =
         aMotion.Loop == LoopType::YOYO && static_cast<std::int64_t>(leg) % 2 != 0;
-    Write(aMotion, Evaluate(aMotion.Easing, backwards ? 1.0f - fraction : fraction));
+    Write(aMotion, EaseOf(aMotion, backwards ? 1.0f - fraction : fraction));
 }
 
 void Fail(Motion& aMotion, const char* aWhat) {
@@ -276,11 +311,6 @@ void Fail(Motion& aMotion, const char* aWhat) {
 void StepGuarded(Motion& aMotion, long aFrame, float aDelta) {
     if (aMotion.HasTarget && gSlots[aMotion.Slot]->HasDeadTarget()) {
         aMotion.Active = false;
-        return;
-    }
-    if (aMotion.Held) {
-        aMotion.Held = false;
-        NotePlainness(aMotion);
         return;
     }
     const float delta = aMotion.SteppedFrame == aFrame ? 0.0f : aDelta;
@@ -306,7 +336,7 @@ inline bool TryStepPlainField(Motion& aMotion, long aFrame, float aDelta) {
     aMotion.SteppedFrame = aFrame;
     aMotion.Elapsed = elapsed;
     const auto fraction = static_cast<float>(std::clamp(elapsed / duration, 0.0, 1.0));
-    *aMotion.Field = Interpolate(aMotion.Start, aMotion.End, Evaluate(aMotion.Easing, fraction));
+    *aMotion.Field = Interpolate(aMotion.Start, aMotion.End, EaseOf(aMotion, fraction));
     return true;
 }
 
@@ -351,9 +381,7 @@ bool TweenHandle::HoldAtStart() {
     if (!motion.Active || tween->HasDeadTarget() || !motion.Started || motion.Elapsed != 0.0) {
         return false;
     }
-    // Not plain while held: the plain step would write the start value again.
     motion.Held = true;
-    motion.Plain = false;
     motion.SteppedFrame = frame;
     return true;
 }
@@ -377,7 +405,9 @@ TweenHandle& TweenHandle::SetLoops(int aCount, LoopType aType) {
 
 TweenHandle& TweenHandle::SetEase(Ease aEase) {
     if (Tween* tween = Get()) {
-        MotionOf(*tween).Easing = aEase;
+        Motion& motion = MotionOf(*tween);
+        motion.Eased = EaseFunctionOf(aEase);
+        motion.QuadOut = motion.Eased == EaseFunctionOf(Ease::QUAD_OUT);
     }
     return *this;
 }
@@ -412,6 +442,18 @@ TweenHandle& TweenHandle::SetTarget(const Object& aTarget) {
 
 TweenHandle Tweens::To(float& aField, float aEnd, float aDuration) {
     return Add(TweenFunctions(), &aField, aEnd, aDuration);
+}
+
+TweenHandle Tweens::To(glm::vec3& aField, glm::vec3 aEnd, float aDuration) {
+    return AddField(aField, aEnd, aDuration);
+}
+
+TweenHandle Tweens::To(glm::vec4& aField, glm::vec4 aEnd, float aDuration) {
+    return AddField(aField, aEnd, aDuration);
+}
+
+TweenHandle Tweens::To(glm::quat& aField, glm::quat aEnd, float aDuration) {
+    return AddField(aField, aEnd, aDuration);
 }
 
 TweenHandle Tweens::To(std::function<float()> aGetter, std::function<void(float)> aSetter,
@@ -474,7 +516,11 @@ void Tweens::Update() {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < gOrder.size(); ++i) {
         Motion& motion = gOrder[i];
-        if (motion.Active && !(motion.Plain && TryStepPlainField(motion, frame, delta))) {
+        // A held tween's target is alive: it was when held this frame, and destruction waits
+        // for the end of the frame.
+        if (motion.Held) {
+            motion.Held = false;
+        } else if (motion.Active && !(motion.Plain && TryStepPlainField(motion, frame, delta))) {
             StepGuarded(motion, frame, delta);
         }
         if (!motion.Active) {

@@ -11,6 +11,7 @@
 #include <glm/ext/quaternion_trigonometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -428,9 +429,9 @@ TEST_F(TweenTest, QuaternionTakesTheShortestArc) {
     EXPECT_EQ(rotation, end);
 }
 
-// A float field is stepped on its own path; it must write what a getter and setter pair would,
-// bit for bit, frame by frame, and be dropped with its target like any tween.
-TEST_F(TweenTest, FloatFieldTweenWritesWhatAFunctionTweenWrites) {
+// Fields are stepped without a getter and setter; each kind must write what a getter and
+// setter pair would, bit for bit, frame by frame.
+TEST_F(TweenTest, FieldTweensWriteWhatFunctionTweensWrite) {
     struct Row {
         Ease ease;
         int loops;
@@ -444,24 +445,33 @@ TEST_F(TweenTest, FloatFieldTweenWritesWhatAFunctionTweenWrites) {
         {Ease::BOUNCE_IN, 2, LoopType::YOYO, 0.5f},
         {Ease::IN_OUT_FLASH, 1, LoopType::RESTART, 0.1f},
     };
-    for (const Row& row : kRows) {
-        SCOPED_TRACE(static_cast<int>(row.ease));
+    // Runs a field tween and a function tween of the same kind side by side.
+    const auto compare = [this](const Row& aRow, auto aStart, auto aEnd) {
         Restart();
-        float field = 0.2f;
-        float viaFunctions = 0.2f;
-        Tweens::To(field, 3.0f, 0.7f)
-            .SetEase(row.ease)
-            .SetLoops(row.loops, row.loop)
-            .SetDelay(row.delay);
-        Tweens::To([&] { return viaFunctions; }, [&](float aNew) { viaFunctions = aNew; }, 3.0f,
-                   0.7f)
-            .SetEase(row.ease)
-            .SetLoops(row.loops, row.loop)
-            .SetDelay(row.delay);
+        auto field = aStart;
+        auto viaFunctions = aStart;
+        using T = decltype(aStart);
+        Tweens::To(field, aEnd, 0.7f)
+            .SetEase(aRow.ease)
+            .SetLoops(aRow.loops, aRow.loop)
+            .SetDelay(aRow.delay);
+        Tweens::To(std::function<T()>([&] { return viaFunctions; }),
+                   std::function<void(T)>([&](T aNew) { viaFunctions = aNew; }), aEnd, 0.7f)
+            .SetEase(aRow.ease)
+            .SetLoops(aRow.loops, aRow.loop)
+            .SetDelay(aRow.delay);
         for (int frame = 0; frame < 200; ++frame) {
             Step();
             ASSERT_EQ(field, viaFunctions) << "frame " << frame;
         }
+    };
+    const glm::quat turned = glm::angleAxis(glm::radians(100.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(static_cast<int>(row.ease));
+        compare(row, 0.2f, 3.0f);
+        compare(row, glm::vec3(0.2f, -1.0f, 4.0f), glm::vec3(3.0f, 2.0f, -4.0f));
+        compare(row, glm::vec4(1.0f, 0.5f, 0.0f, 0.0f), glm::vec4(0.0f, 0.25f, 1.0f, 1.0f));
+        compare(row, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), turned);
     }
 }
 
