@@ -78,14 +78,13 @@ using TweenFunctions =
 struct Motion {
     double Elapsed = 0.0; // scaled seconds since creation, since the start once started
     float Duration;       // scaled seconds; 0 or less: jump to the end
-    float Delay = 0.0f;   // scaled seconds
     float Start = 0.0f;   // of a field tween
     float End = 0.0f;     // of a field tween
     float* Field;         // the animated float, or null: the value goes through TweenFunctions
     EaseFunction Eased;   // of the tween's easing, chosen when it is set
     long SteppedFrame;    // the frame whose delta the tween last took
     int Loops = 1;        // cycles or legs, -1 endless
-    std::uint32_t Slot;
+    Tween* Owner;         // the rest of the tween, in its slot
     LoopType Loop = LoopType::RESTART;
     bool Started = false;
     bool Active = true;
@@ -108,7 +107,9 @@ void NotePlainness(Motion& aMotion) {
 class Tween {
 public:
     std::uint64_t Serial = 0; // unique for the process; handles compare it to find their tween
+    std::uint32_t Slot = 0;   // of the tween in the pool, for good
     std::uint32_t Index = 0;  // of its Motion in gOrder, or in gIncoming while Incoming
+    float Delay = 0.0f;       // scaled seconds; read only until the tween starts
     bool Incoming = false;
     TweenFunctions Functions;
     std::function<void()> OnUpdate;
@@ -148,9 +149,11 @@ const bool kReset = ProcessState::OnReset([] {
 });
 
 // Drops the tween's getter, setter and callbacks (and what they hold) and frees its slot.
-void Release(std::uint32_t aSlot) {
-    *gSlots[aSlot] = Tween();
-    gFreeSlots.push_back(aSlot);
+void Release(Tween& aTween) {
+    const std::uint32_t slot = aTween.Slot;
+    aTween = Tween();
+    aTween.Slot = slot;
+    gFreeSlots.push_back(slot);
 }
 
 Tween* Find(std::uint32_t aSlot, std::uint64_t aSerial) {
@@ -178,6 +181,7 @@ TweenHandle Add(TweenFunctions aFunctions, float* aField, float aEnd, float aDur
     if (gFreeSlots.empty()) {
         slot = static_cast<std::uint32_t>(gSlots.size());
         gSlots.push_back(std::make_unique<Tween>());
+        gSlots.back()->Slot = slot;
     } else {
         slot = gFreeSlots.back();
         gFreeSlots.pop_back();
@@ -194,7 +198,7 @@ TweenHandle Add(TweenFunctions aFunctions, float* aField, float aEnd, float aDur
                           .Field = aField,
                           .Eased = EaseFunctionOf(Ease::UNSET),
                           .SteppedFrame = Time::FrameCount(),
-                          .Slot = slot});
+                          .Owner = &tween});
     return TweenHandle(slot, tween.Serial);
 }
 
@@ -222,7 +226,7 @@ void ReadStart(Motion& aMotion) {
                 aValue.ReadStart();
             }
         },
-        gSlots[aMotion.Slot]->Functions);
+        aMotion.Owner->Functions);
 }
 
 void WriteFunctions(Motion& aMotion, float aEased) {
@@ -232,7 +236,7 @@ void WriteFunctions(Motion& aMotion, float aEased) {
                 aValue.Write(aEased);
             }
         },
-        gSlots[aMotion.Slot]->Functions);
+        aMotion.Owner->Functions);
 }
 
 inline void Write(Motion& aMotion, float aEased) {
@@ -242,7 +246,7 @@ inline void Write(Motion& aMotion, float aEased) {
         WriteFunctions(aMotion, aEased);
     }
     if (aMotion.Active && aMotion.HasOnUpdate) {
-        gSlots[aMotion.Slot]->OnUpdate();
+        aMotion.Owner->OnUpdate();
     }
 }
 
@@ -255,7 +259,7 @@ void Complete(Motion& aMotion) {
         return;
     }
     aMotion.Active = false;
-    if (const std::function<void()>& onComplete = gSlots[aMotion.Slot]->OnComplete) {
+    if (const std::function<void()>& onComplete = aMotion.Owner->OnComplete) {
         onComplete();
     }
 }
@@ -276,12 +280,13 @@ double Floor(double aValue) {
 void Step(Motion& aMotion, float aDelta) {
     aMotion.Elapsed += aDelta;
     if (!aMotion.Started) {
-        if (aMotion.Elapsed + kTimeEpsilon < aMotion.Delay) {
+        const float delay = aMotion.Owner->Delay;
+        if (aMotion.Elapsed + kTimeEpsilon < delay) {
             return;
         }
         aMotion.Started = true;
         NotePlainness(aMotion);
-        aMotion.Elapsed -= aMotion.Delay;
+        aMotion.Elapsed -= delay;
         ReadStart(aMotion);
     }
     const double elapsed = aMotion.Elapsed;
@@ -305,11 +310,11 @@ void Step(Motion& aMotion, float aDelta) {
 void Fail(Motion& aMotion, const char* aWhat) {
     aMotion.Active = false;
     Log::Error(std::string("tween killed: its setter or callback failed: ") + aWhat,
-               gSlots[aMotion.Slot]->LiveTarget());
+               aMotion.Owner->LiveTarget());
 }
 
 void StepGuarded(Motion& aMotion, long aFrame, float aDelta) {
-    if (aMotion.HasTarget && gSlots[aMotion.Slot]->HasDeadTarget()) {
+    if (aMotion.HasTarget && aMotion.Owner->TargetAlive.expired()) {
         aMotion.Active = false;
         return;
     }
@@ -388,7 +393,7 @@ bool TweenHandle::HoldAtStart() {
 
 TweenHandle& TweenHandle::SetDelay(float aSeconds) {
     if (Tween* tween = Get()) {
-        MotionOf(*tween).Delay = std::max(0.0f, aSeconds);
+        tween->Delay = std::max(0.0f, aSeconds);
     }
     return *this;
 }
@@ -490,7 +495,7 @@ void Tweens::KillAll() {
 
 void Tweens::KillTarget(const Object& aTarget) {
     ForEachMotion([&aTarget](Motion& aMotion) {
-        const Tween& tween = *gSlots[aMotion.Slot];
+        const Tween& tween = *aMotion.Owner;
         if (aMotion.HasTarget && tween.Target == &aTarget && !tween.HasDeadTarget()) {
             aMotion.Active = false;
         }
@@ -524,11 +529,11 @@ void Tweens::Update() {
             StepGuarded(motion, frame, delta);
         }
         if (!motion.Active) {
-            Release(motion.Slot);
+            Release(*motion.Owner);
             continue;
         }
         if (kept != i) {
-            gSlots[motion.Slot]->Index = static_cast<std::uint32_t>(kept);
+            motion.Owner->Index = static_cast<std::uint32_t>(kept);
             gOrder[kept] = motion;
         }
         ++kept;
@@ -536,7 +541,7 @@ void Tweens::Update() {
     gOrder.resize(kept);
     gUpdating = false;
     for (Motion& motion : gIncoming) {
-        Tween& tween = *gSlots[motion.Slot];
+        Tween& tween = *motion.Owner;
         tween.Index = static_cast<std::uint32_t>(gOrder.size());
         tween.Incoming = false;
         gOrder.push_back(motion);
