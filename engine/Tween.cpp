@@ -80,10 +80,10 @@ struct Motion {
     float Duration;       // scaled seconds; 0 or less: jump to the end
     float Start = 0.0f;   // of a field tween
     float End = 0.0f;     // of a field tween
+    int Loops = 1;        // cycles or legs, -1 endless
     float* Field;         // the animated float, or null: the value goes through TweenFunctions
     EaseFunction Eased;   // of the tween's easing, chosen when it is set
     long SteppedFrame;    // the frame whose delta the tween last took
-    int Loops = 1;        // cycles or legs, -1 endless
     Tween* Owner;         // the rest of the tween, in its slot
     LoopType Loop = LoopType::RESTART;
     bool Started = false;
@@ -93,7 +93,7 @@ struct Motion {
     bool QuadOut = true; // the default easing, stepped inline rather than through Eased
     bool Held = false;   // by HoldAtStart: the next update passes it by, before anything else
     // Started, a float field, one cycle of a positive duration, no target and no update step:
-    // stepped by StepPlainField. Kept by NotePlainness whenever one of those changes.
+    // stepped by TryStepPlainField. Kept by NotePlainness whenever one of those changes.
     bool Plain = false;
 };
 
@@ -516,11 +516,13 @@ void Tweens::Update() {
     const long frame = Time::FrameCount();
     gUpdatedFrame = frame;
     const float delta = Time::DeltaTime();
-    // gOrder does not change size during the loop: new tweens go to gIncoming. Finished tweens
+    // gOrder does not change during the loop: new tweens go to gIncoming. Finished tweens
     // leave in the same pass; one killed after its step leaves at the next update.
+    Motion* const motions = gOrder.data();
+    const std::size_t count = gOrder.size();
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < gOrder.size(); ++i) {
-        Motion& motion = gOrder[i];
+    for (std::size_t i = 0; i < count; ++i) {
+        Motion& motion = motions[i];
         // A held tween's target is alive: it was when held this frame, and destruction waits
         // for the end of the frame.
         if (motion.Held) {
@@ -534,7 +536,7 @@ void Tweens::Update() {
         }
         if (kept != i) {
             motion.Owner->Index = static_cast<std::uint32_t>(kept);
-            gOrder[kept] = motion;
+            motions[kept] = motion;
         }
         ++kept;
     }

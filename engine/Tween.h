@@ -20,7 +20,7 @@ class Object;
 class Tween;
 
 // How a tween with more than one loop runs its loops.
-enum class LoopType {
+enum class LoopType : std::uint8_t {
     RESTART, // each cycle runs from the start value to the end value
     YOYO,    // forwards, then backwards, each leg the full duration
 };
