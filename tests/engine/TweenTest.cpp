@@ -117,6 +117,35 @@ TEST_F(TweenTest, DefaultEaseIsQuadOut) {
     EXPECT_NEAR(value, 7.5f, 1e-4f);
 }
 
+// Each easing is chosen once, when it is set; every step must still give exactly what the
+// easing gives for the elapsed fraction, the last one set counting.
+TEST_F(TweenTest, EveryStepGivesTheEasingOfItsElapsedFraction) {
+    std::vector<Ease> eases;
+    for (int number = 0; number <= 36; ++number) {
+        eases.push_back(static_cast<Ease>(number));
+    }
+    for (Ease ease : eases) {
+        SCOPED_TRACE("ease " + std::to_string(static_cast<int>(ease)));
+        Restart();
+        float field = 0.0f;
+        float viaFunctions = 0.0f;
+        // Set twice, so that a step keeping the first choice shows.
+        Tweens::To(field, 1.0f, 1.0f).SetEase(Ease::QUAD_OUT).SetEase(ease);
+        Tweens::To([&] { return viaFunctions; }, [&](float aNew) { viaFunctions = aNew; }, 1.0f,
+                   1.0f)
+            .SetEase(Ease::LINEAR)
+            .SetEase(ease);
+        double elapsed = 0.0;
+        for (int frame = 1; frame < 60; ++frame) {
+            Step();
+            elapsed += kFrame;
+            const float eased = Engine::Evaluate(ease, static_cast<float>(elapsed));
+            ASSERT_EQ(field, eased) << "frame " << frame;
+            ASSERT_EQ(viaFunctions, eased) << "frame " << frame;
+        }
+    }
+}
+
 TEST_F(TweenTest, StartValueIsReadWhenTheDelayHasPassed) {
     float value = 0.0f;
     Animate(value, 10.0f, 1.0f).SetDelay(1.0f);
