@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace Engine {
@@ -60,11 +61,58 @@ constexpr float kElasticInOutPeriod = 0.45f;
 constexpr float kBounceFactor = 7.5625f;
 constexpr float kBounceDivisor = 2.75f;
 
+// The curves below take aT in (0, 1): Eased handles the ends.
+
+template <int Exponent> float Power(float aBase) {
+    float result = aBase;
+    for (int i = 1; i < Exponent; ++i) {
+        result *= aBase;
+    }
+    return result;
+}
+
+template <int Exponent> float PowerIn(float aT) {
+    return Power<Exponent>(aT);
+}
+template <int Exponent> float PowerOut(float aT) {
+    return 1.0f - Power<Exponent>(1.0f - aT);
+}
+template <int Exponent> float PowerInOut(float aT) {
+    return aT < 0.5f ? Power<Exponent>(2.0f * aT) / 2.0f
+                     : 1.0f - Power<Exponent>(2.0f - 2.0f * aT) / 2.0f;
+}
+
+float Linear(float aT) {
+    return aT;
+}
+
+float SineIn(float aT) {
+    return 1.0f - std::cos(aT * kPi / 2.0f);
+}
+float SineOut(float aT) {
+    return std::sin(aT * kPi / 2.0f);
+}
+float SineInOut(float aT) {
+    return -(std::cos(kPi * aT) - 1.0f) / 2.0f;
+}
+
+float ExpoIn(float aT) {
+    return std::exp2(10.0f * aT - 10.0f);
+}
+float ExpoOut(float aT) {
+    return 1.0f - std::exp2(-10.0f * aT);
+}
 float ExpoInOut(float aT) {
     return aT < 0.5f ? std::exp2(20.0f * aT - 10.0f) / 2.0f
                      : (2.0f - std::exp2(-20.0f * aT + 10.0f)) / 2.0f;
 }
 
+float CircIn(float aT) {
+    return 1.0f - std::sqrt(1.0f - aT * aT);
+}
+float CircOut(float aT) {
+    return std::sqrt(1.0f - (aT - 1.0f) * (aT - 1.0f));
+}
 float CircInOut(float aT) {
     const float u = 2.0f * aT;
     return aT < 0.5f ? (1.0f - std::sqrt(1.0f - u * u)) / 2.0f
@@ -140,10 +188,8 @@ float BounceInOut(float aT) {
                      : (1.0f + BounceOut(2.0f * aT - 1.0f)) / 2.0f;
 }
 
-} // namespace
-
-// Rises towards the step's end on odd steps and falls back on even ones.
-float EasingDetail::Flash(Ease aEase, float aT, float aFlashes, float aWeighting) {
+// Rises towards the step's end on odd steps and falls back on even ones; aT in [0, 1].
+float Flash(Ease aEase, float aT, float aFlashes, float aWeighting) {
     const float n = aFlashes > 0.0f ? aFlashes : 1.0f;
     const float step = std::ceil(aT * n);
     const float width = 1.0f / n;
@@ -181,46 +227,84 @@ float EasingDetail::Flash(Ease aEase, float aT, float aFlashes, float aWeighting
     return std::min(1.0f, r + (g - r) * weight + e);
 }
 
-float EasingDetail::Curve(Ease aEase, float aT) {
-    switch (aEase) {
-    case Ease::SINE_IN:
-        return 1.0f - std::cos(aT * kPi / 2.0f);
-    case Ease::SINE_OUT:
-        return std::sin(aT * kPi / 2.0f);
-    case Ease::SINE_IN_OUT:
-        return -(std::cos(kPi * aT) - 1.0f) / 2.0f;
-    case Ease::EXPO_IN:
-        return std::exp2(10.0f * aT - 10.0f);
-    case Ease::EXPO_OUT:
-        return 1.0f - std::exp2(-10.0f * aT);
-    case Ease::EXPO_IN_OUT:
-        return ExpoInOut(aT);
-    case Ease::CIRC_IN:
-        return 1.0f - std::sqrt(1.0f - aT * aT);
-    case Ease::CIRC_OUT:
-        return std::sqrt(1.0f - (aT - 1.0f) * (aT - 1.0f));
-    case Ease::CIRC_IN_OUT:
-        return CircInOut(aT);
-    case Ease::ELASTIC_IN:
-        return ElasticIn(aT);
-    case Ease::ELASTIC_OUT:
-        return ElasticOut(aT);
-    case Ease::ELASTIC_IN_OUT:
-        return ElasticInOut(aT);
-    case Ease::BACK_IN:
-        return BackIn(aT);
-    case Ease::BACK_OUT:
-        return BackOut(aT);
-    case Ease::BACK_IN_OUT:
-        return BackInOut(aT);
-    case Ease::BOUNCE_IN:
-        return BounceIn(aT);
-    case Ease::BOUNCE_OUT:
-        return BounceOut(aT);
-    default:
-        // BOUNCE_IN_OUT, the last of the curves.
-        return BounceInOut(aT);
+bool IsFlash(Ease aEase) {
+    return aEase >= Ease::FLASH && aEase <= Ease::IN_OUT_FLASH;
+}
+
+// Exact end points, so that a finished tween lands on its end value.
+template <float (*Curve)(float)> float Eased(float aFraction) {
+    const float x = std::clamp(aFraction, 0.0f, 1.0f);
+    if (x <= 0.0f) {
+        return 0.0f;
     }
+    if (x >= 1.0f) {
+        return 1.0f;
+    }
+    return Curve(x);
+}
+
+float QuadOut(float aFraction) {
+    return EaseQuadOut(aFraction);
+}
+
+template <Ease E> float Flashed(float aFraction) {
+    return Flash(E, std::clamp(aFraction, 0.0f, 1.0f), 1.0f, 0.0f);
+}
+
+// By easing number.
+constexpr EaseFunction kEaseFunctions[] = {
+    QuadOut, // UNSET
+    Eased<Linear>,
+    Eased<SineIn>,
+    Eased<SineOut>,
+    Eased<SineInOut>,
+    Eased<PowerIn<2>>,
+    QuadOut,
+    Eased<PowerInOut<2>>,
+    Eased<PowerIn<3>>,
+    Eased<PowerOut<3>>,
+    Eased<PowerInOut<3>>,
+    Eased<PowerIn<4>>,
+    Eased<PowerOut<4>>,
+    Eased<PowerInOut<4>>,
+    Eased<PowerIn<5>>,
+    Eased<PowerOut<5>>,
+    Eased<PowerInOut<5>>,
+    Eased<ExpoIn>,
+    Eased<ExpoOut>,
+    Eased<ExpoInOut>,
+    Eased<CircIn>,
+    Eased<CircOut>,
+    Eased<CircInOut>,
+    Eased<ElasticIn>,
+    Eased<ElasticOut>,
+    Eased<ElasticInOut>,
+    Eased<BackIn>,
+    Eased<BackOut>,
+    Eased<BackInOut>,
+    Eased<BounceIn>,
+    Eased<BounceOut>,
+    Eased<BounceInOut>,
+    Flashed<Ease::FLASH>,
+    Flashed<Ease::IN_FLASH>,
+    Flashed<Ease::OUT_FLASH>,
+    Flashed<Ease::IN_OUT_FLASH>,
+};
+constexpr int kEaseCount = static_cast<int>(std::size(kEaseFunctions));
+static_assert(kEaseCount == static_cast<int>(Ease::IN_OUT_FLASH) + 1);
+
+} // namespace
+
+EaseFunction EaseFunctionOf(Ease aEase) {
+    const int number = static_cast<int>(aEase);
+    return kEaseFunctions[number >= 0 && number < kEaseCount ? number : 0];
+}
+
+float Evaluate(Ease aEase, float aFraction, float aFlashes, float aWeighting) {
+    if (IsFlash(aEase)) {
+        return Flash(aEase, std::clamp(aFraction, 0.0f, 1.0f), aFlashes, aWeighting);
+    }
+    return EaseFunctionOf(aEase)(aFraction);
 }
 
 } // namespace Engine

@@ -61,25 +61,14 @@ bool IsInterned(int aId) {
 }
 } // namespace
 
-Material::Property* Material::FindProperty(int aId) {
-    const auto id = static_cast<std::size_t>(aId);
-    if (aId >= 0 && id < _slots.size() && _slots[id] != 0) {
-        return &_properties[_slots[id] - 1];
-    }
-    // Not there, or an id that PropertyToID never gave (no slot).
+// Ids without a slot: ones PropertyToID never gave, or parameters this material lacks.
+Material::Property* Material::SearchProperty(int aId) {
     auto it = std::find_if(_properties.begin(), _properties.end(),
                            [aId](const Property& p) { return p.Id == aId; });
     return it == _properties.end() ? nullptr : &*it;
 }
 
-const Material::Property* Material::FindProperty(int aId) const {
-    return const_cast<Material*>(this)->FindProperty(aId);
-}
-
-Material::Property& Material::Ensure(int aId) {
-    if (Property* found = FindProperty(aId)) {
-        return *found;
-    }
+Material::Property& Material::AddProperty(int aId) {
     _properties.push_back(Property{aId, glm::vec4(0.0f), nullptr});
     if (IsInterned(aId)) {
         const auto id = static_cast<std::size_t>(aId);
@@ -89,28 +78,6 @@ Material::Property& Material::Ensure(int aId) {
         _slots[id] = _properties.size();
     }
     return _properties.back();
-}
-
-bool Material::HasProperty(int aId) const {
-    return FindProperty(aId) != nullptr;
-}
-
-float Material::GetFloat(int aId) const {
-    const Property* p = FindProperty(aId);
-    return p ? p->Value.x : 0.0f;
-}
-
-void Material::SetFloat(int aId, float aValue) {
-    Ensure(aId).Value = glm::vec4(aValue, 0, 0, 0);
-}
-
-glm::vec4 Material::GetVector(int aId) const {
-    const Property* p = FindProperty(aId);
-    return p ? p->Value : glm::vec4(0.0f);
-}
-
-void Material::SetVector(int aId, const glm::vec4& aValue) {
-    Ensure(aId).Value = aValue;
 }
 
 std::shared_ptr<Texture> Material::GetTexture(int aId) const {

@@ -27,13 +27,19 @@ public:
     static int PropertyToID(std::string_view aName);
     static const std::string& PropertyName(int aId);
 
-    bool HasProperty(int aId) const;
+    bool HasProperty(int aId) const { return FindProperty(aId) != nullptr; }
     bool HasProperty(std::string_view aName) const { return HasProperty(PropertyToID(aName)); }
 
-    float GetFloat(int aId) const;
-    void SetFloat(int aId, float aValue);
-    glm::vec4 GetVector(int aId) const;
-    void SetVector(int aId, const glm::vec4& aValue);
+    float GetFloat(int aId) const {
+        const Property* p = FindProperty(aId);
+        return p ? p->Value.x : 0.0f;
+    }
+    void SetFloat(int aId, float aValue) { Ensure(aId).Value = glm::vec4(aValue, 0, 0, 0); }
+    glm::vec4 GetVector(int aId) const {
+        const Property* p = FindProperty(aId);
+        return p ? p->Value : glm::vec4(0.0f);
+    }
+    void SetVector(int aId, const glm::vec4& aValue) { Ensure(aId).Value = aValue; }
     glm::vec4 GetColor(int aId) const { return GetVector(aId); }
     void SetColor(int aId, const glm::vec4& aValue) { SetVector(aId, aValue); }
     std::shared_ptr<Texture> GetTexture(int aId) const;
@@ -68,9 +74,22 @@ public:
     const std::vector<Property>& Properties() const { return _properties; }
 
 private:
-    Property* FindProperty(int aId);
-    const Property* FindProperty(int aId) const;
-    Property& Ensure(int aId);
+    // Inline for the parameters a material has under an interned id, which effects set every
+    // frame; the rest out of line.
+    Property* FindProperty(int aId) {
+        const auto id = static_cast<std::size_t>(aId); // a negative id fails the bound
+        return id < _slots.size() && _slots[id] != 0 ? &_properties[_slots[id] - 1]
+                                                     : SearchProperty(aId);
+    }
+    const Property* FindProperty(int aId) const {
+        return const_cast<Material*>(this)->FindProperty(aId);
+    }
+    Property& Ensure(int aId) {
+        Property* found = FindProperty(aId);
+        return found ? *found : AddProperty(aId);
+    }
+    Property* SearchProperty(int aId);
+    Property& AddProperty(int aId);
 
     std::vector<Property> _properties; // in the order they were added
     // By interned id: the property's index in _properties plus 1, or 0 when it has none.

@@ -7,7 +7,8 @@
 
 namespace Engine {
 
-// The setters hold raw pointers: a tween whose target is destroyed is dropped before it writes.
+// The setters and fields are reached through raw pointers: a tween whose target is destroyed is
+// dropped before it writes.
 
 TweenHandle TweenPosition(Transform& aTransform, const glm::vec3& aEnd, float aDuration) {
     Transform* t = &aTransform;
@@ -18,10 +19,7 @@ TweenHandle TweenPosition(Transform& aTransform, const glm::vec3& aEnd, float aD
 }
 
 TweenHandle TweenLocalPosition(Transform& aTransform, const glm::vec3& aEnd, float aDuration) {
-    Transform* t = &aTransform;
-    return Tweens::To(std::function<glm::vec3()>([t] { return t->LocalPosition; }),
-                      std::function<void(glm::vec3)>([t](glm::vec3 v) { t->LocalPosition = v; }),
-                      aEnd, aDuration)
+    return Tweens::To(aTransform.LocalPosition, aEnd, aDuration)
         .SetTarget(aTransform.GetGameObject());
 }
 
@@ -31,19 +29,12 @@ TweenHandle TweenLocalRotation(Transform& aTransform, const glm::vec3& aEndDegre
 }
 
 TweenHandle TweenLocalRotation(Transform& aTransform, const glm::quat& aEnd, float aDuration) {
-    Transform* t = &aTransform;
-    return Tweens::To(std::function<glm::quat()>([t] { return t->LocalRotation; }),
-                      std::function<void(glm::quat)>([t](glm::quat q) { t->LocalRotation = q; }),
-                      aEnd, aDuration)
+    return Tweens::To(aTransform.LocalRotation, aEnd, aDuration)
         .SetTarget(aTransform.GetGameObject());
 }
 
 TweenHandle TweenLocalScale(Transform& aTransform, const glm::vec3& aEnd, float aDuration) {
-    Transform* t = &aTransform;
-    return Tweens::To(std::function<glm::vec3()>([t] { return t->LocalScale; }),
-                      std::function<void(glm::vec3)>([t](glm::vec3 v) { t->LocalScale = v; }), aEnd,
-                      aDuration)
-        .SetTarget(aTransform.GetGameObject());
+    return Tweens::To(aTransform.LocalScale, aEnd, aDuration).SetTarget(aTransform.GetGameObject());
 }
 
 TweenHandle TweenVolume(AudioSource& aSource, float aEnd, float aDuration) {
@@ -51,11 +42,7 @@ TweenHandle TweenVolume(AudioSource& aSource, float aEnd, float aDuration) {
 }
 
 TweenHandle TweenColor(SpriteRenderer& aRenderer, const glm::vec4& aEnd, float aDuration) {
-    SpriteRenderer* r = &aRenderer;
-    return Tweens::To(std::function<glm::vec4()>([r] { return r->Color; }),
-                      std::function<void(glm::vec4)>([r](glm::vec4 c) { r->Color = c; }), aEnd,
-                      aDuration)
-        .SetTarget(aRenderer);
+    return Tweens::To(aRenderer.Color, aEnd, aDuration).SetTarget(aRenderer);
 }
 
 TweenHandle TweenAlpha(SpriteRenderer& aRenderer, float aEnd, float aDuration) {

@@ -53,32 +53,47 @@ private:
     T _end{};
 };
 
-// The getter and setter of a tween that does not animate a plain float field.
+// A plain field of one kind, animated without a call through a function object.
+template <class T> class FieldValue {
+public:
+    FieldValue(T& aField, T aEnd) : _field(&aField), _start(aEnd), _end(aEnd) {}
+
+    void ReadStart() { _start = *_field; }
+    void Write(float aEased) { *_field = Interpolate(_start, _end, aEased); }
+
+private:
+    T* _field;
+    T _start;
+    T _end;
+};
+
+// The value of a tween that does not animate a plain float field.
 using TweenFunctions =
     std::variant<std::monostate, FunctionValue<float>, FunctionValue<glm::vec2>,
-                 FunctionValue<glm::vec3>, FunctionValue<glm::vec4>, FunctionValue<glm::quat>>;
+                 FunctionValue<glm::vec3>, FunctionValue<glm::vec4>, FunctionValue<glm::quat>,
+                 FieldValue<glm::vec3>, FieldValue<glm::vec4>, FieldValue<glm::quat>>;
 
 // What the stepping pass reads and writes for one tween, kept contiguous in stepping order so
 // that a float field tween is stepped without a call through a function object.
 struct Motion {
     double Elapsed = 0.0; // scaled seconds since creation, since the start once started
     float Duration;       // scaled seconds; 0 or less: jump to the end
-    float Delay = 0.0f;   // scaled seconds
     float Start = 0.0f;   // of a field tween
     float End = 0.0f;     // of a field tween
-    float* Field;         // the animated float, or null: the value goes through TweenFunctions
-    long SteppedFrame;    // the frame whose delta the tween last took
     int Loops = 1;        // cycles or legs, -1 endless
-    std::uint32_t Slot;
-    Ease Easing = Ease::UNSET;
+    float* Field;         // the animated float, or null: the value goes through TweenFunctions
+    EaseFunction Eased;   // of the tween's easing, chosen when it is set
+    long SteppedFrame;    // the frame whose delta the tween last took
+    Tween* Owner;         // the rest of the tween, in its slot
     LoopType Loop = LoopType::RESTART;
     bool Started = false;
     bool Active = true;
     bool HasTarget = false;
     bool HasOnUpdate = false;
-    bool Held = false; // by HoldAtStart: the next update passes it by
+    bool QuadOut = true; // the default easing, stepped inline rather than through Eased
+    bool Held = false;   // by HoldAtStart: the next update passes it by, before anything else
     // Started, a float field, one cycle of a positive duration, no target and no update step:
-    // stepped by StepPlainField. Kept by NotePlainness whenever one of those changes.
+    // stepped by TryStepPlainField. Kept by NotePlainness whenever one of those changes.
     bool Plain = false;
 };
 
@@ -92,7 +107,9 @@ void NotePlainness(Motion& aMotion) {
 class Tween {
 public:
     std::uint64_t Serial = 0; // unique for the process; handles compare it to find their tween
+    std::uint32_t Slot = 0;   // of the tween in the pool, for good
     std::uint32_t Index = 0;  // of its Motion in gOrder, or in gIncoming while Incoming
+    float Delay = 0.0f;       // scaled seconds; read only until the tween starts
     bool Incoming = false;
     TweenFunctions Functions;
     std::function<void()> OnUpdate;
@@ -132,9 +149,11 @@ const bool kReset = ProcessState::OnReset([] {
 });
 
 // Drops the tween's getter, setter and callbacks (and what they hold) and frees its slot.
-void Release(std::uint32_t aSlot) {
-    *gSlots[aSlot] = Tween();
-    gFreeSlots.push_back(aSlot);
+void Release(Tween& aTween) {
+    const std::uint32_t slot = aTween.Slot;
+    aTween = Tween();
+    aTween.Slot = slot;
+    gFreeSlots.push_back(slot);
 }
 
 Tween* Find(std::uint32_t aSlot, std::uint64_t aSerial) {
@@ -162,6 +181,7 @@ TweenHandle Add(TweenFunctions aFunctions, float* aField, float aEnd, float aDur
     if (gFreeSlots.empty()) {
         slot = static_cast<std::uint32_t>(gSlots.size());
         gSlots.push_back(std::make_unique<Tween>());
+        gSlots.back()->Slot = slot;
     } else {
         slot = gFreeSlots.back();
         gFreeSlots.pop_back();
@@ -176,9 +196,15 @@ TweenHandle Add(TweenFunctions aFunctions, float* aField, float aEnd, float aDur
                           .Start = aEnd,
                           .End = aEnd,
                           .Field = aField,
+                          .Eased = EaseFunctionOf(Ease::UNSET),
                           .SteppedFrame = Time::FrameCount(),
-                          .Slot = slot});
+                          .Owner = &tween});
     return TweenHandle(slot, tween.Serial);
+}
+
+template <class T> TweenHandle AddField(T& aField, T aEnd, float aDuration) {
+    return Add(TweenFunctions(std::in_place_type<FieldValue<T>>, aField, aEnd), nullptr, 0.0f,
+               aDuration);
 }
 
 template <class T>
@@ -200,7 +226,7 @@ void ReadStart(Motion& aMotion) {
                 aValue.ReadStart();
             }
         },
-        gSlots[aMotion.Slot]->Functions);
+        aMotion.Owner->Functions);
 }
 
 void WriteFunctions(Motion& aMotion, float aEased) {
@@ -210,7 +236,7 @@ void WriteFunctions(Motion& aMotion, float aEased) {
                 aValue.Write(aEased);
             }
         },
-        gSlots[aMotion.Slot]->Functions);
+        aMotion.Owner->Functions);
 }
 
 inline void Write(Motion& aMotion, float aEased) {
@@ -220,7 +246,7 @@ inline void Write(Motion& aMotion, float aEased) {
         WriteFunctions(aMotion, aEased);
     }
     if (aMotion.Active && aMotion.HasOnUpdate) {
-        gSlots[aMotion.Slot]->OnUpdate();
+        aMotion.Owner->OnUpdate();
     }
 }
 
@@ -233,20 +259,34 @@ void Complete(Motion& aMotion) {
         return;
     }
     aMotion.Active = false;
-    if (const std::function<void()>& onComplete = gSlots[aMotion.Slot]->OnComplete) {
+    if (const std::function<void()>& onComplete = aMotion.Owner->OnComplete) {
         onComplete();
     }
+}
+
+inline float EaseOf(const Motion& aMotion, float aFraction) {
+    return aMotion.QuadOut ? EaseQuadOut(aFraction) : aMotion.Eased(aFraction);
+}
+
+// std::floor without the library call for the quotients a step has, which are rarely negative.
+double Floor(double aValue) {
+    constexpr double kWholeFrom = 4503599627370496.0; // 2^52: every double above is whole
+    if (aValue >= 0.0 && aValue < kWholeFrom) {
+        return static_cast<double>(static_cast<std::int64_t>(aValue));
+    }
+    return std::floor(aValue);
 }
 
 void Step(Motion& aMotion, float aDelta) {
     aMotion.Elapsed += aDelta;
     if (!aMotion.Started) {
-        if (aMotion.Elapsed + kTimeEpsilon < aMotion.Delay) {
+        const float delay = aMotion.Owner->Delay;
+        if (aMotion.Elapsed + kTimeEpsilon < delay) {
             return;
         }
         aMotion.Started = true;
         NotePlainness(aMotion);
-        aMotion.Elapsed -= aMotion.Delay;
+        aMotion.Elapsed -= delay;
         ReadStart(aMotion);
     }
     const double elapsed = aMotion.Elapsed;
@@ -259,28 +299,23 @@ void Step(Motion& aMotion, float aDelta) {
     }
     // A single cycle that has not completed has elapsed + kTimeEpsilon < duration, and a
     // quotient a / b with 0 <= a < b rounds below 1: its leg is 0 without the division.
-    const double leg = aMotion.Loops == 1 ? 0.0 : std::floor((elapsed + kTimeEpsilon) / duration);
+    const double leg = aMotion.Loops == 1 ? 0.0 : Floor((elapsed + kTimeEpsilon) / duration);
     const auto fraction = static_cast<float>(std::clamp(elapsed / duration - leg, 0.0, 1.0));
     // An odd leg of a yoyo runs backwards; leg is a whole number.
     const bool backwards =
         aMotion.Loop == LoopType::YOYO && static_cast<std::int64_t>(leg) % 2 != 0;
-    Write(aMotion, Evaluate(aMotion.Easing, backwards ? 1.0f - fraction : fraction));
+    Write(aMotion, EaseOf(aMotion, backwards ? 1.0f - fraction : fraction));
 }
 
 void Fail(Motion& aMotion, const char* aWhat) {
     aMotion.Active = false;
     Log::Error(std::string("tween killed: its setter or callback failed: ") + aWhat,
-               gSlots[aMotion.Slot]->LiveTarget());
+               aMotion.Owner->LiveTarget());
 }
 
 void StepGuarded(Motion& aMotion, long aFrame, float aDelta) {
-    if (aMotion.HasTarget && gSlots[aMotion.Slot]->HasDeadTarget()) {
+    if (aMotion.HasTarget && aMotion.Owner->TargetAlive.expired()) {
         aMotion.Active = false;
-        return;
-    }
-    if (aMotion.Held) {
-        aMotion.Held = false;
-        NotePlainness(aMotion);
         return;
     }
     const float delta = aMotion.SteppedFrame == aFrame ? 0.0f : aDelta;
@@ -306,7 +341,7 @@ inline bool TryStepPlainField(Motion& aMotion, long aFrame, float aDelta) {
     aMotion.SteppedFrame = aFrame;
     aMotion.Elapsed = elapsed;
     const auto fraction = static_cast<float>(std::clamp(elapsed / duration, 0.0, 1.0));
-    *aMotion.Field = Interpolate(aMotion.Start, aMotion.End, Evaluate(aMotion.Easing, fraction));
+    *aMotion.Field = Interpolate(aMotion.Start, aMotion.End, EaseOf(aMotion, fraction));
     return true;
 }
 
@@ -351,16 +386,14 @@ bool TweenHandle::HoldAtStart() {
     if (!motion.Active || tween->HasDeadTarget() || !motion.Started || motion.Elapsed != 0.0) {
         return false;
     }
-    // Not plain while held: the plain step would write the start value again.
     motion.Held = true;
-    motion.Plain = false;
     motion.SteppedFrame = frame;
     return true;
 }
 
 TweenHandle& TweenHandle::SetDelay(float aSeconds) {
     if (Tween* tween = Get()) {
-        MotionOf(*tween).Delay = std::max(0.0f, aSeconds);
+        tween->Delay = std::max(0.0f, aSeconds);
     }
     return *this;
 }
@@ -377,7 +410,9 @@ TweenHandle& TweenHandle::SetLoops(int aCount, LoopType aType) {
 
 TweenHandle& TweenHandle::SetEase(Ease aEase) {
     if (Tween* tween = Get()) {
-        MotionOf(*tween).Easing = aEase;
+        Motion& motion = MotionOf(*tween);
+        motion.Eased = EaseFunctionOf(aEase);
+        motion.QuadOut = motion.Eased == EaseFunctionOf(Ease::QUAD_OUT);
     }
     return *this;
 }
@@ -414,6 +449,18 @@ TweenHandle Tweens::To(float& aField, float aEnd, float aDuration) {
     return Add(TweenFunctions(), &aField, aEnd, aDuration);
 }
 
+TweenHandle Tweens::To(glm::vec3& aField, glm::vec3 aEnd, float aDuration) {
+    return AddField(aField, aEnd, aDuration);
+}
+
+TweenHandle Tweens::To(glm::vec4& aField, glm::vec4 aEnd, float aDuration) {
+    return AddField(aField, aEnd, aDuration);
+}
+
+TweenHandle Tweens::To(glm::quat& aField, glm::quat aEnd, float aDuration) {
+    return AddField(aField, aEnd, aDuration);
+}
+
 TweenHandle Tweens::To(std::function<float()> aGetter, std::function<void(float)> aSetter,
                        float aEnd, float aDuration) {
     return AddFunction(std::move(aGetter), std::move(aSetter), aEnd, aDuration);
@@ -448,7 +495,7 @@ void Tweens::KillAll() {
 
 void Tweens::KillTarget(const Object& aTarget) {
     ForEachMotion([&aTarget](Motion& aMotion) {
-        const Tween& tween = *gSlots[aMotion.Slot];
+        const Tween& tween = *aMotion.Owner;
         if (aMotion.HasTarget && tween.Target == &aTarget && !tween.HasDeadTarget()) {
             aMotion.Active = false;
         }
@@ -469,28 +516,34 @@ void Tweens::Update() {
     const long frame = Time::FrameCount();
     gUpdatedFrame = frame;
     const float delta = Time::DeltaTime();
-    // gOrder does not change size during the loop: new tweens go to gIncoming. Finished tweens
+    // gOrder does not change during the loop: new tweens go to gIncoming. Finished tweens
     // leave in the same pass; one killed after its step leaves at the next update.
+    Motion* const motions = gOrder.data();
+    const std::size_t count = gOrder.size();
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < gOrder.size(); ++i) {
-        Motion& motion = gOrder[i];
-        if (motion.Active && !(motion.Plain && TryStepPlainField(motion, frame, delta))) {
+    for (std::size_t i = 0; i < count; ++i) {
+        Motion& motion = motions[i];
+        // A held tween's target is alive: it was when held this frame, and destruction waits
+        // for the end of the frame.
+        if (motion.Held) {
+            motion.Held = false;
+        } else if (motion.Active && !(motion.Plain && TryStepPlainField(motion, frame, delta))) {
             StepGuarded(motion, frame, delta);
         }
         if (!motion.Active) {
-            Release(motion.Slot);
+            Release(*motion.Owner);
             continue;
         }
         if (kept != i) {
-            gSlots[motion.Slot]->Index = static_cast<std::uint32_t>(kept);
-            gOrder[kept] = motion;
+            motion.Owner->Index = static_cast<std::uint32_t>(kept);
+            motions[kept] = motion;
         }
         ++kept;
     }
     gOrder.resize(kept);
     gUpdating = false;
     for (Motion& motion : gIncoming) {
-        Tween& tween = *gSlots[motion.Slot];
+        Tween& tween = *motion.Owner;
         tween.Index = static_cast<std::uint32_t>(gOrder.size());
         tween.Incoming = false;
         gOrder.push_back(motion);

@@ -20,7 +20,7 @@ class Object;
 class Tween;
 
 // How a tween with more than one loop runs its loops.
-enum class LoopType {
+enum class LoopType : std::uint8_t {
     RESTART, // each cycle runs from the start value to the end value
     YOYO,    // forwards, then backwards, each leg the full duration
 };
@@ -86,9 +86,12 @@ private:
 //   the update goes on with the next one.
 class Tweens {
 public:
-    // Animates a plain float field without a call through a function object. The field must
-    // outlive the tween: bind the tween with SetTarget to the object that owns the field.
+    // Animate a plain field without a call through a function object. The field must outlive
+    // the tween: bind the tween with SetTarget to the object that owns the field.
     static TweenHandle To(float& aField, float aEnd, float aDuration);
+    static TweenHandle To(glm::vec3& aField, glm::vec3 aEnd, float aDuration);
+    static TweenHandle To(glm::vec4& aField, glm::vec4 aEnd, float aDuration); // also colours
+    static TweenHandle To(glm::quat& aField, glm::quat aEnd, float aDuration); // shortest arc
     // aDuration in scaled seconds. Quaternions take the shortest arc (slerp); a rotation whose
     // end is given in Euler degrees is converted to a quaternion by the caller.
     static TweenHandle To(std::function<float()> aGetter, std::function<void(float)> aSetter,

@@ -11,6 +11,7 @@
 #include <glm/ext/quaternion_trigonometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -114,6 +115,35 @@ TEST_F(TweenTest, DefaultEaseIsQuadOut) {
     Tweens::To([&value] { return value; }, [&value](float aNew) { value = aNew; }, 10.0f, 1.0f);
     Step(30);
     EXPECT_NEAR(value, 7.5f, 1e-4f);
+}
+
+// Each easing is chosen once, when it is set; every step must still give exactly what the
+// easing gives for the elapsed fraction, the last one set counting.
+TEST_F(TweenTest, EveryStepGivesTheEasingOfItsElapsedFraction) {
+    std::vector<Ease> eases;
+    for (int number = 0; number <= 36; ++number) {
+        eases.push_back(static_cast<Ease>(number));
+    }
+    for (Ease ease : eases) {
+        SCOPED_TRACE("ease " + std::to_string(static_cast<int>(ease)));
+        Restart();
+        float field = 0.0f;
+        float viaFunctions = 0.0f;
+        // Set twice, so that a step keeping the first choice shows.
+        Tweens::To(field, 1.0f, 1.0f).SetEase(Ease::QUAD_OUT).SetEase(ease);
+        Tweens::To([&] { return viaFunctions; }, [&](float aNew) { viaFunctions = aNew; }, 1.0f,
+                   1.0f)
+            .SetEase(Ease::LINEAR)
+            .SetEase(ease);
+        double elapsed = 0.0;
+        for (int frame = 1; frame < 60; ++frame) {
+            Step();
+            elapsed += kFrame;
+            const float eased = Engine::Evaluate(ease, static_cast<float>(elapsed));
+            ASSERT_EQ(field, eased) << "frame " << frame;
+            ASSERT_EQ(viaFunctions, eased) << "frame " << frame;
+        }
+    }
 }
 
 TEST_F(TweenTest, StartValueIsReadWhenTheDelayHasPassed) {
@@ -428,9 +458,9 @@ TEST_F(TweenTest, QuaternionTakesTheShortestArc) {
     EXPECT_EQ(rotation, end);
 }
 
-// A float field is stepped on its own path; it must write what a getter and setter pair would,
-// bit for bit, frame by frame, and be dropped with its target like any tween.
-TEST_F(TweenTest, FloatFieldTweenWritesWhatAFunctionTweenWrites) {
+// Fields are stepped without a getter and setter; each kind must write what a getter and
+// setter pair would, bit for bit, frame by frame.
+TEST_F(TweenTest, FieldTweensWriteWhatFunctionTweensWrite) {
     struct Row {
         Ease ease;
         int loops;
@@ -444,24 +474,33 @@ TEST_F(TweenTest, FloatFieldTweenWritesWhatAFunctionTweenWrites) {
         {Ease::BOUNCE_IN, 2, LoopType::YOYO, 0.5f},
         {Ease::IN_OUT_FLASH, 1, LoopType::RESTART, 0.1f},
     };
-    for (const Row& row : kRows) {
-        SCOPED_TRACE(static_cast<int>(row.ease));
+    // Runs a field tween and a function tween of the same kind side by side.
+    const auto compare = [this](const Row& aRow, auto aStart, auto aEnd) {
         Restart();
-        float field = 0.2f;
-        float viaFunctions = 0.2f;
-        Tweens::To(field, 3.0f, 0.7f)
-            .SetEase(row.ease)
-            .SetLoops(row.loops, row.loop)
-            .SetDelay(row.delay);
-        Tweens::To([&] { return viaFunctions; }, [&](float aNew) { viaFunctions = aNew; }, 3.0f,
-                   0.7f)
-            .SetEase(row.ease)
-            .SetLoops(row.loops, row.loop)
-            .SetDelay(row.delay);
+        auto field = aStart;
+        auto viaFunctions = aStart;
+        using T = decltype(aStart);
+        Tweens::To(field, aEnd, 0.7f)
+            .SetEase(aRow.ease)
+            .SetLoops(aRow.loops, aRow.loop)
+            .SetDelay(aRow.delay);
+        Tweens::To(std::function<T()>([&] { return viaFunctions; }),
+                   std::function<void(T)>([&](T aNew) { viaFunctions = aNew; }), aEnd, 0.7f)
+            .SetEase(aRow.ease)
+            .SetLoops(aRow.loops, aRow.loop)
+            .SetDelay(aRow.delay);
         for (int frame = 0; frame < 200; ++frame) {
             Step();
             ASSERT_EQ(field, viaFunctions) << "frame " << frame;
         }
+    };
+    const glm::quat turned = glm::angleAxis(glm::radians(100.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(static_cast<int>(row.ease));
+        compare(row, 0.2f, 3.0f);
+        compare(row, glm::vec3(0.2f, -1.0f, 4.0f), glm::vec3(3.0f, 2.0f, -4.0f));
+        compare(row, glm::vec4(1.0f, 0.5f, 0.0f, 0.0f), glm::vec4(0.0f, 0.25f, 1.0f, 1.0f));
+        compare(row, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), turned);
     }
 }
 
