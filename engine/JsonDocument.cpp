@@ -1,5 +1,6 @@
 #include "engine/JsonDocument.h"
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +12,9 @@
 namespace Engine {
 
 std::string JsonPointerSegment(const std::string& aKey) {
+    if (aKey.find_first_of("~/") == std::string::npos) {
+        return aKey;
+    }
     std::string escaped;
     for (char c : aKey) {
         if (c == '~') {
@@ -194,6 +198,7 @@ private:
     nlohmann::json ParseObject(int aDepth, bool aIsOnTarget) {
         Advance();
         nlohmann::json object = nlohmann::json::object();
+        auto& members = object.get_ref<nlohmann::json::object_t&>();
         SkipSpace();
         while (Peek() != '}') {
             if (Peek() != '"') {
@@ -201,17 +206,24 @@ private:
             }
             Position keyAt = Here();
             std::string key = ParseString();
-            if (!_isLocating && object.contains(key)) {
-                FailAt(keyAt, "expected a member name not used before in this object (" +
-                                  JsonForMessage(key) + " repeats)");
+            bool isOnTarget = ChildIsOnTarget(aIsOnTarget, aDepth, key);
+            // The member's place is taken before its value is read, so that a repeated name
+            // is reported ahead of any fault inside the value, with one search of the map.
+            nlohmann::json* slot = nullptr;
+            if (!_isLocating) {
+                auto [member, isNew] = members.emplace(std::move(key), nullptr);
+                if (!isNew) {
+                    FailAt(keyAt, "expected a member name not used before in this object (" +
+                                      JsonForMessage(member->first) + " repeats)");
+                }
+                slot = &member->second;
             }
             SkipSpace();
             Expect(':', "\":\" after the member name");
             SkipSpace();
-            nlohmann::json value =
-                ParseValue(aDepth + 1, ChildIsOnTarget(aIsOnTarget, aDepth, key));
-            if (!_isLocating) {
-                object.emplace(std::move(key), std::move(value));
+            nlohmann::json value = ParseValue(aDepth + 1, isOnTarget);
+            if (slot) {
+                *slot = std::move(value);
             }
             SkipSpace();
             if (Peek() == ',') {
@@ -455,25 +467,36 @@ private:
             }
             ParseDigits("in the exponent");
         }
-        std::string number = _text.substr(first, _at - first);
+        // Scene numbers are short: converted from a copy on the stack, not on the heap.
+        const std::size_t length = _at - first;
+        std::array<char, 64> shortCopy{};
+        std::string longCopy;
+        const char* number = shortCopy.data();
+        if (length < shortCopy.size()) {
+            _text.copy(shortCopy.data(), length, first);
+        } else {
+            longCopy = _text.substr(first, length);
+            number = longCopy.c_str();
+        }
         errno = 0;
         if (isIntegral && number[0] == '-') {
-            long long value = std::strtoll(number.c_str(), nullptr, 10);
+            long long value = std::strtoll(number, nullptr, 10);
             if (errno != ERANGE) {
                 return value;
             }
         } else if (isIntegral) {
-            unsigned long long value = std::strtoull(number.c_str(), nullptr, 10);
+            unsigned long long value = std::strtoull(number, nullptr, 10);
             if (errno != ERANGE) {
                 return value;
             }
         }
         if (isIntegral) {
-            FailAt(start, "expected an integer that fits in 64 bits, found " + number);
+            FailAt(start, "expected an integer that fits in 64 bits, found " + std::string(number));
         }
-        double value = std::strtod(number.c_str(), nullptr);
+        double value = std::strtod(number, nullptr);
         if (!std::isfinite(value)) {
-            FailAt(start, "expected a number within the range of a double, found " + number);
+            FailAt(start,
+                   "expected a number within the range of a double, found " + std::string(number));
         }
         return value;
     }

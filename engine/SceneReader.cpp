@@ -212,12 +212,15 @@ private:
     }
 
     void ApplyValues(const PendingValues& aPending) {
-        auto fields = ComponentRegistry::FieldsOf(*aPending.Type);
-        for (const auto& [key, value] : aPending.Values->items()) {
+        const auto& fields = ComponentRegistry::FieldsOf(*aPending.Type);
+        // One buffer for the pointers of all the component's fields.
+        std::string pointer;
+        for (const auto& [key, value] :
+             aPending.Values->get_ref<const nlohmann::json::object_t&>()) {
             if (key == "type") {
                 continue;
             }
-            std::string pointer = aPending.Pointer + "/" + JsonPointerSegment(key);
+            pointer.assign(aPending.Pointer).append(1, '/').append(JsonPointerSegment(key));
             const auto* field = FindField(fields, key);
             if (!field) {
                 throw SceneValueError(pointer, "unknown field \"" + key + "\" of " +
@@ -261,7 +264,7 @@ private:
                     "", label + ": unknown component type \"" + override.Type + "\"" +
                             DidYouMean(override.Type, ComponentRegistry::TypeNames()));
             }
-            auto fields = ComponentRegistry::FieldsOf(*entry);
+            const auto& fields = ComponentRegistry::FieldsOf(*entry);
             const auto* field = FindField(fields, override.Field);
             if (!field) {
                 throw SceneValueError("", label + ": " + override.Type + " has no field \"" +
