@@ -45,7 +45,7 @@ template <class T> bool IsValueSet(const std::vector<T>& aList) {
 // construction. A derived type lists `.Inherits<Base>()` to take the base's fields too.
 class ComponentRegistry {
 public:
-    using Reader = std::function<void(Component&, const nlohmann::json&, SceneReadContext&,
+    using Reader = std::function<void(Component&, const JsonValue&, SceneReadContext&,
                                       const std::string& aPointer)>;
     using Copier = std::function<void(const Component&, Component&)>;
     struct FieldBinding {
@@ -88,7 +88,7 @@ public:
             ComponentRegistry::ForgetFieldLists();
             _entry->Fields.push_back(
                 {aName,
-                 [aMember](Component& aComponent, const nlohmann::json& aValue,
+                 [aMember](Component& aComponent, const JsonValue& aValue,
                            SceneReadContext& aContext, const std::string& aPointer) {
                      FieldCodec<F>::Read(aValue, static_cast<C&>(aComponent).*aMember, aContext,
                                          aPointer);
