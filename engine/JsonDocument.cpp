@@ -1,8 +1,7 @@
 #include "engine/JsonDocument.h"
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -15,20 +14,21 @@
 namespace Engine {
 
 std::string JsonPointerSegment(const std::string& aKey) {
-    if (aKey.find_first_of("~/") == std::string::npos) {
-        return aKey;
-    }
     std::string escaped;
+    AppendPointerSegment(escaped, aKey);
+    return escaped;
+}
+
+void AppendPointerSegment(std::string& aPointer, std::string_view aKey) {
     for (char c : aKey) {
         if (c == '~') {
-            escaped += "~0";
+            aPointer += "~0";
         } else if (c == '/') {
-            escaped += "~1";
+            aPointer += "~1";
         } else {
-            escaped += c;
+            aPointer += c;
         }
     }
-    return escaped;
 }
 
 std::string JsonForMessage(const nlohmann::json& aValue) {
@@ -473,36 +473,32 @@ private:
             }
             ParseDigits("in the exponent");
         }
-        // Scene numbers are short: converted from a copy on the stack, not on the heap.
-        const std::size_t length = _at - first;
-        std::array<char, 64> shortCopy{};
-        std::string longCopy;
-        const char* number = shortCopy.data();
-        if (length < shortCopy.size()) {
-            _text.copy(shortCopy.data(), length, first);
-        } else {
-            longCopy = _text.substr(first, length);
-            number = longCopy.c_str();
-        }
-        errno = 0;
-        if (isIntegral && number[0] == '-') {
-            long long value = std::strtoll(number, nullptr, 10);
-            if (errno != ERANGE) {
+        // Converted in place; the C library (on a copy) only for a double out of range, whose
+        // result (zero or infinity) decides.
+        const char* begin = _text.data() + first;
+        const char* end = _text.data() + _at;
+        if (isIntegral && *begin == '-') {
+            std::int64_t value = 0;
+            if (std::from_chars(begin, end, value).ec == std::errc()) {
                 return _build.Integer(value);
             }
         } else if (isIntegral) {
-            unsigned long long value = std::strtoull(number, nullptr, 10);
-            if (errno != ERANGE) {
+            std::uint64_t value = 0;
+            if (std::from_chars(begin, end, value).ec == std::errc()) {
                 return _build.Unsigned(value);
             }
         }
         if (isIntegral) {
-            FailAt(start, "expected an integer that fits in 64 bits, found " + std::string(number));
-        }
-        double value = std::strtod(number, nullptr);
-        if (!std::isfinite(value)) {
             FailAt(start,
-                   "expected a number within the range of a double, found " + std::string(number));
+                   "expected an integer that fits in 64 bits, found " + std::string(begin, end));
+        }
+        double value = 0.0;
+        if (std::from_chars(begin, end, value).ec != std::errc()) {
+            value = std::strtod(std::string(begin, end).c_str(), nullptr);
+        }
+        if (!std::isfinite(value)) {
+            FailAt(start, "expected a number within the range of a double, found " +
+                              std::string(begin, end));
         }
         return _build.Float(value);
     }

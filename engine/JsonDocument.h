@@ -154,6 +154,8 @@ private:
 
 // "/a~1b/0" style pointer segment escaping.
 std::string JsonPointerSegment(const std::string& aKey);
+// Appends the escaped segment to a pointer being built.
+void AppendPointerSegment(std::string& aPointer, std::string_view aKey);
 
 // The value as JSON text, invalid UTF-8 shown as U+FFFD: safe for any message.
 std::string JsonForMessage(const nlohmann::json& aValue);

@@ -215,13 +215,14 @@ private:
         // One buffer for the pointers of all the component's fields.
         std::string pointer;
         for (const JsonValue& value : aPending.Values->Children()) {
-            std::string key(value.Key());
-            if (key == "type") {
+            if (value.Key() == "type") {
                 continue;
             }
-            pointer.assign(aPending.Pointer).append(1, '/').append(JsonPointerSegment(key));
-            const auto* field = FindField(fields, key);
+            pointer.assign(aPending.Pointer).append(1, '/');
+            AppendPointerSegment(pointer, value.Key());
+            const auto* field = FindField(fields, value.Key());
             if (!field) {
+                std::string key(value.Key());
                 throw SceneValueError(pointer, "unknown field \"" + key + "\" of " +
                                                    aPending.Type->Name +
                                                    DidYouMean(key, FieldNames(fields)));
@@ -243,7 +244,7 @@ private:
 
     static const ComponentRegistry::FieldBinding*
     FindField(const std::vector<const ComponentRegistry::FieldBinding*>& aFields,
-              const std::string& aName) {
+              std::string_view aName) {
         for (const auto* field : aFields) {
             if (field->Name == aName) {
                 return field;
