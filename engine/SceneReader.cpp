@@ -31,7 +31,7 @@ const JsonTree* ParsedScene(const std::filesystem::path& aFile) {
 }
 
 // What a missing member reads as in messages.
-const JsonValue kAbsent;
+const JsonValue kAbsent{};
 
 const std::vector<std::string> kSceneKeys = {"name", "assets", "objects"};
 const std::vector<std::string> kObjectKeys = {"name",     "layer", "active",     "position",
