@@ -439,9 +439,13 @@ private:
         if (!IsDigit()) {
             FailExpected(std::string("a digit ") + aAfter);
         }
-        while (IsDigit()) {
-            Advance();
+        // Digits hold no line break: the column moves by the run at once.
+        std::size_t end = _at;
+        while (end < _text.size() && _text[end] >= '0' && _text[end] <= '9') {
+            ++end;
         }
+        _column += static_cast<int>(end - _at);
+        _at = end;
     }
 
     // The JSON grammar: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?

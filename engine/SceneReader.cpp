@@ -160,28 +160,33 @@ private:
                           const std::string& aPointer) {
         Transform& transform = aTarget.GetTransform();
         if (const JsonValue* layer = aObject.Find("layer")) {
-            FieldCodec<int>::Read(*layer, aTarget.Layer, _context, aPointer + "/layer");
+            FieldCodec<int>::Read(*layer, aTarget.Layer, _context, Below(aPointer, "/layer"));
             if (aTarget.Layer < 0 || aTarget.Layer > 31) {
                 throw SceneValueError(aPointer + "/layer", "expected a layer from 0 to 31");
             }
         }
         if (const JsonValue* active = aObject.Find("active")) {
             bool isActive = true;
-            FieldCodec<bool>::Read(*active, isActive, _context, aPointer + "/active");
+            FieldCodec<bool>::Read(*active, isActive, _context, Below(aPointer, "/active"));
             aTarget.SetActive(isActive);
         }
         if (const JsonValue* position = aObject.Find("position")) {
             FieldCodec<glm::vec3>::Read(*position, transform.LocalPosition, _context,
-                                        aPointer + "/position");
+                                        Below(aPointer, "/position"));
         }
         if (const JsonValue* rotation = aObject.Find("rotation")) {
             FieldCodec<glm::quat>::Read(*rotation, transform.LocalRotation, _context,
-                                        aPointer + "/rotation");
+                                        Below(aPointer, "/rotation"));
         }
         if (const JsonValue* scale = aObject.Find("scale")) {
             FieldCodec<glm::vec3>::Read(*scale, transform.LocalScale, _context,
-                                        aPointer + "/scale");
+                                        Below(aPointer, "/scale"));
         }
+    }
+
+    // The pointer to a member, in a buffer the next call reuses: for values read at once.
+    const std::string& Below(const std::string& aPointer, const char* aMember) {
+        return _memberPointer.assign(aPointer).append(aMember);
     }
 
     void MakeComponent(const JsonValue& aComponent, GameObject& aObject,
@@ -212,8 +217,8 @@ private:
 
     void ApplyValues(const PendingValues& aPending) {
         const auto& fields = ComponentRegistry::FieldsOf(*aPending.Type);
-        // One buffer for the pointers of all the component's fields.
-        std::string pointer;
+        // One buffer for the pointers of all the fields.
+        std::string& pointer = _fieldPointer;
         for (const JsonValue& value : aPending.Values->Children()) {
             if (value.Key() == "type") {
                 continue;
@@ -304,6 +309,8 @@ private:
     const std::vector<SceneOverride>& _overrides;
     SceneReadContext _context;
     std::vector<PendingValues> _pending;
+    std::string _memberPointer;
+    std::string _fieldPointer;
 };
 } // namespace
 
