@@ -1,6 +1,7 @@
 #include "engine/JsonDocument.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -476,8 +477,8 @@ private:
             }
             ParseDigits("in the exponent");
         }
-        // Converted in place; the C library (on a copy) only for a double out of range, whose
-        // result (zero or infinity) decides.
+        // Whole numbers are converted in place; a double by the C library from a copy, on
+        // the stack for the short numbers of scene files.
         const char* begin = _text.data() + first;
         const char* end = _text.data() + _at;
         if (isIntegral && *begin == '-') {
@@ -495,10 +496,17 @@ private:
             FailAt(start,
                    "expected an integer that fits in 64 bits, found " + std::string(begin, end));
         }
-        double value = 0.0;
-        if (std::from_chars(begin, end, value).ec != std::errc()) {
-            value = std::strtod(std::string(begin, end).c_str(), nullptr);
+        const std::size_t length = _at - first;
+        std::array<char, 64> shortCopy{};
+        std::string longCopy;
+        const char* number = shortCopy.data();
+        if (length < shortCopy.size()) {
+            _text.copy(shortCopy.data(), length, first);
+        } else {
+            longCopy.assign(begin, end);
+            number = longCopy.c_str();
         }
+        double value = std::strtod(number, nullptr);
         if (!std::isfinite(value)) {
             FailAt(start, "expected a number within the range of a double, found " +
                               std::string(begin, end));
