@@ -249,19 +249,20 @@ DownloadableListConfig::LoadFile(const std::filesystem::path& aFile, std::string
 } // namespace Korvel::DownloadManagement
 
 void Engine::FieldCodec<std::shared_ptr<Korvel::DownloadManagement::DownloadableListConfig>>::Read(
-    const nlohmann::json& aValue,
+    const JsonValue& aValue,
     std::shared_ptr<Korvel::DownloadManagement::DownloadableListConfig>& aOut,
     SceneReadContext& aContext, const std::string& aPointer) {
     using Korvel::DownloadManagement::DownloadableListConfig;
-    if (aValue.is_null()) {
+    if (aValue.IsNull()) {
         aOut = nullptr;
         return;
     }
-    if (aValue.is_object() && aValue.size() == 1 && aValue.contains("file")) {
-        if (!aValue["file"].is_string()) {
-            FailExpected(aPointer + "/file", "a file name", aValue["file"]);
+    const JsonValue* named = aValue.Find("file");
+    if (named && aValue.Size() == 1) {
+        if (!named->IsString()) {
+            FailExpected(aPointer + "/file", "a file name", *named);
         }
-        std::filesystem::path file = aValue["file"].get<std::string>();
+        std::filesystem::path file(named->String());
         if (file.is_relative()) {
             file = aContext.Assets.Folder() / file;
         }
@@ -273,7 +274,7 @@ void Engine::FieldCodec<std::shared_ptr<Korvel::DownloadManagement::Downloadable
         return;
     }
     DownloadableListConfig::ReadError error;
-    aOut = DownloadableListConfig::FromJson(aValue, error);
+    aOut = DownloadableListConfig::FromJson(aValue.ToJson(), error);
     if (!aOut) {
         throw SceneValueError(aPointer + error.Pointer, error.Message);
     }

@@ -49,7 +49,7 @@ public:
 // relative to the scene's asset folder unless absolute.
 template <>
 struct Engine::FieldCodec<std::shared_ptr<Korvel::DownloadManagement::DownloadableListConfig>> {
-    static void Read(const nlohmann::json& aValue,
+    static void Read(const JsonValue& aValue,
                      std::shared_ptr<Korvel::DownloadManagement::DownloadableListConfig>& aOut,
                      SceneReadContext& aContext, const std::string& aPointer);
 };

@@ -15,6 +15,11 @@ struct ParsedCatalogue {
     std::filesystem::path File;
     std::filesystem::file_time_type Written;
     std::optional<JsonDocument> Document;
+    // What the document last built, never handed out: a reload copies these instead of
+    // reading the document again. Empty until a build succeeds.
+    std::map<std::string, Material> Materials;
+    std::map<std::string, AudioClip> Clips;
+    bool HasBuilt = false;
 };
 ParsedCatalogue gParsed;
 
@@ -25,13 +30,15 @@ const bool kReset = ProcessState::OnReset([] {
 
 // The parsed catalogue at aFile, or null with aError when it exists but cannot be parsed, or
 // null without an error when there is none.
-const JsonDocument* ReadCatalogue(const std::filesystem::path& aFile, std::string& aError) {
+const JsonDocument* ReadCatalogue(const std::filesystem::path& aFile, std::string& aError,
+                                  bool& aIsReused) {
     std::error_code error;
     const auto written = std::filesystem::last_write_time(aFile, error);
     if (error) {
         return nullptr;
     }
     if (gParsed.Document && gParsed.File == aFile && gParsed.Written == written) {
+        aIsReused = true;
         return &*gParsed.Document;
     }
     std::string syntaxError;
@@ -40,7 +47,7 @@ const JsonDocument* ReadCatalogue(const std::filesystem::path& aFile, std::strin
         aError = aFile.string() + ": " + syntaxError;
         return nullptr;
     }
-    gParsed = ParsedCatalogue{aFile, written, std::move(document)};
+    gParsed = ParsedCatalogue{aFile, written, std::move(document), {}, {}, false};
     return &*gParsed.Document;
 }
 
@@ -104,6 +111,7 @@ AssetCatalogue& AssetCatalogue::Current() {
 }
 
 void AssetCatalogue::Clear() {
+    gParsed.HasBuilt = false;
     _folder.clear();
     _materials.clear();
     _clips.clear();
@@ -120,7 +128,8 @@ bool AssetCatalogue::SetFolder(const std::filesystem::path& aFolder, std::string
     _folder = aFolder;
     std::filesystem::path file = aFolder / "catalogue.json";
     std::string readError;
-    const JsonDocument* document = ReadCatalogue(file, readError);
+    bool isReused = false;
+    const JsonDocument* document = ReadCatalogue(file, readError, isReused);
     if (!document) {
         if (readError.empty()) {
             return true;
@@ -128,13 +137,58 @@ bool AssetCatalogue::SetFolder(const std::filesystem::path& aFolder, std::string
         aError = readError;
         return false;
     }
+    if (isReused && gParsed.HasBuilt && BuiltTexturesAreCurrent()) {
+        CopyBuiltDefinitions();
+        return true;
+    }
+    gParsed.HasBuilt = false;
     try {
         ReadDefinitions(document->Root());
     } catch (const CatalogueError& failure) {
         aError = file.string() + ":" + document->Locate(failure.Pointer) + ": " + failure.Message;
         return false;
     }
+    KeepBuiltDefinitions(document->Root());
     return true;
+}
+
+// The built materials' textures are still the ones the catalogue gives for their files, as a
+// new build would find them.
+bool AssetCatalogue::BuiltTexturesAreCurrent() const {
+    for (const auto& [name, material] : gParsed.Materials) {
+        for (const Material::Property& property : material.Properties()) {
+            const Texture* texture = property.TextureValue.get();
+            if (!texture) {
+                continue;
+            }
+            auto found = _textures.find(texture->Name);
+            if (found == _textures.end() || found->second.get() != texture) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void AssetCatalogue::KeepBuiltDefinitions(const nlohmann::json& aRoot) {
+    gParsed.Materials.clear();
+    gParsed.Clips.clear();
+    for (const auto& [name, definition] : Section(aRoot, "materials", "").items()) {
+        gParsed.Materials.emplace(name, *_materials.at(name));
+    }
+    for (const auto& [name, definition] : Section(aRoot, "clips", "").items()) {
+        gParsed.Clips.emplace(name, *_clips.at(name));
+    }
+    gParsed.HasBuilt = true;
+}
+
+void AssetCatalogue::CopyBuiltDefinitions() {
+    for (const auto& [name, material] : gParsed.Materials) {
+        _materials[name] = std::make_shared<Material>(material);
+    }
+    for (const auto& [name, clip] : gParsed.Clips) {
+        _clips[name] = std::make_shared<AudioClip>(clip);
+    }
 }
 
 void AssetCatalogue::ReadDefinitions(const nlohmann::json& aRoot) {

@@ -50,6 +50,9 @@ private:
     void ReadDefinitions(const nlohmann::json& aRoot);
     void ReadMaterial(const std::string& aName, const nlohmann::json& aDefinition,
                       const std::string& aPointer);
+    bool BuiltTexturesAreCurrent() const;
+    void KeepBuiltDefinitions(const nlohmann::json& aRoot);
+    void CopyBuiltDefinitions();
 
     std::filesystem::path _folder;
     std::map<std::string, std::shared_ptr<Material>> _materials;

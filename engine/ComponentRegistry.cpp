@@ -7,14 +7,35 @@
 #include <cstdlib>
 
 #include <deque>
+#include <unordered_map>
 
 namespace Engine {
 
 namespace {
-// A deque keeps entries in place while builders hold them.
-std::deque<ComponentRegistry::TypeEntry>& Entries() {
-    static std::deque<ComponentRegistry::TypeEntry> entries;
+using TypeEntry = ComponentRegistry::TypeEntry;
+
+// A deque keeps entries in place while builders and the indexes hold them.
+std::deque<TypeEntry>& Entries() {
+    static std::deque<TypeEntry> entries;
     return entries;
+}
+
+// Scene reads look types up by name for every component and by C++ type for every reference.
+std::unordered_map<std::string, const TypeEntry*>& EntriesByName() {
+    static std::unordered_map<std::string, const TypeEntry*> index;
+    return index;
+}
+
+std::unordered_map<std::type_index, const TypeEntry*>& EntriesByType() {
+    static std::unordered_map<std::type_index, const TypeEntry*> index;
+    return index;
+}
+
+std::unordered_map<const TypeEntry*, std::vector<const ComponentRegistry::FieldBinding*>>&
+FieldLists() {
+    static std::unordered_map<const TypeEntry*, std::vector<const ComponentRegistry::FieldBinding*>>
+        lists;
+    return lists;
 }
 
 std::string Demangle(const char* aName) {
@@ -30,26 +51,26 @@ ComponentRegistry::TypeEntry& ComponentRegistry::Add(TypeEntry aEntry) {
     if (Find(aEntry.Name)) {
         throw ArgumentError("component type \"" + aEntry.Name + "\" is registered twice");
     }
-    Entries().push_back(std::move(aEntry));
-    return Entries().back();
+    TypeEntry& added = Entries().emplace_back(std::move(aEntry));
+    EntriesByName().emplace(added.Name, &added);
+    // The first registration of a C++ type is the one found by type, as before.
+    EntriesByType().emplace(added.Type, &added);
+    ForgetFieldLists();
+    return added;
+}
+
+void ComponentRegistry::ForgetFieldLists() {
+    FieldLists().clear();
 }
 
 const ComponentRegistry::TypeEntry* ComponentRegistry::Find(const std::string& aName) {
-    for (const auto& entry : Entries()) {
-        if (entry.Name == aName) {
-            return &entry;
-        }
-    }
-    return nullptr;
+    auto found = EntriesByName().find(aName);
+    return found == EntriesByName().end() ? nullptr : found->second;
 }
 
 const ComponentRegistry::TypeEntry* ComponentRegistry::Find(std::type_index aType) {
-    for (const auto& entry : Entries()) {
-        if (entry.Type == aType) {
-            return &entry;
-        }
-    }
-    return nullptr;
+    auto found = EntriesByType().find(aType);
+    return found == EntriesByType().end() ? nullptr : found->second;
 }
 
 std::vector<std::string> ComponentRegistry::TypeNames() {
@@ -60,16 +81,18 @@ std::vector<std::string> ComponentRegistry::TypeNames() {
     return names;
 }
 
-std::vector<const ComponentRegistry::FieldBinding*>
+const std::vector<const ComponentRegistry::FieldBinding*>&
 ComponentRegistry::FieldsOf(const TypeEntry& aEntry) {
-    std::vector<const FieldBinding*> fields;
-    for (const TypeEntry* entry = &aEntry; entry;
-         entry = entry->Base ? Find(*entry->Base) : nullptr) {
-        for (const auto& field : entry->Fields) {
-            fields.push_back(&field);
+    auto [list, isNew] = FieldLists().try_emplace(&aEntry);
+    if (isNew) {
+        for (const TypeEntry* entry = &aEntry; entry;
+             entry = entry->Base ? Find(*entry->Base) : nullptr) {
+            for (const auto& field : entry->Fields) {
+                list->second.push_back(&field);
+            }
         }
     }
-    return fields;
+    return list->second;
 }
 
 std::string ComponentRegistry::TypeNameOf(const Component& aComponent) {

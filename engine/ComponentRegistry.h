@@ -45,7 +45,7 @@ template <class T> bool IsValueSet(const std::vector<T>& aList) {
 // construction. A derived type lists `.Inherits<Base>()` to take the base's fields too.
 class ComponentRegistry {
 public:
-    using Reader = std::function<void(Component&, const nlohmann::json&, SceneReadContext&,
+    using Reader = std::function<void(Component&, const JsonValue&, SceneReadContext&,
                                       const std::string& aPointer)>;
     using Copier = std::function<void(const Component&, Component&)>;
     struct FieldBinding {
@@ -77,6 +77,7 @@ public:
         }
         template <class B>
         requires std::is_base_of_v<B, C> Builder& Inherits() {
+            ComponentRegistry::ForgetFieldLists();
             _entry->Base = std::type_index(typeid(B));
             return *this;
         }
@@ -84,9 +85,10 @@ public:
 
     private:
         template <class B, class F> Builder& Add(const char* aName, F B::*aMember, bool aRequired) {
+            ComponentRegistry::ForgetFieldLists();
             _entry->Fields.push_back(
                 {aName,
-                 [aMember](Component& aComponent, const nlohmann::json& aValue,
+                 [aMember](Component& aComponent, const JsonValue& aValue,
                            SceneReadContext& aContext, const std::string& aPointer) {
                      FieldCodec<F>::Read(aValue, static_cast<C&>(aComponent).*aMember, aContext,
                                          aPointer);
@@ -115,8 +117,9 @@ public:
     static const TypeEntry* Find(const std::string& aName);
     static const TypeEntry* Find(std::type_index aType);
     static std::vector<std::string> TypeNames();
-    // Own fields first, then the base's, recursively.
-    static std::vector<const FieldBinding*> FieldsOf(const TypeEntry& aEntry);
+    // Own fields first, then the base's, recursively; made once per type and kept until a
+    // registration changes.
+    static const std::vector<const FieldBinding*>& FieldsOf(const TypeEntry& aEntry);
     // The registered name, or the C++ type name for an unregistered type.
     static std::string TypeNameOf(const Component& aComponent);
     // A new component of the same type with every registered field copied.
@@ -125,6 +128,7 @@ public:
 
 private:
     static TypeEntry& Add(TypeEntry aEntry);
+    static void ForgetFieldLists();
 };
 
 } // namespace Engine

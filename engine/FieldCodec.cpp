@@ -27,12 +27,12 @@ std::size_t EditDistance(const std::string& aLeft, const std::string& aRight) {
     return row[aRight.size()];
 }
 
-const nlohmann::json& AssetName(const nlohmann::json& aValue, const char* aKind,
-                                const std::string& aPointer) {
-    if (!aValue.is_object() || !aValue.contains(aKind) || !aValue[aKind].is_string()) {
+std::string AssetName(const JsonValue& aValue, const char* aKind, const std::string& aPointer) {
+    const JsonValue* name = aValue.Find(aKind);
+    if (!name || !name->IsString()) {
         FailExpected(aPointer, std::string("{\"") + aKind + "\": \"...\"}", aValue);
     }
-    return aValue[aKind];
+    return std::string(name->String());
 }
 } // namespace
 
@@ -71,6 +71,13 @@ std::string NearestName(const std::string& aName, const std::vector<std::string>
 std::string DidYouMean(const std::string& aName, const std::vector<std::string>& aCandidates) {
     std::string nearest = NearestName(aName, aCandidates);
     return nearest.empty() ? "" : " (did you mean \"" + nearest + "\"?)";
+}
+
+std::string JsonTypeName(const JsonValue& aValue) {
+    if (aValue.IsNull() || aValue.IsBoolean() || aValue.IsNumber() || aValue.IsString()) {
+        return JsonTypeName(aValue.ToJson());
+    }
+    return aValue.IsArray() ? "an array" : "an object";
 }
 
 std::string JsonTypeName(const nlohmann::json& aValue) {
@@ -112,20 +119,22 @@ const SceneReadContext::PathObjects* SceneReadContext::ObjectsAt(const std::stri
     return found == ObjectsByPath.end() ? nullptr : &found->second;
 }
 
-GameObject& ResolveObjectRef(const nlohmann::json& aValue, SceneReadContext& aContext,
+GameObject& ResolveObjectRef(const JsonValue& aValue, SceneReadContext& aContext,
                              const std::string& aPointer) {
-    if (!aValue.is_object() || !aValue.contains("ref") || !aValue["ref"].is_string()) {
+    const JsonValue* reference = aValue.Find("ref");
+    if (!reference || !reference->IsString()) {
         FailExpected(aPointer, "a reference {\"ref\": \"Path/To/Object\"} or null", aValue);
     }
-    for (const auto& [key, member] : aValue.items()) {
-        if (key != "ref" && key != "component") {
+    for (const JsonValue& member : aValue.Children()) {
+        if (member.Key() != "ref" && member.Key() != "component") {
+            std::string key(member.Key());
             throw SceneValueError(aPointer + "/" + JsonPointerSegment(key),
                                   "unknown member \"" + key +
                                       "\" of a reference (it takes \"ref\" "
                                       "and optionally \"component\")");
         }
     }
-    std::string path = aValue["ref"].get<std::string>();
+    std::string path(reference->String());
     GameObject* object = aContext.FindObject(path);
     if (!object) {
         throw SceneValueError(aPointer + "/ref", "no object at path \"" + path + "\"");
@@ -140,43 +149,41 @@ GameObject& ResolveObjectRef(const nlohmann::json& aValue, SceneReadContext& aCo
     return *object;
 }
 
-const std::string* ReferencedComponentType(const nlohmann::json& aReference,
-                                           const std::string& aPointer) {
-    auto type = aReference.find("component");
-    if (type == aReference.end()) {
-        return nullptr;
+std::optional<std::string> ReferencedComponentType(const JsonValue& aReference,
+                                                   const std::string& aPointer) {
+    const JsonValue* type = aReference.Find("component");
+    if (!type) {
+        return std::nullopt;
     }
-    if (!type->is_string()) {
+    if (!type->IsString()) {
         FailExpected(aPointer + "/component", "a component type name as a string", *type);
     }
-    return type->get_ptr<const std::string*>();
+    return std::string(type->String());
 }
 
-std::shared_ptr<Texture> ReadTextureAsset(const nlohmann::json& aValue, SceneReadContext& aContext,
+std::shared_ptr<Texture> ReadTextureAsset(const JsonValue& aValue, SceneReadContext& aContext,
                                           const std::string& aPointer) {
     std::string error;
-    auto texture = aContext.Assets.LoadTexture(
-        AssetName(aValue, "texture", aPointer).get<std::string>(), error);
+    auto texture = aContext.Assets.LoadTexture(AssetName(aValue, "texture", aPointer), error);
     if (!texture) {
         throw SceneValueError(aPointer + "/texture", error);
     }
     return texture;
 }
 
-std::shared_ptr<Sprite> ReadSpriteAsset(const nlohmann::json& aValue, SceneReadContext& aContext,
+std::shared_ptr<Sprite> ReadSpriteAsset(const JsonValue& aValue, SceneReadContext& aContext,
                                         const std::string& aPointer) {
     std::string error;
-    auto sprite =
-        aContext.Assets.LoadSprite(AssetName(aValue, "sprite", aPointer).get<std::string>(), error);
+    auto sprite = aContext.Assets.LoadSprite(AssetName(aValue, "sprite", aPointer), error);
     if (!sprite) {
         throw SceneValueError(aPointer + "/sprite", error);
     }
     return sprite;
 }
 
-std::shared_ptr<AudioClip> ReadClipAsset(const nlohmann::json& aValue, SceneReadContext& aContext,
+std::shared_ptr<AudioClip> ReadClipAsset(const JsonValue& aValue, SceneReadContext& aContext,
                                          const std::string& aPointer) {
-    std::string name = AssetName(aValue, "clip", aPointer).get<std::string>();
+    std::string name = AssetName(aValue, "clip", aPointer);
     auto clip = aContext.Assets.LoadClip(name);
     if (!clip) {
         throw SceneValueError(aPointer + "/clip",
@@ -185,10 +192,9 @@ std::shared_ptr<AudioClip> ReadClipAsset(const nlohmann::json& aValue, SceneRead
     return clip;
 }
 
-std::shared_ptr<Material> ReadMaterialAsset(const nlohmann::json& aValue,
-                                            SceneReadContext& aContext,
+std::shared_ptr<Material> ReadMaterialAsset(const JsonValue& aValue, SceneReadContext& aContext,
                                             const std::string& aPointer) {
-    std::string name = AssetName(aValue, "material", aPointer).get<std::string>();
+    std::string name = AssetName(aValue, "material", aPointer);
     auto material = aContext.Assets.LoadMaterial(name);
     if (!material) {
         throw SceneValueError(aPointer + "/material",
@@ -198,16 +204,17 @@ std::shared_ptr<Material> ReadMaterialAsset(const nlohmann::json& aValue,
 }
 
 void ReadRecordFields(
-    const nlohmann::json& aValue, const std::string& aTypeName,
+    const JsonValue& aValue, const std::string& aTypeName,
     const std::vector<std::string>& aFieldNames, const std::string& aPointer,
-    const std::function<void(std::size_t, const nlohmann::json&, const std::string&)>& aRead) {
+    const std::function<void(std::size_t, const JsonValue&, const std::string&)>& aRead) {
     if (aTypeName.empty()) {
         throw SceneValueError(aPointer, "this field's type has no registered scene fields");
     }
-    if (!aValue.is_object()) {
+    if (!aValue.IsObject()) {
         FailExpected(aPointer, "an object of " + aTypeName + " fields", aValue);
     }
-    for (const auto& [key, member] : aValue.items()) {
+    for (const JsonValue& member : aValue.Children()) {
+        std::string key(member.Key());
         auto found = std::find(aFieldNames.begin(), aFieldNames.end(), key);
         std::string pointer = aPointer + "/" + JsonPointerSegment(key);
         if (found == aFieldNames.end()) {

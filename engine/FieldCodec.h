@@ -2,6 +2,7 @@
 
 #include "engine/AssetCatalogue.h"
 #include "engine/GameObject.h"
+#include "engine/JsonDocument.h"
 #include "engine/Ref.h"
 
 #include <glm/glm.hpp>
@@ -65,8 +66,7 @@ template <class T, class Enable = void> struct FieldCodec;
 // A record (a plain struct inside a component's field) and its named fields.
 template <class R> class RecordFields {
 public:
-    using Reader =
-        std::function<void(R&, const nlohmann::json&, SceneReadContext&, const std::string&)>;
+    using Reader = std::function<void(R&, const JsonValue&, SceneReadContext&, const std::string&)>;
     struct Binding {
         std::string Name;
         Reader Read;
@@ -133,7 +133,7 @@ public:
     template <class F> Record& Field(const char* aName, F R::*aMember) {
         RecordFields<R>::Bindings().push_back(
             {aName,
-             [aMember](R& aRecord, const nlohmann::json& aValue, SceneReadContext& aContext,
+             [aMember](R& aRecord, const JsonValue& aValue, SceneReadContext& aContext,
                        const std::string& aPointer) {
                  FieldCodec<F>::Read(aValue, aRecord.*aMember, aContext, aPointer);
              },
@@ -146,78 +146,84 @@ public:
 std::string NearestName(const std::string& aName, const std::vector<std::string>& aCandidates);
 // " (did you mean \"Name\"?)" for the nearest candidate, empty when none is near.
 std::string DidYouMean(const std::string& aName, const std::vector<std::string>& aCandidates);
+// "null", "true", "the integer 3", "the number 1.5", "the string \"a\"", "an array", ...
 std::string JsonTypeName(const nlohmann::json& aValue);
+std::string JsonTypeName(const JsonValue& aValue);
 
 [[noreturn]] inline void FailExpected(const std::string& aPointer, const std::string& aExpected,
-                                      const nlohmann::json& aValue) {
+                                      const JsonValue& aValue) {
     throw SceneValueError(aPointer, "expected " + aExpected + ", found " + JsonTypeName(aValue));
 }
 
 template <> struct FieldCodec<bool> {
-    static void Read(const nlohmann::json& aValue, bool& aOut, SceneReadContext&,
+    static void Read(const JsonValue& aValue, bool& aOut, SceneReadContext&,
                      const std::string& aPointer) {
-        if (!aValue.is_boolean()) {
+        if (!aValue.IsBoolean()) {
             FailExpected(aPointer, "true or false", aValue);
         }
-        aOut = aValue.get<bool>();
+        aOut = aValue.Boolean();
     }
 };
 
 // Whether a JSON integer fits in T without wrapping.
-template <class T> bool IntegerFits(const nlohmann::json& aValue) {
-    return aValue.is_number_unsigned() ? std::in_range<T>(aValue.get<std::uint64_t>())
-                                       : std::in_range<T>(aValue.get<std::int64_t>());
+template <class T> bool IntegerFits(const JsonValue& aValue) {
+    return aValue.IsUnsigned() ? std::in_range<T>(aValue.Number<std::uint64_t>())
+                               : std::in_range<T>(aValue.Number<std::int64_t>());
 }
 
 // Whether a JSON number is finite and within the range of T, so that the conversion keeps it.
+template <class T> bool FloatFits(double aValue) {
+    return std::isfinite(aValue) && std::abs(aValue) <= std::numeric_limits<T>::max();
+}
+template <class T> bool FloatFits(const JsonValue& aValue) {
+    return FloatFits<T>(aValue.Number<double>());
+}
 template <class T> bool FloatFits(const nlohmann::json& aValue) {
-    double value = aValue.get<double>();
-    return std::isfinite(value) && std::abs(value) <= std::numeric_limits<T>::max();
+    return FloatFits<T>(aValue.get<double>());
 }
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
-    static void Read(const nlohmann::json& aValue, T& aOut, SceneReadContext&,
+    static void Read(const JsonValue& aValue, T& aOut, SceneReadContext&,
                      const std::string& aPointer) {
         if constexpr (std::is_integral_v<T>) {
-            if (!aValue.is_number_integer() || !IntegerFits<T>(aValue)) {
+            if (!aValue.IsInteger() || !IntegerFits<T>(aValue)) {
                 FailExpected(aPointer,
                              "an integer from " + std::to_string(std::numeric_limits<T>::min()) +
                                  " to " + std::to_string(std::numeric_limits<T>::max()),
                              aValue);
             }
-        } else if (!aValue.is_number() || !FloatFits<T>(aValue)) {
+        } else if (!aValue.IsNumber() || !FloatFits<T>(aValue)) {
             // Whole literals: GCC 12 takes a concatenation here for an overflow (-Warray-bounds).
             FailExpected(aPointer,
                          std::is_same_v<T, float> ? "a number within the range of a float"
                                                   : "a number within the range of a double",
                          aValue);
         }
-        aOut = aValue.get<T>();
+        aOut = aValue.Number<T>();
     }
 };
 
 template <> struct FieldCodec<std::string> {
-    static void Read(const nlohmann::json& aValue, std::string& aOut, SceneReadContext&,
+    static void Read(const JsonValue& aValue, std::string& aOut, SceneReadContext&,
                      const std::string& aPointer) {
-        if (aValue.is_null()) {
+        if (aValue.IsNull()) {
             aOut.clear();
             return;
         }
-        if (!aValue.is_string()) {
+        if (!aValue.IsString()) {
             FailExpected(aPointer, "a string", aValue);
         }
-        aOut = aValue.get<std::string>();
+        aOut = aValue.String();
     }
 };
 
 template <int N>
-void ReadFloats(const nlohmann::json& aValue, float* aOut, const std::string& aPointer,
-                int aMinimum) {
-    bool ok = aValue.is_array() && static_cast<int>(aValue.size()) >= aMinimum &&
-              static_cast<int>(aValue.size()) <= N;
-    for (std::size_t i = 0; ok && i < aValue.size(); ++i) {
-        ok = aValue[i].is_number() && FloatFits<float>(aValue[i]);
+void ReadFloats(const JsonValue& aValue, float* aOut, const std::string& aPointer, int aMinimum) {
+    bool ok = aValue.IsArray() && static_cast<int>(aValue.Size()) >= aMinimum &&
+              static_cast<int>(aValue.Size()) <= N;
+    for (std::size_t i = 0; ok && i < aValue.Size(); ++i) {
+        ok = aValue[i].IsNumber() && FloatFits<float>(aValue[i]);
     }
     if (!ok) {
         FailExpected(aPointer,
@@ -225,14 +231,14 @@ void ReadFloats(const nlohmann::json& aValue, float* aOut, const std::string& aP
                          (aMinimum == N ? "" : " to " + std::to_string(N)) + " finite numbers",
                      aValue);
     }
-    for (std::size_t i = 0; i < aValue.size(); ++i) {
-        aOut[i] = aValue[i].get<float>();
+    for (std::size_t i = 0; i < aValue.Size(); ++i) {
+        aOut[i] = aValue[i].Number<float>();
     }
 }
 
 template <int N> struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
     // A 4-vector of three numbers is an opaque colour.
-    static void Read(const nlohmann::json& aValue, glm::vec<N, float, glm::defaultp>& aOut,
+    static void Read(const JsonValue& aValue, glm::vec<N, float, glm::defaultp>& aOut,
                      SceneReadContext&, const std::string& aPointer) {
         glm::vec<N, float, glm::defaultp> value(0.0f);
         if constexpr (N == 4) {
@@ -245,7 +251,7 @@ template <int N> struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
 
 template <> struct FieldCodec<glm::quat> {
     // Given as Euler angles in degrees.
-    static void Read(const nlohmann::json& aValue, glm::quat& aOut, SceneReadContext&,
+    static void Read(const JsonValue& aValue, glm::quat& aOut, SceneReadContext&,
                      const std::string& aPointer) {
         glm::vec3 degrees(0.0f);
         ReadFloats<3>(aValue, &degrees[0], aPointer, 3);
@@ -254,28 +260,31 @@ template <> struct FieldCodec<glm::quat> {
 };
 
 template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static void Read(const nlohmann::json& aValue, E& aOut, SceneReadContext&,
+    static void Read(const JsonValue& aValue, E& aOut, SceneReadContext&,
                      const std::string& aPointer) {
         const auto& table = EnumNames<E>::Table();
-        std::vector<std::string> names;
+        const bool isInt = aValue.IsInteger() && IntegerFits<int>(aValue);
         bool known = table.empty();
         for (const auto& [name, value] : table) {
-            names.push_back(name);
-            known = known || (aValue.is_number_integer() && IntegerFits<int>(aValue) &&
-                              static_cast<int>(value) == aValue.get<int>());
+            known = known || (isInt && static_cast<int>(value) == aValue.Number<int>());
         }
-        if (aValue.is_number_integer() && IntegerFits<int>(aValue) && known) {
-            aOut = static_cast<E>(aValue.get<int>());
+        if (isInt && known) {
+            aOut = static_cast<E>(aValue.Number<int>());
             return;
         }
-        if (aValue.is_string()) {
-            auto found = table.find(aValue.get<std::string>());
+        std::vector<std::string> names;
+        for (const auto& [name, value] : table) {
+            names.push_back(name);
+        }
+        if (aValue.IsString()) {
+            std::string text(aValue.String());
+            auto found = table.find(text);
             if (found != table.end()) {
                 aOut = found->second;
                 return;
             }
-            throw SceneValueError(aPointer, "unknown value \"" + aValue.get<std::string>() + "\"" +
-                                                DidYouMean(aValue.get<std::string>(), names));
+            throw SceneValueError(aPointer,
+                                  "unknown value \"" + text + "\"" + DidYouMean(text, names));
         }
         std::string list;
         for (const auto& name : names) {
@@ -286,13 +295,13 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 };
 
 template <class T> struct FieldCodec<std::vector<T>> {
-    static void Read(const nlohmann::json& aValue, std::vector<T>& aOut, SceneReadContext& aContext,
+    static void Read(const JsonValue& aValue, std::vector<T>& aOut, SceneReadContext& aContext,
                      const std::string& aPointer) {
-        if (!aValue.is_array()) {
+        if (!aValue.IsArray()) {
             FailExpected(aPointer, "an array", aValue);
         }
-        std::vector<T> values(aValue.size());
-        for (std::size_t i = 0; i < aValue.size(); ++i) {
+        std::vector<T> values(aValue.Size());
+        for (std::size_t i = 0; i < aValue.Size(); ++i) {
             FieldCodec<T>::Read(aValue[i], values[i], aContext, aPointer + "/" + std::to_string(i));
         }
         aOut = std::move(values);
@@ -301,16 +310,16 @@ template <class T> struct FieldCodec<std::vector<T>> {
 
 // {"ref": "Root/Child"} for an object or its transform, with "component": "Type" for a
 // component; null for none.
-GameObject& ResolveObjectRef(const nlohmann::json& aValue, SceneReadContext& aContext,
+GameObject& ResolveObjectRef(const JsonValue& aValue, SceneReadContext& aContext,
                              const std::string& aPointer);
 // The reference's "component" type name, none when it has none; throws when it is no string.
-const std::string* ReferencedComponentType(const nlohmann::json& aReference,
-                                           const std::string& aPointer);
+std::optional<std::string> ReferencedComponentType(const JsonValue& aReference,
+                                                   const std::string& aPointer);
 
 template <class T> struct FieldCodec<Ref<T>> {
-    static void Read(const nlohmann::json& aValue, Ref<T>& aOut, SceneReadContext& aContext,
+    static void Read(const JsonValue& aValue, Ref<T>& aOut, SceneReadContext& aContext,
                      const std::string& aPointer) {
-        if (aValue.is_null()) {
+        if (aValue.IsNull()) {
             aOut = nullptr;
             return;
         }
@@ -319,7 +328,7 @@ template <class T> struct FieldCodec<Ref<T>> {
             aOut = &object;
         } else {
             T* found = nullptr;
-            if (const std::string* type = ReferencedComponentType(aValue, aPointer)) {
+            if (auto type = ReferencedComponentType(aValue, aPointer)) {
                 found = dynamic_cast<T*>(aContext.FindComponentByType(object, *type));
             } else if constexpr (std::is_base_of_v<Transform, T>) {
                 found = dynamic_cast<T*>(&object.GetTransform());
@@ -336,19 +345,16 @@ template <class T> struct FieldCodec<Ref<T>> {
 };
 
 // Assets: {"texture": "file.png"}, {"sprite": "file.png"}, {"clip": "name"}, {"material": "name"}.
-std::shared_ptr<Texture> ReadTextureAsset(const nlohmann::json&, SceneReadContext&,
-                                          const std::string&);
-std::shared_ptr<Sprite> ReadSpriteAsset(const nlohmann::json&, SceneReadContext&,
-                                        const std::string&);
-std::shared_ptr<AudioClip> ReadClipAsset(const nlohmann::json&, SceneReadContext&,
-                                         const std::string&);
-std::shared_ptr<Material> ReadMaterialAsset(const nlohmann::json&, SceneReadContext&,
+std::shared_ptr<Texture> ReadTextureAsset(const JsonValue&, SceneReadContext&, const std::string&);
+std::shared_ptr<Sprite> ReadSpriteAsset(const JsonValue&, SceneReadContext&, const std::string&);
+std::shared_ptr<AudioClip> ReadClipAsset(const JsonValue&, SceneReadContext&, const std::string&);
+std::shared_ptr<Material> ReadMaterialAsset(const JsonValue&, SceneReadContext&,
                                             const std::string&);
 
 template <class A> struct FieldCodec<std::shared_ptr<A>> {
-    static void Read(const nlohmann::json& aValue, std::shared_ptr<A>& aOut,
-                     SceneReadContext& aContext, const std::string& aPointer) {
-        if (aValue.is_null()) {
+    static void Read(const JsonValue& aValue, std::shared_ptr<A>& aOut, SceneReadContext& aContext,
+                     const std::string& aPointer) {
+        if (aValue.IsNull()) {
             aOut = nullptr;
         } else if constexpr (std::is_same_v<A, Texture>) {
             aOut = ReadTextureAsset(aValue, aContext, aPointer);
@@ -364,12 +370,12 @@ template <class A> struct FieldCodec<std::shared_ptr<A>> {
 };
 
 void ReadRecordFields(
-    const nlohmann::json& aValue, const std::string& aTypeName,
+    const JsonValue& aValue, const std::string& aTypeName,
     const std::vector<std::string>& aFieldNames, const std::string& aPointer,
-    const std::function<void(std::size_t, const nlohmann::json&, const std::string&)>& aRead);
+    const std::function<void(std::size_t, const JsonValue&, const std::string&)>& aRead);
 
 template <class R, class Enable> struct FieldCodec {
-    static void Read(const nlohmann::json& aValue, R& aOut, SceneReadContext& aContext,
+    static void Read(const JsonValue& aValue, R& aOut, SceneReadContext& aContext,
                      const std::string& aPointer) {
         const auto& bindings = RecordFields<R>::Bindings();
         std::vector<std::string> names;
@@ -377,11 +383,11 @@ template <class R, class Enable> struct FieldCodec {
         for (const auto& binding : bindings) {
             names.push_back(binding.Name);
         }
-        ReadRecordFields(aValue, RecordFields<R>::TypeName(), names, aPointer,
-                         [&](std::size_t aIndex, const nlohmann::json& aField,
-                             const std::string& aFieldPointer) {
-                             bindings[aIndex].Read(aOut, aField, aContext, aFieldPointer);
-                         });
+        ReadRecordFields(
+            aValue, RecordFields<R>::TypeName(), names, aPointer,
+            [&](std::size_t aIndex, const JsonValue& aField, const std::string& aFieldPointer) {
+                bindings[aIndex].Read(aOut, aField, aContext, aFieldPointer);
+            });
     }
 };
 

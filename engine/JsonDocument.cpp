@@ -1,27 +1,34 @@
 #include "engine/JsonDocument.h"
 
-#include <cerrno>
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <stdexcept>
+#include <unordered_set>
 #include <vector>
 
 namespace Engine {
 
 std::string JsonPointerSegment(const std::string& aKey) {
     std::string escaped;
+    AppendPointerSegment(escaped, aKey);
+    return escaped;
+}
+
+void AppendPointerSegment(std::string& aPointer, std::string_view aKey) {
     for (char c : aKey) {
         if (c == '~') {
-            escaped += "~0";
+            aPointer += "~0";
         } else if (c == '/') {
-            escaped += "~1";
+            aPointer += "~1";
         } else {
-            escaped += c;
+            aPointer += c;
         }
     }
-    return escaped;
 }
 
 std::string JsonForMessage(const nlohmann::json& aValue) {
@@ -53,23 +60,26 @@ std::vector<std::string> PointerSegments(const std::string& aPointer) {
     return segments;
 }
 
-// One pass over the text. Building, it makes the values; locating (the text is known to be
-// valid), it only follows the pointer's segments and records where the deepest one starts.
-class JsonParser {
-public:
-    struct Failure : std::runtime_error {
-        using std::runtime_error::runtime_error;
-    };
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
-    explicit JsonParser(const std::string& aText) : _text(aText) {
+// One pass over the text. Building, it makes the values through aBuild; locating (the text is
+// known to be valid, with a builder that makes nothing), it only follows the pointer's segments
+// and records where the deepest one starts.
+template <class Build> class JsonParser {
+public:
+    using Value = typename Build::Value;
+
+    JsonParser(const std::string& aText, Build& aBuild) : _text(aText), _build(aBuild) {
         if (_text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) {
             _at = kByteOrderMark.size();
         }
     }
 
-    nlohmann::json ParseDocument() {
+    Value ParseDocument() {
         SkipSpace();
-        nlohmann::json root = ParseValue(1, true);
+        Value root = ParseValue(1, true);
         SkipSpace();
         if (_at < _text.size()) {
             FailExpected("end of file after the top-level value");
@@ -78,7 +88,6 @@ public:
     }
 
     JsonDocument::Position Locate(const std::string& aPointer) {
-        _isLocating = true;
         _target = PointerSegments(aPointer);
         try {
             ParseDocument();
@@ -152,7 +161,7 @@ private:
     }
 
     // aDepth counts the containers around the value, the value itself included.
-    nlohmann::json ParseValue(int aDepth, bool aIsOnTarget) {
+    Value ParseValue(int aDepth, bool aIsOnTarget) {
         if (aIsOnTarget) {
             _found = Here();
         }
@@ -168,7 +177,8 @@ private:
             return ParseArray(aDepth, aIsOnTarget);
         }
         if (c == '"') {
-            return ParseString();
+            auto [text, isInText] = ParseString();
+            return _build.String(text, isInText);
         }
         if (c == '-' || (c >= '0' && c <= '9')) {
             return ParseNumber();
@@ -178,41 +188,38 @@ private:
                 for (std::size_t i = 0; word[i]; ++i) {
                     Advance();
                 }
-                return word[0] == 't'   ? nlohmann::json(true)
-                       : word[0] == 'f' ? nlohmann::json(false)
-                                        : nlohmann::json();
+                return word[0] == 'n' ? _build.Null() : _build.Boolean(word[0] == 't');
             }
         }
         FailExpected("a value (object, array, string, number, true, false or null)");
     }
 
-    bool ChildIsOnTarget(bool aIsOnTarget, int aDepth, const std::string& aSegment) const {
+    bool ChildIsOnTarget(bool aIsOnTarget, int aDepth, std::string_view aSegment) const {
         auto index = static_cast<std::size_t>(aDepth - 1);
         return aIsOnTarget && index < _target.size() && _target[index] == aSegment;
     }
 
-    nlohmann::json ParseObject(int aDepth, bool aIsOnTarget) {
+    Value ParseObject(int aDepth, bool aIsOnTarget) {
         Advance();
-        nlohmann::json object = nlohmann::json::object();
+        auto object = _build.StartObject();
         SkipSpace();
         while (Peek() != '}') {
             if (Peek() != '"') {
                 FailExpected("a member name in double quotes or \"}\"");
             }
             Position keyAt = Here();
-            std::string key = ParseString();
-            if (!_isLocating && object.contains(key)) {
+            auto [key, isInText] = ParseString();
+            bool isOnTarget = ChildIsOnTarget(aIsOnTarget, aDepth, key);
+            // The name is taken before the value is read, so that a repeated name is reported
+            // ahead of any fault inside the value.
+            if (!_build.AddKey(object, key, isInText)) {
                 FailAt(keyAt, "expected a member name not used before in this object (" +
-                                  JsonForMessage(key) + " repeats)");
+                                  JsonForMessage(nlohmann::json(std::string(key))) + " repeats)");
             }
             SkipSpace();
             Expect(':', "\":\" after the member name");
             SkipSpace();
-            nlohmann::json value =
-                ParseValue(aDepth + 1, ChildIsOnTarget(aIsOnTarget, aDepth, key));
-            if (!_isLocating) {
-                object.emplace(std::move(key), std::move(value));
-            }
+            _build.AddMember(object, ParseValue(aDepth + 1, isOnTarget));
             SkipSpace();
             if (Peek() == ',') {
                 Advance();
@@ -222,20 +229,17 @@ private:
             }
         }
         Advance();
-        return object;
+        return _build.EndObject(object);
     }
 
-    nlohmann::json ParseArray(int aDepth, bool aIsOnTarget) {
+    Value ParseArray(int aDepth, bool aIsOnTarget) {
         Advance();
-        nlohmann::json array = nlohmann::json::array();
+        auto array = _build.StartArray();
         SkipSpace();
         for (std::size_t index = 0; Peek() != ']'; ++index) {
             bool childIsOnTarget =
                 aIsOnTarget && ChildIsOnTarget(aIsOnTarget, aDepth, std::to_string(index));
-            nlohmann::json value = ParseValue(aDepth + 1, childIsOnTarget);
-            if (!_isLocating) {
-                array.push_back(std::move(value));
-            }
+            _build.AddElement(array, ParseValue(aDepth + 1, childIsOnTarget));
             SkipSpace();
             if (Peek() == ',') {
                 Advance();
@@ -245,7 +249,7 @@ private:
             }
         }
         Advance();
-        return array;
+        return _build.EndArray(array);
     }
 
     unsigned ParseHex4() {
@@ -376,32 +380,44 @@ private:
         return byte >= 0x20 && byte < 0x80 && aByte != '"' && aByte != '\\';
     }
 
-    std::string ParseString() {
+    // The string's text and whether it is a view into the parsed text: it is unless an escape
+    // needed decoding, then it is decoded into a buffer that the next string reuses.
+    std::pair<std::string_view, bool> ParseString() {
         Advance();
-        std::string value;
+        const std::size_t start = _at;
+        bool isDecoded = false;
         while (true) {
             if (_at >= _text.size() || Peek() == '\n') {
                 FailExpected("a closing double quote");
             }
             char c = Peek();
             if (c == '"') {
+                std::string_view value = isDecoded
+                                             ? std::string_view(_decoded)
+                                             : std::string_view(_text).substr(start, _at - start);
                 Advance();
-                return value;
+                return {value, !isDecoded};
             }
             if (c == '\\') {
-                ParseEscape(value);
+                if (!isDecoded) {
+                    _decoded.assign(_text, start, _at - start);
+                    isDecoded = true;
+                }
+                ParseEscape(_decoded);
                 continue;
             }
             if (static_cast<unsigned char>(c) < 0x20) {
                 FailExpected("no raw control character in a string (write it as an escape)");
             }
-            // A run of plain ASCII, appended at once; it holds no line break.
+            // A run of plain ASCII, taken at once; it holds no line break.
             std::size_t end = _at;
             while (end < _text.size() && IsPlainStringByte(_text[end])) {
                 ++end;
             }
             if (end > _at) {
-                value.append(_text, _at, end - _at);
+                if (isDecoded) {
+                    _decoded.append(_text, _at, end - _at);
+                }
                 _column += static_cast<int>(end - _at);
                 _at = end;
                 continue;
@@ -410,7 +426,9 @@ private:
             if (length == 0) {
                 FailExpected("valid UTF-8 text in the string");
             }
-            value.append(_text, _at, length);
+            if (isDecoded) {
+                _decoded.append(_text, _at, length);
+            }
             for (std::size_t i = 0; i < length; ++i) {
                 Advance();
             }
@@ -421,13 +439,17 @@ private:
         if (!IsDigit()) {
             FailExpected(std::string("a digit ") + aAfter);
         }
-        while (IsDigit()) {
-            Advance();
+        // Digits hold no line break: the column moves by the run at once.
+        std::size_t end = _at;
+        while (end < _text.size() && _text[end] >= '0' && _text[end] <= '9') {
+            ++end;
         }
+        _column += static_cast<int>(end - _at);
+        _at = end;
     }
 
     // The JSON grammar: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
-    nlohmann::json ParseNumber() {
+    Value ParseNumber() {
         Position start = Here();
         std::size_t first = _at;
         if (Peek() == '-') {
@@ -455,45 +477,265 @@ private:
             }
             ParseDigits("in the exponent");
         }
-        std::string number = _text.substr(first, _at - first);
-        errno = 0;
-        if (isIntegral && number[0] == '-') {
-            long long value = std::strtoll(number.c_str(), nullptr, 10);
-            if (errno != ERANGE) {
-                return value;
+        // Whole numbers are converted in place; a double by the C library from a copy, on
+        // the stack for the short numbers of scene files.
+        const char* begin = _text.data() + first;
+        const char* end = _text.data() + _at;
+        if (isIntegral && *begin == '-') {
+            std::int64_t value = 0;
+            if (std::from_chars(begin, end, value).ec == std::errc()) {
+                return _build.Integer(value);
             }
         } else if (isIntegral) {
-            unsigned long long value = std::strtoull(number.c_str(), nullptr, 10);
-            if (errno != ERANGE) {
-                return value;
+            std::uint64_t value = 0;
+            if (std::from_chars(begin, end, value).ec == std::errc()) {
+                return _build.Unsigned(value);
             }
         }
         if (isIntegral) {
-            FailAt(start, "expected an integer that fits in 64 bits, found " + number);
+            FailAt(start,
+                   "expected an integer that fits in 64 bits, found " + std::string(begin, end));
         }
-        double value = std::strtod(number.c_str(), nullptr);
+        const std::size_t length = _at - first;
+        std::array<char, 64> shortCopy{};
+        std::string longCopy;
+        const char* number = shortCopy.data();
+        if (length < shortCopy.size()) {
+            _text.copy(shortCopy.data(), length, first);
+        } else {
+            longCopy.assign(begin, end);
+            number = longCopy.c_str();
+        }
+        double value = std::strtod(number, nullptr);
         if (!std::isfinite(value)) {
-            FailAt(start, "expected a number within the range of a double, found " + number);
+            FailAt(start, "expected a number within the range of a double, found " +
+                              std::string(begin, end));
         }
-        return value;
+        return _build.Float(value);
     }
 
     const std::string& _text;
+    Build& _build;
     std::size_t _at = 0;
     int _line = 1;
     int _column = 1;
-    bool _isLocating = false;
+    std::string _decoded;
     std::vector<std::string> _target;
     Position _found;
 };
 
+// Makes nlohmann values, for the documents read as such.
+struct NlohmannBuild {
+    using Value = nlohmann::json;
+    struct ObjectState {
+        nlohmann::json Object = nlohmann::json::object();
+        nlohmann::json* Slot = nullptr;
+    };
+
+    Value Null() { return nullptr; }
+    Value Boolean(bool aValue) { return aValue; }
+    Value Integer(std::int64_t aValue) { return aValue; }
+    Value Unsigned(std::uint64_t aValue) { return aValue; }
+    Value Float(double aValue) { return aValue; }
+    Value String(std::string_view aText, bool) { return std::string(aText); }
+
+    ObjectState StartObject() { return {}; }
+    bool AddKey(ObjectState& aObject, std::string_view aKey, bool) {
+        auto [member, isNew] =
+            aObject.Object.get_ref<nlohmann::json::object_t&>().emplace(std::string(aKey), nullptr);
+        aObject.Slot = &member->second;
+        return isNew;
+    }
+    void AddMember(ObjectState& aObject, Value&& aValue) { *aObject.Slot = std::move(aValue); }
+    Value EndObject(ObjectState& aObject) { return std::move(aObject.Object); }
+
+    Value StartArray() { return nlohmann::json::array(); }
+    void AddElement(Value& aArray, Value&& aValue) { aArray.push_back(std::move(aValue)); }
+    Value EndArray(Value& aArray) { return std::move(aArray); }
+};
+
+// Makes nothing: for walking a text already known to be valid.
+struct LocateBuild {
+    struct Value {};
+
+    Value Null() { return {}; }
+    Value Boolean(bool) { return {}; }
+    Value Integer(std::int64_t) { return {}; }
+    Value Unsigned(std::uint64_t) { return {}; }
+    Value Float(double) { return {}; }
+    Value String(std::string_view, bool) { return {}; }
+    Value StartObject() { return {}; }
+    bool AddKey(Value&, std::string_view, bool) { return true; }
+    void AddMember(Value&, Value&&) {}
+    Value EndObject(Value&) { return {}; }
+    Value StartArray() { return {}; }
+    void AddElement(Value&, Value&&) {}
+    Value EndArray(Value&) { return {}; }
+};
+
+// Up to this many members a repeated name is found by a look at the ones before; beyond it, by
+// a set of the names, so that a huge object costs no square of its size.
+constexpr std::size_t kMembersSearchedInOrder = 16;
+
+bool ReadJsonText(const std::filesystem::path& aFile, std::string& aText, std::string& aError) {
+    std::error_code error;
+    if (std::filesystem::is_directory(aFile, error)) {
+        aError = "the file is a directory";
+        return false;
+    }
+    std::ifstream in(aFile, std::ios::binary);
+    if (!in) {
+        aError = std::filesystem::exists(aFile, error) ? "cannot open the file"
+                                                       : "cannot open the file (it does not exist)";
+        return false;
+    }
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    if (in.bad()) {
+        aError = "cannot read the file";
+        return false;
+    }
+    aText = std::move(contents).str();
+    if (aText.empty() || aText == kByteOrderMark) {
+        aError = "the file is empty";
+        return false;
+    }
+    return true;
+}
+
+std::string LocateInText(const std::string& aText, const std::string& aPointer) {
+    LocateBuild build;
+    JsonDocument::Position at = JsonParser<LocateBuild>(aText, build).Locate(aPointer);
+    return aPointer + " (line " + std::to_string(at.Line) + ", column " +
+           std::to_string(at.Column) + ")";
+}
+
 } // namespace
+
+// Builds a JsonTree: a container's values wait in Pending until it closes, then move to the
+// tree's nodes side by side (an object's sorted by name), so that nested containers, closed
+// first, never split them.
+struct JsonTreeBuild {
+    using Value = JsonValue;
+    struct ObjectState {
+        std::size_t Start;
+        std::unique_ptr<std::unordered_set<std::string_view>> Names;
+    };
+    struct ArrayState {
+        std::size_t Start;
+    };
+
+    JsonTree& Tree;
+    std::vector<JsonValue> Pending;
+
+    static Value Scalar(JsonValue::Kind aKind) {
+        JsonValue value;
+        value._kind = aKind;
+        return value;
+    }
+    Value Null() { return Scalar(JsonValue::Kind::NUL); }
+    Value Boolean(bool aValue) {
+        JsonValue value = Scalar(JsonValue::Kind::BOOLEAN);
+        value._boolean = aValue;
+        return value;
+    }
+    Value Integer(std::int64_t aValue) {
+        JsonValue value = Scalar(JsonValue::Kind::INTEGER);
+        value._integer = aValue;
+        return value;
+    }
+    Value Unsigned(std::uint64_t aValue) {
+        JsonValue value = Scalar(JsonValue::Kind::UNSIGNED);
+        value._unsigned = aValue;
+        return value;
+    }
+    Value Float(double aValue) {
+        JsonValue value = Scalar(JsonValue::Kind::FLOAT);
+        value._float = aValue;
+        return value;
+    }
+    Value String(std::string_view aText, bool aIsInText) {
+        JsonValue value = Scalar(JsonValue::Kind::STRING);
+        value._chars = Keep(aText, aIsInText);
+        value._size = static_cast<std::uint32_t>(aText.size());
+        return value;
+    }
+
+    // A decoded string never outgrows its escaped text, and the buffer holds as many bytes as
+    // the text: appending never moves what it holds.
+    const char* Keep(std::string_view aText, bool aIsInText) {
+        if (aIsInText) {
+            return aText.data();
+        }
+        std::size_t at = Tree._decoded.size();
+        Tree._decoded.insert(Tree._decoded.end(), aText.begin(), aText.end());
+        return Tree._decoded.data() + at;
+    }
+
+    ObjectState StartObject() { return {Pending.size(), nullptr}; }
+    bool AddKey(ObjectState& aObject, std::string_view aKey, bool aIsInText) {
+        if (aObject.Names) {
+            if (aObject.Names->contains(aKey)) {
+                return false;
+            }
+        } else {
+            for (std::size_t i = aObject.Start; i < Pending.size(); ++i) {
+                if (Pending[i].Key() == aKey) {
+                    return false;
+                }
+            }
+        }
+        JsonValue member;
+        member._key = Keep(aKey, aIsInText);
+        member._keySize = static_cast<std::uint32_t>(aKey.size());
+        Pending.push_back(member);
+        if (aObject.Names) {
+            aObject.Names->insert(Pending.back().Key());
+        } else if (Pending.size() - aObject.Start > kMembersSearchedInOrder) {
+            aObject.Names = std::make_unique<std::unordered_set<std::string_view>>();
+            for (std::size_t i = aObject.Start; i < Pending.size(); ++i) {
+                aObject.Names->insert(Pending[i].Key());
+            }
+        }
+        return true;
+    }
+    void AddMember(ObjectState&, Value&& aValue) {
+        JsonValue& member = Pending.back();
+        const char* key = member._key;
+        std::uint32_t keySize = member._keySize;
+        member = aValue;
+        member._key = key;
+        member._keySize = keySize;
+    }
+    Value EndObject(ObjectState& aObject) {
+        std::sort(Pending.begin() + static_cast<std::ptrdiff_t>(aObject.Start), Pending.end(),
+                  [](const JsonValue& aLeft, const JsonValue& aRight) {
+                      return aLeft.Key() < aRight.Key();
+                  });
+        return Close(JsonValue::Kind::OBJECT, aObject.Start);
+    }
+
+    ArrayState StartArray() { return {Pending.size()}; }
+    void AddElement(ArrayState&, Value&& aValue) { Pending.push_back(aValue); }
+    Value EndArray(ArrayState& aArray) { return Close(JsonValue::Kind::ARRAY, aArray.Start); }
+
+    Value Close(JsonValue::Kind aKind, std::size_t aStart) {
+        JsonValue container = Scalar(aKind);
+        container._first = Tree._nodes.size();
+        container._size = static_cast<std::uint32_t>(Pending.size() - aStart);
+        Tree._nodes.insert(Tree._nodes.end(), Pending.begin() + static_cast<std::ptrdiff_t>(aStart),
+                           Pending.end());
+        Pending.resize(aStart);
+        return container;
+    }
+};
 
 std::optional<JsonDocument> JsonDocument::Parse(const std::string& aText, std::string& aError) {
     JsonDocument document;
     try {
-        document._root = JsonParser(aText).ParseDocument();
-    } catch (const JsonParser::Failure& failure) {
+        NlohmannBuild build;
+        document._root = JsonParser<NlohmannBuild>(aText, build).ParseDocument();
+    } catch (const Failure& failure) {
         aError = failure.what();
         return std::nullopt;
     }
@@ -503,37 +745,100 @@ std::optional<JsonDocument> JsonDocument::Parse(const std::string& aText, std::s
 
 std::optional<JsonDocument> JsonDocument::ParseFile(const std::filesystem::path& aFile,
                                                     std::string& aError) {
-    std::error_code error;
-    if (std::filesystem::is_directory(aFile, error)) {
-        aError = "the file is a directory";
-        return std::nullopt;
-    }
-    std::ifstream in(aFile, std::ios::binary);
-    if (!in) {
-        aError = std::filesystem::exists(aFile, error) ? "cannot open the file"
-                                                       : "cannot open the file (it does not exist)";
-        return std::nullopt;
-    }
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        aError = "cannot read the file";
-        return std::nullopt;
-    }
-    if (text.empty() || text == kByteOrderMark) {
-        aError = "the file is empty";
+    std::string text;
+    if (!ReadJsonText(aFile, text, aError)) {
         return std::nullopt;
     }
     return Parse(text, aError);
 }
 
 JsonDocument::Position JsonDocument::PositionOf(const std::string& aPointer) const {
-    return JsonParser(_text).Locate(aPointer);
+    LocateBuild build;
+    return JsonParser<LocateBuild>(_text, build).Locate(aPointer);
 }
 
 std::string JsonDocument::Locate(const std::string& aPointer) const {
-    Position at = PositionOf(aPointer);
-    return aPointer + " (line " + std::to_string(at.Line) + ", column " +
-           std::to_string(at.Column) + ")";
+    return LocateInText(_text, aPointer);
+}
+
+std::shared_ptr<const JsonTree> JsonTree::Parse(std::string aText, std::string& aError) {
+    std::shared_ptr<JsonTree> tree(new JsonTree());
+    tree->_text = std::move(aText);
+    tree->_decoded.reserve(tree->_text.size());
+    try {
+        JsonTreeBuild build{*tree, {}};
+        JsonValue root = JsonParser<JsonTreeBuild>(tree->_text, build).ParseDocument();
+        tree->_nodes.push_back(root);
+    } catch (const Failure& failure) {
+        aError = failure.what();
+        return nullptr;
+    }
+    for (JsonValue& node : tree->_nodes) {
+        if (node.IsArray() || node.IsObject()) {
+            std::size_t first = node._first;
+            node._children = tree->_nodes.data() + first;
+        }
+    }
+    return tree;
+}
+
+std::shared_ptr<const JsonTree> JsonTree::ParseFile(const std::filesystem::path& aFile,
+                                                    std::string& aError) {
+    std::string text;
+    if (!ReadJsonText(aFile, text, aError)) {
+        return nullptr;
+    }
+    return Parse(std::move(text), aError);
+}
+
+std::string JsonTree::Locate(const std::string& aPointer) const {
+    return LocateInText(_text, aPointer);
+}
+
+const JsonValue* JsonValue::Find(std::string_view aKey) const {
+    if (!IsObject()) {
+        return nullptr;
+    }
+    auto members = Children();
+    auto found = std::lower_bound(
+        members.begin(), members.end(), aKey,
+        [](const JsonValue& aMember, std::string_view aName) { return aMember.Key() < aName; });
+    return found != members.end() && found->Key() == aKey ? &*found : nullptr;
+}
+
+nlohmann::json JsonValue::ToJson() const {
+    switch (_kind) {
+    case Kind::NUL:
+        return nullptr;
+    case Kind::BOOLEAN:
+        return _boolean;
+    case Kind::INTEGER:
+        return _integer;
+    case Kind::UNSIGNED:
+        return _unsigned;
+    case Kind::FLOAT:
+        return _float;
+    case Kind::STRING:
+        return std::string(String());
+    case Kind::ARRAY: {
+        nlohmann::json array = nlohmann::json::array();
+        for (const JsonValue& element : Children()) {
+            array.push_back(element.ToJson());
+        }
+        return array;
+    }
+    case Kind::OBJECT:
+        break;
+    }
+    nlohmann::json object = nlohmann::json::object();
+    for (const JsonValue& member : Children()) {
+        object.emplace(std::string(member.Key()), member.ToJson());
+    }
+    return object;
+}
+
+std::string JsonForMessage(const JsonValue& aValue) {
+    return JsonForMessage(aValue.ToJson());
 }
 
 } // namespace Engine

@@ -16,19 +16,22 @@ namespace {
 // end above all) reads it without parsing it again.
 struct LastParsedScene {
     std::filesystem::path File;
-    std::optional<JsonDocument> Document;
+    std::shared_ptr<const JsonTree> Document;
 };
 LastParsedScene gLastParsed;
 const bool kReset = ProcessState::OnReset([] { gLastParsed = {}; });
 
-const JsonDocument* ParsedScene(const std::filesystem::path& aFile) {
+const JsonTree* ParsedScene(const std::filesystem::path& aFile) {
     std::string text;
     if (!gLastParsed.Document || gLastParsed.File != aFile || !ReadTextFile(aFile, text) ||
         text != gLastParsed.Document->Text()) {
         return nullptr;
     }
-    return &*gLastParsed.Document;
+    return gLastParsed.Document.get();
 }
+
+// What a missing member reads as in messages.
+const JsonValue kAbsent{};
 
 const std::vector<std::string> kSceneKeys = {"name", "assets", "objects"};
 const std::vector<std::string> kObjectKeys = {"name",     "layer", "active",     "position",
@@ -37,14 +40,15 @@ const std::vector<std::string> kObjectKeys = {"name",     "layer", "active",    
 struct PendingValues {
     Component* Target;
     const ComponentRegistry::TypeEntry* Type;
-    const nlohmann::json* Values;
+    const JsonValue* Values;
     std::string Pointer;
 };
 
-void CheckKeys(const nlohmann::json& aObject, const std::vector<std::string>& aKnown,
+void CheckKeys(const JsonValue& aObject, const std::vector<std::string>& aKnown,
                const std::string& aPointer, const char* aWhat) {
-    for (const auto& [key, value] : aObject.items()) {
-        if (std::find(aKnown.begin(), aKnown.end(), key) == aKnown.end()) {
+    for (const JsonValue& member : aObject.Children()) {
+        if (std::find(aKnown.begin(), aKnown.end(), member.Key()) == aKnown.end()) {
+            std::string key(member.Key());
             throw SceneValueError(aPointer + "/" + JsonPointerSegment(key),
                                   "unknown member \"" + key + "\" of " + aWhat +
                                       DidYouMean(key, aKnown));
@@ -61,11 +65,6 @@ FieldNames(const std::vector<const ComponentRegistry::FieldBinding*>& aFields) {
     return names;
 }
 
-const nlohmann::json* Member(const nlohmann::json& aObject, const char* aKey) {
-    auto found = aObject.find(aKey);
-    return found == aObject.end() ? nullptr : &*found;
-}
-
 class Builder {
 public:
     Builder(Scene& aScene, const std::vector<SceneOverride>& aOverrides)
@@ -75,16 +74,16 @@ public:
                                                            {},
                                                            false} {}
 
-    void Build(const nlohmann::json& aRoot) {
-        if (!aRoot.is_object()) {
+    void Build(const JsonValue& aRoot) {
+        if (!aRoot.IsObject()) {
             FailExpected("", "an object with \"name\" and \"objects\"", aRoot);
         }
         CheckKeys(aRoot, kSceneKeys, "", "a scene");
-        const nlohmann::json* objects = Member(aRoot, "objects");
-        if (!objects || !objects->is_array()) {
-            FailExpected("/objects", "an array of objects", objects ? *objects : nlohmann::json());
+        const JsonValue* objects = aRoot.Find("objects");
+        if (!objects || !objects->IsArray()) {
+            FailExpected("/objects", "an array of objects", objects ? *objects : kAbsent);
         }
-        for (std::size_t i = 0; i < objects->size(); ++i) {
+        for (std::size_t i = 0; i < objects->Size(); ++i) {
             MakeObject((*objects)[i], nullptr, "/objects/" + std::to_string(i));
         }
         for (const PendingValues& pending : _pending) {
@@ -111,91 +110,96 @@ private:
         return nullptr;
     }
 
-    static bool IsRectTransform(const nlohmann::json& aObject) {
-        const nlohmann::json* components = Member(aObject, "components");
-        if (!components || !components->is_array()) {
+    static bool IsRectTransform(const JsonValue& aObject) {
+        const JsonValue* components = aObject.Find("components");
+        if (!components || !components->IsArray()) {
             return false;
         }
-        return std::any_of(components->begin(), components->end(), [](const nlohmann::json& c) {
-            const nlohmann::json* type = c.is_object() ? Member(c, "type") : nullptr;
-            return type && type->is_string() && type->get<std::string>() == "RectTransform";
+        const auto all = components->Children();
+        return std::any_of(all.begin(), all.end(), [](const JsonValue& aComponent) {
+            const JsonValue* type = aComponent.Find("type");
+            return type && type->IsString() && type->String() == "RectTransform";
         });
     }
 
-    void MakeObject(const nlohmann::json& aObject, Transform* aParent,
-                    const std::string& aPointer) {
-        if (!aObject.is_object()) {
+    void MakeObject(const JsonValue& aObject, Transform* aParent, const std::string& aPointer) {
+        if (!aObject.IsObject()) {
             FailExpected(aPointer, "an object with a \"name\"", aObject);
         }
         CheckKeys(aObject, kObjectKeys, aPointer, "an object");
-        const nlohmann::json* name = Member(aObject, "name");
-        if (!name || !name->is_string()) {
+        const JsonValue* name = aObject.Find("name");
+        if (!name || !name->IsString()) {
             FailExpected(aPointer + "/name", "the object's name as a string",
-                         name ? *name : nlohmann::json());
+                         name ? *name : kAbsent);
         }
         GameObject& object =
-            _scene.CreateObject(name->get<std::string>(), aParent, IsRectTransform(aObject));
+            _scene.CreateObject(std::string(name->String()), aParent, IsRectTransform(aObject));
         _context.NoteObject(object, object.Path(), aPointer);
         ReadObjectValues(aObject, object, aPointer);
-        if (const nlohmann::json* components = Member(aObject, "components")) {
-            if (!components->is_array()) {
+        if (const JsonValue* components = aObject.Find("components")) {
+            if (!components->IsArray()) {
                 FailExpected(aPointer + "/components", "an array of components", *components);
             }
-            for (std::size_t i = 0; i < components->size(); ++i) {
+            for (std::size_t i = 0; i < components->Size(); ++i) {
                 MakeComponent((*components)[i], object,
                               aPointer + "/components/" + std::to_string(i));
             }
         }
-        if (const nlohmann::json* children = Member(aObject, "children")) {
-            if (!children->is_array()) {
+        if (const JsonValue* children = aObject.Find("children")) {
+            if (!children->IsArray()) {
                 FailExpected(aPointer + "/children", "an array of objects", *children);
             }
-            for (std::size_t i = 0; i < children->size(); ++i) {
+            for (std::size_t i = 0; i < children->Size(); ++i) {
                 MakeObject((*children)[i], &object.GetTransform(),
                            aPointer + "/children/" + std::to_string(i));
             }
         }
     }
 
-    void ReadObjectValues(const nlohmann::json& aObject, GameObject& aTarget,
+    void ReadObjectValues(const JsonValue& aObject, GameObject& aTarget,
                           const std::string& aPointer) {
         Transform& transform = aTarget.GetTransform();
-        if (const nlohmann::json* layer = Member(aObject, "layer")) {
-            FieldCodec<int>::Read(*layer, aTarget.Layer, _context, aPointer + "/layer");
+        if (const JsonValue* layer = aObject.Find("layer")) {
+            FieldCodec<int>::Read(*layer, aTarget.Layer, _context, Below(aPointer, "/layer"));
             if (aTarget.Layer < 0 || aTarget.Layer > 31) {
                 throw SceneValueError(aPointer + "/layer", "expected a layer from 0 to 31");
             }
         }
-        if (const nlohmann::json* active = Member(aObject, "active")) {
+        if (const JsonValue* active = aObject.Find("active")) {
             bool isActive = true;
-            FieldCodec<bool>::Read(*active, isActive, _context, aPointer + "/active");
+            FieldCodec<bool>::Read(*active, isActive, _context, Below(aPointer, "/active"));
             aTarget.SetActive(isActive);
         }
-        if (const nlohmann::json* position = Member(aObject, "position")) {
+        if (const JsonValue* position = aObject.Find("position")) {
             FieldCodec<glm::vec3>::Read(*position, transform.LocalPosition, _context,
-                                        aPointer + "/position");
+                                        Below(aPointer, "/position"));
         }
-        if (const nlohmann::json* rotation = Member(aObject, "rotation")) {
+        if (const JsonValue* rotation = aObject.Find("rotation")) {
             FieldCodec<glm::quat>::Read(*rotation, transform.LocalRotation, _context,
-                                        aPointer + "/rotation");
+                                        Below(aPointer, "/rotation"));
         }
-        if (const nlohmann::json* scale = Member(aObject, "scale")) {
+        if (const JsonValue* scale = aObject.Find("scale")) {
             FieldCodec<glm::vec3>::Read(*scale, transform.LocalScale, _context,
-                                        aPointer + "/scale");
+                                        Below(aPointer, "/scale"));
         }
     }
 
-    void MakeComponent(const nlohmann::json& aComponent, GameObject& aObject,
+    // The pointer to a member, in a buffer the next call reuses: for values read at once.
+    const std::string& Below(const std::string& aPointer, const char* aMember) {
+        return _memberPointer.assign(aPointer).append(aMember);
+    }
+
+    void MakeComponent(const JsonValue& aComponent, GameObject& aObject,
                        const std::string& aPointer) {
-        if (!aComponent.is_object()) {
+        if (!aComponent.IsObject()) {
             FailExpected(aPointer, "a component {\"type\": \"...\", ...}", aComponent);
         }
-        const nlohmann::json* type = Member(aComponent, "type");
-        if (!type || !type->is_string()) {
+        const JsonValue* type = aComponent.Find("type");
+        if (!type || !type->IsString()) {
             FailExpected(aPointer + "/type", "the component's type name as a string",
-                         type ? *type : nlohmann::json());
+                         type ? *type : kAbsent);
         }
-        std::string typeName = type->get<std::string>();
+        std::string typeName(type->String());
         const ComponentRegistry::TypeEntry* entry = ComponentRegistry::Find(typeName);
         if (!entry) {
             throw SceneValueError(aPointer + "/type",
@@ -212,14 +216,18 @@ private:
     }
 
     void ApplyValues(const PendingValues& aPending) {
-        auto fields = ComponentRegistry::FieldsOf(*aPending.Type);
-        for (const auto& [key, value] : aPending.Values->items()) {
-            if (key == "type") {
+        const auto& fields = ComponentRegistry::FieldsOf(*aPending.Type);
+        // One buffer for the pointers of all the fields.
+        std::string& pointer = _fieldPointer;
+        for (const JsonValue& value : aPending.Values->Children()) {
+            if (value.Key() == "type") {
                 continue;
             }
-            std::string pointer = aPending.Pointer + "/" + JsonPointerSegment(key);
-            const auto* field = FindField(fields, key);
+            pointer.assign(aPending.Pointer).append(1, '/');
+            AppendPointerSegment(pointer, value.Key());
+            const auto* field = FindField(fields, value.Key());
             if (!field) {
+                std::string key(value.Key());
                 throw SceneValueError(pointer, "unknown field \"" + key + "\" of " +
                                                    aPending.Type->Name +
                                                    DidYouMean(key, FieldNames(fields)));
@@ -231,7 +239,7 @@ private:
     // Field readers of other folders may use the JSON library directly: what it throws still
     // ends as a located message.
     void ReadField(const ComponentRegistry::FieldBinding& aField, Component& aTarget,
-                   const nlohmann::json& aValue, const std::string& aPointer) {
+                   const JsonValue& aValue, const std::string& aPointer) {
         try {
             aField.Read(aTarget, aValue, _context, aPointer);
         } catch (const nlohmann::json::exception& error) {
@@ -241,7 +249,7 @@ private:
 
     static const ComponentRegistry::FieldBinding*
     FindField(const std::vector<const ComponentRegistry::FieldBinding*>& aFields,
-              const std::string& aName) {
+              std::string_view aName) {
         for (const auto* field : aFields) {
             if (field->Name == aName) {
                 return field;
@@ -261,7 +269,7 @@ private:
                     "", label + ": unknown component type \"" + override.Type + "\"" +
                             DidYouMean(override.Type, ComponentRegistry::TypeNames()));
             }
-            auto fields = ComponentRegistry::FieldsOf(*entry);
+            const auto& fields = ComponentRegistry::FieldsOf(*entry);
             const auto* field = FindField(fields, override.Field);
             if (!field) {
                 throw SceneValueError("", label + ": " + override.Type + " has no field \"" +
@@ -276,7 +284,7 @@ private:
                                 pending.Target->GetGameObject().Path() == override.ObjectPath;
                 if (sameType && samePath) {
                     try {
-                        ReadField(*field, *pending.Target, override.Value, pending.Pointer);
+                        ReadField(*field, *pending.Target, override.Value->Root(), pending.Pointer);
                     } catch (const SceneValueError& error) {
                         // Keeps the place inside the value, such as a list's index.
                         std::string inside = error.Pointer.substr(
@@ -301,6 +309,8 @@ private:
     const std::vector<SceneOverride>& _overrides;
     SceneReadContext _context;
     std::vector<PendingValues> _pending;
+    std::string _memberPointer;
+    std::string _fieldPointer;
 };
 } // namespace
 
@@ -315,7 +325,7 @@ bool SceneOverride::Parse(const std::string& aText, SceneOverride& aOut, std::st
         return false;
     }
     std::string valueError;
-    auto value = JsonDocument::Parse(aText.substr(equals + 1), valueError);
+    auto value = JsonTree::Parse(aText.substr(equals + 1), valueError);
     if (!value) {
         aError = "\"" + aText + "\": the value is not JSON (" + valueError + ")";
         return false;
@@ -323,21 +333,21 @@ bool SceneOverride::Parse(const std::string& aText, SceneOverride& aOut, std::st
     aOut.ObjectPath = colon == std::string::npos ? "" : aText.substr(0, colon);
     aOut.Type = aText.substr(typeStart, dot - typeStart);
     aOut.Field = aText.substr(dot + 1, equals - dot - 1);
-    aOut.Value = value->Root();
+    aOut.Value = std::move(value);
     return true;
 }
 
 SceneReader::Result SceneReader::ReadFile(const std::filesystem::path& aFile,
                                           const std::vector<SceneOverride>& aOverrides) {
-    const JsonDocument* document = ParsedScene(aFile);
+    const JsonTree* document = ParsedScene(aFile);
     if (!document) {
         std::string syntaxError;
-        auto parsed = JsonDocument::ParseFile(aFile, syntaxError);
+        auto parsed = JsonTree::ParseFile(aFile, syntaxError);
         if (!parsed) {
             return {nullptr, "scene " + aFile.string() + ": " + syntaxError};
         }
         gLastParsed = {aFile, std::move(parsed)};
-        document = &*gLastParsed.Document;
+        document = gLastParsed.Document.get();
     }
     Result result = Read(*document, aFile.string(), aFile.parent_path(), aOverrides);
     if (result.LoadedScene) {
@@ -350,29 +360,29 @@ SceneReader::Result SceneReader::ReadText(const std::string& aText, const std::s
                                           const std::filesystem::path& aBaseFolder,
                                           const std::vector<SceneOverride>& aOverrides) {
     std::string syntaxError;
-    auto document = JsonDocument::Parse(aText, syntaxError);
+    auto document = JsonTree::Parse(aText, syntaxError);
     if (!document) {
         return {nullptr, "scene " + aLabel + ": " + syntaxError};
     }
     return Read(*document, aLabel, aBaseFolder, aOverrides);
 }
 
-SceneReader::Result SceneReader::Read(const JsonDocument& aDocument, const std::string& aLabel,
+SceneReader::Result SceneReader::Read(const JsonTree& aDocument, const std::string& aLabel,
                                       const std::filesystem::path& aBaseFolder,
                                       const std::vector<SceneOverride>& aOverrides) {
-    const nlohmann::json& root = aDocument.Root();
+    const JsonValue& root = aDocument.Root();
     auto scene = std::make_unique<Scene>();
     try {
-        const nlohmann::json* name = root.is_object() ? Member(root, "name") : nullptr;
-        if (!name || !name->is_string()) {
+        const JsonValue* name = root.Find("name");
+        if (!name || !name->IsString()) {
             throw SceneValueError("/name", "expected the scene's name as a string");
         }
-        scene->Name = name->get<std::string>();
-        const nlohmann::json* assets = Member(root, "assets");
-        if (assets && !assets->is_string()) {
+        scene->Name = name->String();
+        const JsonValue* assets = root.Find("assets");
+        if (assets && !assets->IsString()) {
             FailExpected("/assets", "the asset folder as a string", *assets);
         }
-        scene->AssetFolder = aBaseFolder / (assets ? assets->get<std::string>() : "");
+        scene->AssetFolder = aBaseFolder / (assets ? std::string(assets->String()) : "");
         std::string catalogueError;
         if (!AssetCatalogue::Current().SetFolder(scene->AssetFolder, catalogueError)) {
             throw SceneValueError("/assets", catalogueError);

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "engine/JsonDocument.h"
 #include "engine/Scene.h"
-
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <memory>
@@ -11,15 +10,13 @@
 
 namespace Engine {
 
-class JsonDocument;
-
 // A value that replaces a scene file's value before load: on the components of Type on the
 // object at ObjectPath, or on every component of Type when ObjectPath is empty.
 struct SceneOverride {
     std::string ObjectPath;
     std::string Type;
     std::string Field;
-    nlohmann::json Value;
+    std::shared_ptr<const JsonTree> Value;
 
     // Parses "[OBJECTPATH:]Type.Field=JSON"; on failure returns false with aError.
     static bool Parse(const std::string& aText, SceneOverride& aOut, std::string& aError);
@@ -50,7 +47,7 @@ public:
                            const std::vector<SceneOverride>& aOverrides = {});
 
 private:
-    static Result Read(const JsonDocument& aDocument, const std::string& aLabel,
+    static Result Read(const JsonTree& aDocument, const std::string& aLabel,
                        const std::filesystem::path& aBaseFolder,
                        const std::vector<SceneOverride>& aOverrides);
 };

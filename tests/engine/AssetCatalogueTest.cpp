@@ -1,13 +1,17 @@
 #include "engine/AssetCatalogue.h"
 
 #include "engine/ProcessState.h"
+#include "engine/ScreenCapture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -76,6 +80,34 @@ TEST_F(AssetCatalogueTest, EveryLoadGetsFreshMaterialsFromTheCatalogue) {
     EXPECT_EQ(GlowOpacity(), 0.5f);
     AssetCatalogue::Current().LoadMaterial("Glow")->SetFloat("_Opacity", 0.9f);
     EXPECT_EQ(GlowOpacity(), 0.5f);
+}
+
+// A reload of an unchanged catalogue makes its materials as a new read would: with the
+// textures the catalogue holds now, and the file's picture decoded again after a clear.
+TEST_F(AssetCatalogueTest, AReloadGivesMaterialsTheTexturesOfTheCatalogueNow) {
+    const std::vector<std::uint8_t> pixel = {10, 20, 30, 255};
+    ASSERT_TRUE(Engine::ScreenCapture::WritePng(_folder / "sky.png", 1, 1, pixel));
+    Testing::TempFolder::Write(_folder / "catalogue.json",
+                               R"({"materials": {"Sky": {"textures": {"_MainTex": "sky.png"}}}})");
+    AssetCatalogue& catalogue = AssetCatalogue::Current();
+    auto skyTexture = [&] {
+        std::string error;
+        EXPECT_TRUE(catalogue.SetFolder(_folder.Path(), error)) << error;
+        return catalogue.LoadMaterial("Sky")->GetTexture("_MainTex");
+    };
+    std::string error;
+    const auto decoded = skyTexture();
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(skyTexture(), decoded);
+
+    auto replaced = std::make_shared<Engine::Texture>("sky.png", 1, 1);
+    catalogue.AddTexture("sky.png", replaced);
+    EXPECT_EQ(skyTexture(), replaced);
+
+    catalogue.Clear();
+    const auto decodedAgain = skyTexture();
+    EXPECT_NE(decodedAgain, replaced);
+    EXPECT_EQ(catalogue.LoadTexture("sky.png", error), decodedAgain);
 }
 
 TEST_F(AssetCatalogueTest, AChangedCatalogueIsReadAgain) {

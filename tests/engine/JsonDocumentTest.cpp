@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -40,12 +42,95 @@ const RefusedText kRefusedTexts[] = {
     {"too deep", std::string(257, '[') + std::string(257, ']'), "column 257: nested too deeply"},
 };
 
+// Forty members and aLast: past the few names compared one by one.
+std::string ManyMembersAnd(const std::string& aLast) {
+    std::string text = "{";
+    for (int i = 0; i < 40; ++i) {
+        text += "\"m" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+    }
+    return text + aLast + "}";
+}
+
+const RefusedText kRefusedByBoth[] = {
+    {"repeated member among many", ManyMembersAnd("\n\"m0\": 0"),
+     "line 2, column 1: expected a member name not used before in this object (\"m0\" repeats)"},
+    {"repeated member spelt with an escape", R"({"ab": 1, "a\u0062": 2})",
+     "line 1, column 11: expected a member name not used"},
+    {"repeated member before a fault in its value", R"({"a": 1, "a": [01]})",
+     "line 1, column 10: expected a member name not used"},
+};
+
 TEST(JsonDocumentTest, RefusesWhatJsonDoesNotAllowWithItsPosition) {
     for (const RefusedText& row : kRefusedTexts) {
         SCOPED_TRACE(row.Name);
         std::string error;
         EXPECT_FALSE(JsonDocument::Parse(row.Text, error));
         EXPECT_NE(error.find(row.Error), std::string::npos) << error;
+    }
+}
+
+// The scene tree and the document share one parser: the same text gives the same message.
+TEST(JsonDocumentTest, TheTreeRefusesWhatTheDocumentRefusesWithTheSameMessage) {
+    std::vector<RefusedText> rows(std::begin(kRefusedTexts), std::end(kRefusedTexts));
+    rows.insert(rows.end(), std::begin(kRefusedByBoth), std::end(kRefusedByBoth));
+    for (const RefusedText& row : rows) {
+        SCOPED_TRACE(row.Name);
+        std::string documentError;
+        std::string treeError;
+        EXPECT_FALSE(JsonDocument::Parse(row.Text, documentError));
+        EXPECT_FALSE(Engine::JsonTree::Parse(row.Text, treeError));
+        EXPECT_NE(treeError.find(row.Error), std::string::npos) << treeError;
+        EXPECT_EQ(treeError, documentError);
+    }
+}
+
+// Every member is found by its name, and nothing else is.
+void ExpectMembersFound(const Engine::JsonValue& aValue, const nlohmann::json& aExpected) {
+    if (aExpected.is_object()) {
+        for (const auto& [key, member] : aExpected.items()) {
+            SCOPED_TRACE(key);
+            const Engine::JsonValue* found = aValue.Find(key);
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(found->Key(), key);
+            ExpectMembersFound(*found, member);
+        }
+        EXPECT_EQ(aValue.Find("\x01 no such member"), nullptr);
+    } else if (aExpected.is_array()) {
+        for (std::size_t i = 0; i < aExpected.size(); ++i) {
+            ExpectMembersFound(aValue[i], aExpected[i]);
+        }
+    }
+}
+
+TEST(JsonDocumentTest, TheTreeHoldsWhatTheDocumentHolds) {
+    std::vector<std::pair<std::string, std::string>> texts = {
+        {"short", R"("ab")"},
+        {"escapes in names and values",
+         R"({"z\n": "tab\there", "a\u00e9": ["\ud83d\ude00", "plain"], "m": {"\"": null}})"},
+        {"nested side by side",
+         R"([{"b": [1, [2, [3]], {"c": {}}], "a": -1.5e3}, [], {}, [[true, false]], 18446744073709551615])"},
+        {"many members", ManyMembersAnd("\"end\": 1")},
+    };
+    const std::filesystem::path inputs =
+        std::filesystem::path(OSTMERE_SOURCE_DIR) / "tests/regressions/Json";
+    for (const auto& entry : std::filesystem::directory_iterator(inputs)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        texts.emplace_back(entry.path().string(), std::string(std::istreambuf_iterator<char>(in),
+                                                              std::istreambuf_iterator<char>()));
+    }
+    for (const auto& [name, text] : texts) {
+        SCOPED_TRACE(name);
+        std::string documentError;
+        std::string treeError;
+        auto document = JsonDocument::Parse(text, documentError);
+        auto tree = Engine::JsonTree::Parse(text, treeError);
+        EXPECT_EQ(treeError, documentError);
+        if (!document || !tree) {
+            EXPECT_EQ(!document, !tree);
+            continue;
+        }
+        EXPECT_EQ(tree->Root().ToJson(), document->Root());
+        ExpectMembersFound(tree->Root(), document->Root());
     }
 }
 
