@@ -77,14 +77,20 @@ private:
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
     mutable WorldCache _world;
-    // LookAt's last direction and the rotation it gave, so that an unchanged aim needs no
-    // Euler conversion.
-    glm::vec3 _lookDirection{0.0f};
-    glm::quat _lookRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    // The local rotation that gives _lookRotation under a parent of _lookParentRotation.
-    glm::quat _lookParentRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::quat _lookLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    bool _lookLocalValid = false;
+    // LookAt's last inputs and what it gave, so that an unchanged aim from an unchanged place
+    // costs a comparison: the parent's world version stands for its whole pose.
+    struct LookCache {
+        glm::vec3 Point{0.0f};
+        glm::vec3 LocalPosition{0.0f};
+        std::uint64_t ParentVersion = 0; // 0: no parent
+        bool Valid = false;
+        bool Turns = false; // false: the point was too close to aim at
+        glm::quat LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    // The local rotation that aims at aWorldPoint from aPosition, or none when too close.
+    static bool AimFrom(const glm::vec3& aPosition, const glm::vec3& aWorldPoint,
+                        const WorldCache* aParent, glm::quat& aLocalRotation);
+    LookCache _look;
 };
 
 } // namespace Engine
