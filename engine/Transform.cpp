@@ -51,8 +51,7 @@ template <class T> bool SameBits(const T& aA, const T& aB) {
 const Transform::WorldCache& Transform::World() const {
     const WorldCache* parent = _parent ? &_parent->World() : nullptr;
     const std::uint64_t parentVersion = parent ? parent->Version : 0;
-    if (_world.Version != 0 && _world.Parent == _parent && _world.ParentVersion == parentVersion &&
-        SameBits(_world.LocalPosition, LocalPosition) &&
+    if (_world.ParentVersion == parentVersion && SameBits(_world.LocalPosition, LocalPosition) &&
         SameBits(_world.LocalRotation, LocalRotation) && SameBits(_world.LocalScale, LocalScale)) {
         return _world;
     }
@@ -70,7 +69,6 @@ Transform::RecomputeWorld(const WorldCache* aParent) const {
     _world.LocalPosition = LocalPosition;
     _world.LocalRotation = LocalRotation;
     _world.LocalScale = LocalScale;
-    _world.Parent = _parent;
     _world.ParentVersion = aParent ? aParent->Version : 0;
     _world.Version = ++gWorldVersions;
     return _world;

@@ -59,14 +59,15 @@ private:
 
     // The world pose as last computed, with the local values and the parent's version it was
     // computed from: a query whose inputs are unchanged reuses it. The local values are public
-    // fields, so they are compared rather than tracked.
+    // fields, so they are compared rather than tracked. Every computation takes a new version,
+    // process-wide, so an equal parent version also means the same parent.
     struct WorldCache {
+        static constexpr std::uint64_t kNeverComputed = ~std::uint64_t{0};
         glm::vec3 LocalPosition{0.0f};
         glm::quat LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 LocalScale{1.0f};
-        const Transform* Parent = nullptr;
-        std::uint64_t ParentVersion = 0;
-        std::uint64_t Version = 0; // 0: never computed
+        std::uint64_t ParentVersion = kNeverComputed; // 0: computed as a root
+        std::uint64_t Version = 0;
         glm::mat4 Matrix{1.0f};
         glm::quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
