@@ -108,17 +108,7 @@ void Scene::QueueStart(Behaviour& aBehaviour) {
     _pendingStartsMayRun = true;
 }
 
-bool Scene::WaitingOnEnabledMayStart() const {
-    return std::any_of(_waitingOnEnabled.begin(), _waitingOnEnabled.end(),
-                       [](const Behaviour* aBehaviour) { return aBehaviour->Enabled; });
-}
-
-void Scene::RunPendingStarts() {
-    // Since the last full look nothing was queued and no activity changed: only a parked
-    // behaviour on an active object can have become ready, by its Enabled flag.
-    if (!_pendingStartsMayRun && !WaitingOnEnabledMayStart()) {
-        return;
-    }
+void Scene::StartPending() {
     _pendingStartsMayRun = false;
     _waitingOnEnabled.clear();
     _startsInProgress.swap(_pendingStarts);

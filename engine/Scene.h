@@ -50,7 +50,13 @@ public:
     }
 
     void Begin();
-    void RunPendingStarts();
+    // Since the last full look nothing was queued and no activity changed: only a parked
+    // behaviour on an active object can have become ready, by its Enabled flag.
+    void RunPendingStarts() {
+        if (_pendingStartsMayRun || WaitingOnEnabledMayStart()) {
+            StartPending();
+        }
+    }
     void RunUpdates();
     void RunLateUpdates();
     void RequestDestroy(GameObject& aObject);
@@ -96,7 +102,15 @@ private:
     void Forget(Component& aComponent);
     std::unique_ptr<GameObject> TakeObject(GameObject& aObject);
     void QueueStart(Behaviour& aBehaviour);
-    bool WaitingOnEnabledMayStart() const;
+    bool WaitingOnEnabledMayStart() const {
+        for (const Behaviour* behaviour : _waitingOnEnabled) {
+            if (behaviour->Enabled) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void StartPending();
     void SetUpdateBusy(std::size_t aSlot, bool aBusy);
     void FlushRequested();
     void CompactStepLists();
