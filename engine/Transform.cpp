@@ -48,14 +48,28 @@ template <class T> bool SameBits(const T& aA, const T& aB) {
 }
 } // namespace
 
+bool Transform::IsWorldCurrent() const {
+    const std::uint64_t parentVersion = _parent ? _parent->_world.Version : 0;
+    return _world.ParentVersion == parentVersion && SameBits(_world.LocalPosition, LocalPosition) &&
+           SameBits(_world.LocalRotation, LocalRotation) && SameBits(_world.LocalScale, LocalScale);
+}
+
 const Transform::WorldCache& Transform::World() const {
-    const WorldCache* parent = _parent ? &_parent->World() : nullptr;
-    const std::uint64_t parentVersion = parent ? parent->Version : 0;
-    if (_world.ParentVersion == parentVersion && SameBits(_world.LocalPosition, LocalPosition) &&
-        SameBits(_world.LocalRotation, LocalRotation) && SameBits(_world.LocalScale, LocalScale)) {
-        return _world;
+    // Nearly every query finds the whole chain current: one walk up without calls. A level is
+    // current when its local values and its parent's stored version are what it was made from;
+    // every level current makes the chain current.
+    for (const Transform* level = this; level->IsWorldCurrent();) {
+        level = level->_parent;
+        if (!level) {
+            return _world;
+        }
     }
-    return RecomputeWorld(parent);
+    return RefreshWorld();
+}
+
+const Transform::WorldCache& Transform::RefreshWorld() const {
+    const WorldCache* parent = _parent ? &_parent->RefreshWorld() : nullptr;
+    return IsWorldCurrent() ? _world : RecomputeWorld(parent);
 }
 
 // Out of line, so that the check above, which nearly every query ends in, saves and restores

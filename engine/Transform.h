@@ -72,6 +72,9 @@ private:
         glm::quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
     const WorldCache& World() const;
+    bool IsWorldCurrent() const; // this level only, against its parent's stored pose
+    // Brings the chain up to date from the root down.
+    const WorldCache& RefreshWorld() const;
     // Computes and stores the pose from the local values and aParent's pose (null: a root).
     const WorldCache& RecomputeWorld(const WorldCache* aParent) const;
 
