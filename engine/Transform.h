@@ -83,9 +83,12 @@ private:
     mutable WorldCache _world;
     // LookAt's last inputs and what it gave, so that an unchanged aim from an unchanged place
     // costs a comparison: the parent's world version stands for its whole pose.
-    struct LookCache {
+    struct LookInputs {
         glm::vec3 Point{0.0f};
         glm::vec3 LocalPosition{0.0f};
+    };
+    struct LookCache {
+        LookInputs Inputs;
         std::uint64_t ParentVersion = 0; // 0: no parent
         bool Valid = false;
         bool Turns = false; // false: the point was too close to aim at
