@@ -21,12 +21,17 @@ void ClockView::TurnHands(int aHour, int aMinutes, int aSeconds) {
     auto about = [](float aDegrees) {
         return Engine::Transform::EulerToQuat({0.0f, 0.0f, aDegrees});
     };
-    _shownHour = aHour;
-    _shownMinutes = aMinutes;
-    _shownSeconds = aSeconds;
-    _secondsRotation = about(static_cast<float>(aSeconds) * 6.0f);
-    _minutesRotation = about(static_cast<float>(aMinutes) * 6.0f);
-    _hoursRotation = about(static_cast<float>(aHour) * 30.0f + static_cast<float>(aMinutes) * 0.5f);
+    if (aSeconds != _shownSeconds) {
+        _shownSeconds = aSeconds;
+        _secondsRotation = about(static_cast<float>(aSeconds) * 6.0f);
+    }
+    if (aMinutes != _shownMinutes || aHour != _shownHour) {
+        _shownMinutes = aMinutes;
+        _shownHour = aHour;
+        _minutesRotation = about(static_cast<float>(aMinutes) * 6.0f);
+        _hoursRotation =
+            about(static_cast<float>(aHour) * 30.0f + static_cast<float>(aMinutes) * 0.5f);
+    }
 }
 
 void ClockView::Start() {

@@ -142,6 +142,12 @@ TEST_F(ClockTest, TheHandsShowTheTime) {
     StepFrames(1);
     EXPECT_NEAR(z(hands.pointerMinutes.Get()), 180.0f, 1e-3);
     EXPECT_NEAR(z(hands.pointerSeconds.Get()), 60.0f, 1e-3);
+    // Only the minutes change: the minutes and hours hands follow.
+    clock.minutes = 45;
+    StepFrames(1);
+    EXPECT_NEAR(z(hands.pointerMinutes.Get()), 270.0f, 1e-3);
+    EXPECT_NEAR(z(hands.pointerHours.Get()), 112.5f, 1e-3);
+    EXPECT_NEAR(z(hands.pointerSeconds.Get()), 60.0f, 1e-3);
 }
 
 TEST_F(ClockTest, AListenerHandsItsFactorDown) {
