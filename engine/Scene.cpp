@@ -136,14 +136,6 @@ void Scene::StartPending() {
     _startsInProgress.clear();
 }
 
-namespace {
-// The per-frame test, written out so that the hot loops need no call for it.
-bool ShouldStep(const Behaviour* aBehaviour) {
-    return aBehaviour && aBehaviour->HasStarted() && aBehaviour->Enabled &&
-           aBehaviour->GetGameObject().ActiveInHierarchy();
-}
-} // namespace
-
 void Scene::SetUpdateBusy(std::size_t aSlot, bool aBusy) {
     const std::uint64_t bit = std::uint64_t{1} << (aSlot % kBitsPerWord);
     std::uint64_t& word = _busyUpdaters[aSlot / kBitsPerWord];
@@ -173,16 +165,6 @@ void Scene::RunUpdates() {
             if (behaviour.Enabled && behaviour.GetGameObject().ActiveInHierarchy()) {
                 RunStep(behaviour, "per-frame step", [&] { behaviour.Update(); });
             }
-        }
-    }
-}
-
-void Scene::RunLateUpdates() {
-    const std::size_t count = _lateUpdaters.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* behaviour = _lateUpdaters[i];
-        if (ShouldStep(behaviour)) {
-            RunStep(*behaviour, "after-per-frame step", [&] { behaviour->LateUpdate(); });
         }
     }
 }

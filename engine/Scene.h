@@ -58,7 +58,17 @@ public:
         }
     }
     void RunUpdates();
-    void RunLateUpdates();
+    // Inline: the list is short, and a call would cost as much as the walk.
+    void RunLateUpdates() {
+        const std::size_t count = _lateUpdaters.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Behaviour* behaviour = _lateUpdaters[i];
+            if (behaviour && behaviour->HasStarted() && behaviour->Enabled &&
+                behaviour->GetGameObject().ActiveInHierarchy()) {
+                RunStep(*behaviour, "after-per-frame step", [&] { behaviour->LateUpdate(); });
+            }
+        }
+    }
     void RequestDestroy(GameObject& aObject);
     void RequestDestroy(Component& aComponent);
     bool IsDestroyRequested(const GameObject& aObject) const;
