@@ -20,13 +20,18 @@ void TickerTape::Start() {
 // (1, 1) when it has none.
 void TickerTape::Update() {
     if (Engine::MeshRenderer* renderer = _renderer.Get()) {
-        Engine::Material& material = renderer->GetMaterial();
-        glm::vec4 scaleOffset = material.HasProperty(kMainTexScaleOffset)
+        const std::shared_ptr<Engine::Material>& instance = renderer->MaterialInstance();
+        Engine::Material& material = *instance;
+        const bool written = !_written.owner_before(instance) && !instance.owner_before(_written);
+        glm::vec4 scaleOffset = written || material.HasProperty(kMainTexScaleOffset)
                                     ? material.GetVector(kMainTexScaleOffset)
                                     : glm::vec4(1.0f, 1.0f, 0.0f, 0.0f);
         scaleOffset.z = _offset;
         scaleOffset.w = 0.0f;
         material.SetVector(kMainTexScaleOffset, scaleOffset);
+        if (!written) {
+            _written = instance;
+        }
     }
     _offset += kScrollSpeed * Engine::Time::DeltaTime();
 }

@@ -3,9 +3,12 @@
 #include "engine/Component.h"
 #include "engine/Ref.h"
 
+#include <memory>
+
 namespace Engine {
+class Material;
 class MeshRenderer;
-}
+} // namespace Engine
 
 // The news ticker: scrolls the "_MainTex" texture of its mesh sideways at 0.15 texture widths
 // per second while its object is active (the texture must repeat: the offset grows without
@@ -21,5 +24,8 @@ public:
 
 private:
     Engine::Ref<Engine::MeshRenderer> _renderer;
+    // The material last written, which has "_MainTex_ST" from then on: held weakly, so that a
+    // replaced material is told from a new one even at the same address.
+    std::weak_ptr<Engine::Material> _written;
     float _offset = 0.0f;
 };

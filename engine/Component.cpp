@@ -26,7 +26,7 @@ void Behaviour::SetUpdateIdle(bool aIdle) {
     }
     _updateIdle = aIdle;
     if (_updateSlot != kNoSlot) {
-        GetGameObject().GetScene().MarkUpdateIdle(_updateSlot, aIdle);
+        GetGameObject().GetScene().RefreshUpdateBusy(*this);
     }
 }
 

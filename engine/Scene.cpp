@@ -70,7 +70,6 @@ void Scene::Awaken(Component& aComponent) {
             if (_busyUpdaters.size() * kBitsPerWord < _updaters.size()) {
                 _busyUpdaters.push_back(0);
             }
-            MarkUpdateIdle(behaviour->_updateSlot, behaviour->_updateIdle);
         }
         if (behaviour->_frameSteps & Behaviour::LATE_UPDATE_STEP) {
             behaviour->_lateUpdateSlot = _lateUpdaters.size();
@@ -109,19 +108,7 @@ void Scene::QueueStart(Behaviour& aBehaviour) {
     _pendingStartsMayRun = true;
 }
 
-bool Scene::WaitingOnEnabledMayStart() const {
-    return std::any_of(_waitingOnEnabled.begin(), _waitingOnEnabled.end(), [&](std::size_t aSlot) {
-        const Behaviour* behaviour = _pendingStarts[aSlot];
-        return behaviour && behaviour->Enabled && behaviour->GetGameObject().ActiveInHierarchy();
-    });
-}
-
-void Scene::RunPendingStarts() {
-    // Since the last full look nothing was queued and no activity changed: only a parked
-    // behaviour on an active object can have become ready, by its Enabled flag.
-    if (!_pendingStartsMayRun && !WaitingOnEnabledMayStart()) {
-        return;
-    }
+void Scene::StartPending() {
     _pendingStartsMayRun = false;
     _waitingOnEnabled.clear();
     _startsInProgress.swap(_pendingStarts);
@@ -135,7 +122,7 @@ void Scene::RunPendingStarts() {
             // Parked: an activity change or a new behaviour sets _pendingStartsMayRun again;
             // nothing reports a change of Enabled, so those are looked at every frame.
             if (behaviour->GetGameObject().ActiveInHierarchy()) {
-                _waitingOnEnabled.push_back(_pendingStarts.size());
+                _waitingOnEnabled.push_back(behaviour);
             }
             behaviour->_pendingStartSlot = _pendingStarts.size();
             _pendingStarts.push_back(behaviour);
@@ -143,55 +130,41 @@ void Scene::RunPendingStarts() {
         }
         behaviour->_pendingStartSlot = Behaviour::kNoSlot;
         behaviour->_hasStarted = true;
+        RefreshUpdateBusy(*behaviour);
         RunStep(*behaviour, "before-first-frame step", [&] { behaviour->Start(); });
     }
     _startsInProgress.clear();
 }
 
-namespace {
-// The per-frame test, written out so that the hot loops need no call for it.
-bool ShouldStep(const Behaviour* aBehaviour) {
-    return aBehaviour && aBehaviour->HasStarted() && aBehaviour->Enabled &&
-           aBehaviour->GetGameObject().ActiveInHierarchy();
-}
-} // namespace
-
-void Scene::MarkUpdateIdle(std::size_t aSlot, bool aIdle) {
+void Scene::SetUpdateBusy(std::size_t aSlot, bool aBusy) {
     const std::uint64_t bit = std::uint64_t{1} << (aSlot % kBitsPerWord);
     std::uint64_t& word = _busyUpdaters[aSlot / kBitsPerWord];
-    word = aIdle ? word & ~bit : word | bit;
+    word = aBusy ? word | bit : word & ~bit;
+}
+
+void Scene::RefreshUpdateBusy(const Behaviour& aBehaviour) {
+    if (aBehaviour._updateSlot != Behaviour::kNoSlot) {
+        SetUpdateBusy(aBehaviour._updateSlot, aBehaviour._hasStarted && !aBehaviour._updateIdle);
+    }
 }
 
 void Scene::RunUpdates() {
     // Behaviours that join during the pass wait for the next frame; the busy bits are read
-    // afresh at every step, so that a behaviour woken by an earlier one runs in its turn.
+    // afresh at every step, so that a behaviour woken by an earlier one runs in its turn and
+    // one idled by an earlier one is passed over.
     const std::size_t count = _updaters.size();
-    std::size_t i = 0;
-    while (i < count) {
-        const std::size_t word = i / kBitsPerWord;
-        const std::uint64_t busy = _busyUpdaters[word] & (~std::uint64_t{0} << (i % kBitsPerWord));
-        if (busy == 0) {
-            i = (word + 1) * kBitsPerWord;
-            continue;
-        }
-        i = word * kBitsPerWord + static_cast<std::size_t>(std::countr_zero(busy));
-        if (i >= count) {
-            break;
-        }
-        Behaviour* behaviour = _updaters[i];
-        if (ShouldStep(behaviour)) {
-            RunStep(*behaviour, "per-frame step", [&] { behaviour->Update(); });
-        }
-        ++i;
-    }
-}
-
-void Scene::RunLateUpdates() {
-    const std::size_t count = _lateUpdaters.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* behaviour = _lateUpdaters[i];
-        if (ShouldStep(behaviour)) {
-            RunStep(*behaviour, "after-per-frame step", [&] { behaviour->LateUpdate(); });
+    for (std::size_t word = 0; word * kBitsPerWord < count; ++word) {
+        const std::size_t inPass = std::min(count - word * kBitsPerWord, kBitsPerWord);
+        std::uint64_t ahead =
+            inPass == kBitsPerWord ? ~std::uint64_t{0} : (std::uint64_t{1} << inPass) - 1;
+        while (const std::uint64_t busy = _busyUpdaters[word] & ahead) {
+            // Passes the first busy bit and every bit below it.
+            ahead &= ~(busy ^ (busy - 1));
+            Behaviour& behaviour =
+                *_updaters[word * kBitsPerWord + static_cast<std::size_t>(std::countr_zero(busy))];
+            if (behaviour.Enabled && behaviour.GetGameObject().ActiveInHierarchy()) {
+                RunStep(behaviour, "per-frame step", [&] { behaviour.Update(); });
+            }
         }
     }
 }
@@ -216,9 +189,13 @@ bool Scene::IsDestroyRequested(const GameObject& aObject) const {
 
 void Scene::Forget(Component& aComponent) {
     if (auto* behaviour = dynamic_cast<Behaviour*>(&aComponent)) {
-        auto clear = [&](std::vector<Behaviour*>& aList, std::size_t aSlot) {
+        if (behaviour->_updateSlot != Behaviour::kNoSlot) {
+            SetUpdateBusy(behaviour->_updateSlot, false);
+        }
+        auto clear = [&](std::vector<Behaviour*>& aList, std::size_t& aSlot) {
             if (aSlot != Behaviour::kNoSlot) {
                 aList[aSlot] = nullptr;
+                aSlot = Behaviour::kNoSlot;
                 _hasForgotten = true;
             }
         };
@@ -278,7 +255,7 @@ std::unique_ptr<GameObject> Scene::TakeObject(GameObject& aObject) {
     return taken;
 }
 
-void Scene::FlushDestroyed() {
+void Scene::FlushRequested() {
     while (!_objectsToDestroy.empty() || !_componentsToDestroy.empty()) {
         std::vector<Ref<Component>> components;
         components.swap(_componentsToDestroy);
@@ -310,7 +287,7 @@ void Scene::CompactStepLists() {
     compact(_updaters, &Behaviour::_updateSlot);
     _busyUpdaters.assign((_updaters.size() + kBitsPerWord - 1) / kBitsPerWord, 0);
     for (const Behaviour* behaviour : _updaters) {
-        MarkUpdateIdle(behaviour->_updateSlot, behaviour->_updateIdle);
+        RefreshUpdateBusy(*behaviour);
     }
     compact(_lateUpdaters, &Behaviour::_lateUpdateSlot);
     compact(_pendingStarts, &Behaviour::_pendingStartSlot);

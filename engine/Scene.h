@@ -50,13 +50,34 @@ public:
     }
 
     void Begin();
-    void RunPendingStarts();
+    // Since the last full look nothing was queued and no activity changed: only a parked
+    // behaviour on an active object can have become ready, by its Enabled flag.
+    void RunPendingStarts() {
+        if (_pendingStartsMayRun || WaitingOnEnabledMayStart()) {
+            StartPending();
+        }
+    }
     void RunUpdates();
-    void RunLateUpdates();
+    // Inline: the list is short, and a call would cost as much as the walk.
+    void RunLateUpdates() {
+        const std::size_t count = _lateUpdaters.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Behaviour* behaviour = _lateUpdaters[i];
+            if (behaviour && behaviour->HasStarted() && behaviour->Enabled &&
+                behaviour->GetGameObject().ActiveInHierarchy()) {
+                RunStep(*behaviour, "after-per-frame step", [&] { behaviour->LateUpdate(); });
+            }
+        }
+    }
     void RequestDestroy(GameObject& aObject);
     void RequestDestroy(Component& aComponent);
     bool IsDestroyRequested(const GameObject& aObject) const;
-    void FlushDestroyed();
+    // Called every frame; the work is only there after a request.
+    void FlushDestroyed() {
+        if (!_objectsToDestroy.empty() || !_componentsToDestroy.empty()) {
+            FlushRequested();
+        }
+    }
     // An object's activity in the hierarchy changed: parked behaviours may start now.
     void OnActivityChanged() {
         _pendingStartsMayRun = true;
@@ -64,8 +85,9 @@ public:
     }
     // Changes whenever an object's activity in the hierarchy may have changed.
     std::uint64_t ActivityVersion() const { return _activityVersion; }
-    // The behaviour in aSlot of the per-frame list became idle or busy (Behaviour::SetUpdateIdle).
-    void MarkUpdateIdle(std::size_t aSlot, bool aIdle);
+    // A behaviour started, or became idle or busy (Behaviour::SetUpdateIdle): the per-frame
+    // pass looks only at those started and not idle.
+    void RefreshUpdateBusy(const Behaviour& aBehaviour);
     // Destroys every object (destruction steps in hierarchy order); the scene is empty after.
     void DestroyAll();
 
@@ -90,7 +112,17 @@ private:
     void Forget(Component& aComponent);
     std::unique_ptr<GameObject> TakeObject(GameObject& aObject);
     void QueueStart(Behaviour& aBehaviour);
-    bool WaitingOnEnabledMayStart() const;
+    bool WaitingOnEnabledMayStart() const {
+        for (const Behaviour* behaviour : _waitingOnEnabled) {
+            if (behaviour->Enabled) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void StartPending();
+    void SetUpdateBusy(std::size_t aSlot, bool aBusy);
+    void FlushRequested();
     void CompactStepLists();
 
     static inline std::uint64_t gComponentsVersions = 0;
@@ -101,16 +133,18 @@ private:
     std::vector<GameObject*> _roots;
     // Creation order; a forgotten behaviour leaves nullptr until the end of the frame.
     std::vector<Behaviour*> _updaters;
-    // Bit i of word i / 64: _updaters[i] is busy. Idle ones are skipped without a look.
+    // Bit i of word i / 64: _updaters[i] has started and is not idle. The others are skipped
+    // without a look.
     std::vector<std::uint64_t> _busyUpdaters;
     std::vector<Behaviour*> _lateUpdaters;
     std::vector<Behaviour*> _pendingStarts;
     std::vector<Behaviour*> _startsInProgress; // kept for its capacity
     // Cleared by a look at every pending behaviour; set again when an object's activity
-    // changes or a new behaviour queues. Between the two only those waiting on their Enabled
-    // flag (slots in _pendingStarts, their object active) can become ready.
+    // changes, a new behaviour queues or one is forgotten. Between the two only those parked on
+    // an active object can become ready, by their Enabled flag: their object stays active, as
+    // any change of activity sets the flag.
     bool _pendingStartsMayRun = false;
-    std::vector<std::size_t> _waitingOnEnabled;
+    std::vector<const Behaviour*> _waitingOnEnabled;
     bool _hasForgotten = false;
     std::vector<Ref<GameObject>> _objectsToDestroy;
     std::vector<Ref<Component>> _componentsToDestroy;

@@ -4,45 +4,27 @@
 
 namespace Engine {
 
-namespace {
-// Scene time is kept in double so that hour-long runs do not lose frame resolution.
-double gNow = 0.0;
-float gDelta = 0.0f;
-float gScale = 1.0f;
-long gFrames = 0;
+struct TimeReset {
+    static void Reset() {
+        Time::_now = 0.0;
+        Time::_delta = 0.0f;
+        Time::_scale = 1.0f;
+        Time::_frames = 0;
+    }
+};
 
-const bool kReset = ProcessState::OnReset([] {
-    gNow = 0.0;
-    gDelta = 0.0f;
-    gScale = 1.0f;
-    gFrames = 0;
-});
+namespace {
+const bool kReset = ProcessState::OnReset([] { TimeReset::Reset(); });
 } // namespace
 
-double Time::Now() {
-    return gNow;
-}
-float Time::DeltaTime() {
-    return gDelta;
-}
-float Time::TimeScale() {
-    return gScale;
-}
-void Time::SetTimeScale(float aScale) {
-    gScale = aScale;
-}
-long Time::FrameCount() {
-    return gFrames;
-}
-
 void Time::Advance(float aUnscaledSeconds) {
-    gDelta = aUnscaledSeconds * gScale;
-    gNow += gDelta;
-    ++gFrames;
+    _delta = aUnscaledSeconds * _scale;
+    _now += _delta;
+    ++_frames;
 }
 
 void Time::RestartSceneTime() {
-    gNow = 0.0;
+    _now = 0.0;
 }
 
 } // namespace Engine

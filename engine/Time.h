@@ -6,15 +6,24 @@ namespace Engine {
 // every scene load; the frame loop advances it once per frame, before any step runs.
 class Time {
 public:
-    static double Now();      // seconds of scene time, scaled
-    static float DeltaTime(); // seconds the current frame advanced, scaled
-    static float TimeScale(); // 1 unless changed; nothing in the story changes it
-    static void SetTimeScale(float aScale);
-    static long FrameCount(); // frames since process start
+    static double Now() { return _now; }        // seconds of scene time, scaled
+    static float DeltaTime() { return _delta; } // seconds the current frame advanced, scaled
+    static float TimeScale() { return _scale; } // 1 unless changed; nothing in the story does
+    static void SetTimeScale(float aScale) { _scale = aScale; }
+    static long FrameCount() { return _frames; } // frames since process start
 
     // Frame loop only.
     static void Advance(float aUnscaledSeconds);
     static void RestartSceneTime();
+
+private:
+    friend struct TimeReset;
+    // Read every frame by many steps, so the reads are inline. Scene time is kept in double so
+    // that hour-long runs do not lose frame resolution.
+    static inline double _now = 0.0;
+    static inline float _delta = 0.0f;
+    static inline float _scale = 1.0f;
+    static inline long _frames = 0;
 };
 
 } // namespace Engine

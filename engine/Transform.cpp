@@ -48,15 +48,28 @@ template <class T> bool SameBits(const T& aA, const T& aB) {
 }
 } // namespace
 
+bool Transform::IsWorldCurrent() const {
+    const std::uint64_t parentVersion = _parent ? _parent->_world.Version : 0;
+    return _world.ParentVersion == parentVersion && SameBits(_world.LocalPosition, LocalPosition) &&
+           SameBits(_world.LocalRotation, LocalRotation) && SameBits(_world.LocalScale, LocalScale);
+}
+
 const Transform::WorldCache& Transform::World() const {
-    const WorldCache* parent = _parent ? &_parent->World() : nullptr;
-    const std::uint64_t parentVersion = parent ? parent->Version : 0;
-    if (_world.Version != 0 && _world.Parent == _parent && _world.ParentVersion == parentVersion &&
-        SameBits(_world.LocalPosition, LocalPosition) &&
-        SameBits(_world.LocalRotation, LocalRotation) && SameBits(_world.LocalScale, LocalScale)) {
-        return _world;
+    // Nearly every query finds the whole chain current: one walk up without calls. A level is
+    // current when its local values and its parent's stored version are what it was made from;
+    // every level current makes the chain current.
+    for (const Transform* level = this; level->IsWorldCurrent();) {
+        level = level->_parent;
+        if (!level) {
+            return _world;
+        }
     }
-    return RecomputeWorld(parent);
+    return RefreshWorld();
+}
+
+const Transform::WorldCache& Transform::RefreshWorld() const {
+    const WorldCache* parent = _parent ? &_parent->RefreshWorld() : nullptr;
+    return IsWorldCurrent() ? _world : RecomputeWorld(parent);
 }
 
 // Out of line, so that the check above, which nearly every query ends in, saves and restores
@@ -70,7 +83,6 @@ Transform::RecomputeWorld(const WorldCache* aParent) const {
     _world.LocalPosition = LocalPosition;
     _world.LocalRotation = LocalRotation;
     _world.LocalScale = LocalScale;
-    _world.Parent = _parent;
     _world.ParentVersion = aParent ? aParent->Version : 0;
     _world.Version = ++gWorldVersions;
     return _world;
@@ -125,34 +137,38 @@ glm::vec3 Transform::Right() const {
 }
 
 void Transform::LookAt(const glm::vec3& aWorldPoint) {
-    // The parent's pose once, for the position and for the rotation: what Position() and
-    // _parent->Rotation() would give.
     const WorldCache* parent = _parent ? &_parent->World() : nullptr;
-    const glm::vec3 position =
-        parent ? glm::vec3(parent->Matrix * glm::vec4(LocalPosition, 1.0f)) : LocalPosition;
-    glm::vec3 direction = aWorldPoint - position;
+    const std::uint64_t parentVersion = parent ? parent->Version : 0;
+    const LookInputs inputs{aWorldPoint, LocalPosition};
+    if (!_look.Valid || _look.ParentVersion != parentVersion || !SameBits(_look.Inputs, inputs)) {
+        // The parent's pose once, for the position and for the rotation: what Position() and
+        // _parent->Rotation() would give.
+        const glm::vec3 position =
+            parent ? glm::vec3(parent->Matrix * glm::vec4(LocalPosition, 1.0f)) : LocalPosition;
+        _look.Turns = AimFrom(position, aWorldPoint, parent, _look.LocalRotation);
+        _look.Inputs = inputs;
+        _look.ParentVersion = parentVersion;
+        _look.Valid = true;
+    }
+    if (_look.Turns) {
+        LocalRotation = _look.LocalRotation;
+    }
+}
+
+bool Transform::AimFrom(const glm::vec3& aPosition, const glm::vec3& aWorldPoint,
+                        const WorldCache* aParent, glm::quat& aLocalRotation) {
+    glm::vec3 direction = aWorldPoint - aPosition;
     if (glm::length(direction) < 1e-6f) {
-        return;
+        return false;
     }
     direction = glm::normalize(direction);
-    if (!SameBits(direction, _lookDirection)) {
-        float yaw = std::atan2(direction.x, direction.z);
-        float pitch = -std::asin(std::clamp(direction.y, -1.0f, 1.0f));
-        _lookDirection = direction;
-        _lookRotation = EulerToQuat(glm::degrees(glm::vec3(pitch, yaw, 0.0f)));
-        _lookLocalValid = false;
-    }
-    if (!parent) {
-        SetRotation(_lookRotation);
-        return;
-    }
-    // What SetRotation would compute, reused while the parent keeps its rotation.
-    if (!_lookLocalValid || !SameBits(parent->Rotation, _lookParentRotation)) {
-        _lookParentRotation = parent->Rotation;
-        _lookLocalRotation = glm::normalize(glm::inverse(parent->Rotation) * _lookRotation);
-        _lookLocalValid = true;
-    }
-    LocalRotation = _lookLocalRotation;
+    const float yaw = std::atan2(direction.x, direction.z);
+    const float pitch = -std::asin(std::clamp(direction.y, -1.0f, 1.0f));
+    const glm::quat rotation = EulerToQuat(glm::degrees(glm::vec3(pitch, yaw, 0.0f)));
+    // What SetRotation would compute.
+    aLocalRotation =
+        aParent ? glm::normalize(glm::inverse(aParent->Rotation) * rotation) : rotation;
+    return true;
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& aLocalPoint) const {

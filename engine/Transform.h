@@ -59,32 +59,45 @@ private:
 
     // The world pose as last computed, with the local values and the parent's version it was
     // computed from: a query whose inputs are unchanged reuses it. The local values are public
-    // fields, so they are compared rather than tracked.
+    // fields, so they are compared rather than tracked. Every computation takes a new version,
+    // process-wide, so an equal parent version also means the same parent.
     struct WorldCache {
+        static constexpr std::uint64_t kNeverComputed = ~std::uint64_t{0};
         glm::vec3 LocalPosition{0.0f};
         glm::quat LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 LocalScale{1.0f};
-        const Transform* Parent = nullptr;
-        std::uint64_t ParentVersion = 0;
-        std::uint64_t Version = 0; // 0: never computed
+        std::uint64_t ParentVersion = kNeverComputed; // 0: computed as a root
+        std::uint64_t Version = 0;
         glm::mat4 Matrix{1.0f};
         glm::quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
     const WorldCache& World() const;
+    bool IsWorldCurrent() const; // this level only, against its parent's stored pose
+    // Brings the chain up to date from the root down.
+    const WorldCache& RefreshWorld() const;
     // Computes and stores the pose from the local values and aParent's pose (null: a root).
     const WorldCache& RecomputeWorld(const WorldCache* aParent) const;
 
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
     mutable WorldCache _world;
-    // LookAt's last direction and the rotation it gave, so that an unchanged aim needs no
-    // Euler conversion.
-    glm::vec3 _lookDirection{0.0f};
-    glm::quat _lookRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    // The local rotation that gives _lookRotation under a parent of _lookParentRotation.
-    glm::quat _lookParentRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::quat _lookLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    bool _lookLocalValid = false;
+    // LookAt's last inputs and what it gave, so that an unchanged aim from an unchanged place
+    // costs a comparison: the parent's world version stands for its whole pose.
+    struct LookInputs {
+        glm::vec3 Point{0.0f};
+        glm::vec3 LocalPosition{0.0f};
+    };
+    struct LookCache {
+        LookInputs Inputs;
+        std::uint64_t ParentVersion = 0; // 0: no parent
+        bool Valid = false;
+        bool Turns = false; // false: the point was too close to aim at
+        glm::quat LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    // The local rotation that aims at aWorldPoint from aPosition, or none when too close.
+    static bool AimFrom(const glm::vec3& aPosition, const glm::vec3& aWorldPoint,
+                        const WorldCache* aParent, glm::quat& aLocalRotation);
+    LookCache _look;
 };
 
 } // namespace Engine

@@ -9,16 +9,28 @@ const bool kRegistered = Engine::ComponentRegistry::Register<ClockView>("ClockVi
                              .Field("pointerSeconds", &ClockView::pointerSeconds)
                              .Field("pointerMinutes", &ClockView::pointerMinutes)
                              .Field("pointerHours", &ClockView::pointerHours);
+
+void Show(const Engine::Ref<Engine::GameObject>& aHand, const glm::quat& aRotation) {
+    if (Engine::GameObject* hand = aHand.Get()) {
+        hand->GetTransform().LocalRotation = aRotation;
+    }
+}
 } // namespace
 
-void ClockView::Turn(const Engine::Ref<Engine::GameObject>& aHand, float aDegrees,
-                     HandPose& aPose) {
-    if (Engine::GameObject* hand = aHand.Get()) {
-        if (aDegrees != aPose.Degrees) {
-            aPose.Degrees = aDegrees;
-            aPose.Rotation = Engine::Transform::EulerToQuat({0.0f, 0.0f, aDegrees});
-        }
-        hand->GetTransform().LocalRotation = aPose.Rotation;
+void ClockView::TurnHands(int aHour, int aMinutes, int aSeconds) {
+    auto about = [](float aDegrees) {
+        return Engine::Transform::EulerToQuat({0.0f, 0.0f, aDegrees});
+    };
+    if (aSeconds != _shownSeconds) {
+        _shownSeconds = aSeconds;
+        _secondsRotation = about(static_cast<float>(aSeconds) * 6.0f);
+    }
+    if (aMinutes != _shownMinutes || aHour != _shownHour) {
+        _shownMinutes = aMinutes;
+        _shownHour = aHour;
+        _minutesRotation = about(static_cast<float>(aMinutes) * 6.0f);
+        _hoursRotation =
+            about(static_cast<float>(aHour) * 30.0f + static_cast<float>(aMinutes) * 0.5f);
     }
 }
 
@@ -27,17 +39,17 @@ void ClockView::Start() {
 }
 
 void ClockView::Update() {
-    Clock* clock = _clock.Get();
+    const Clock* clock = _clock.Get();
     if (!clock) {
         return;
     }
-    int minutes = clock->minutes;
-    int hour = clock->hour;
-    int seconds = clock->seconds;
-    Turn(pointerSeconds, static_cast<float>(seconds) * 6.0f, _secondsPose);
-    Turn(pointerMinutes, static_cast<float>(minutes) * 6.0f, _minutesPose);
-    Turn(pointerHours, static_cast<float>(hour) * 30.0f + static_cast<float>(minutes) * 0.5f,
-         _hoursPose);
+    if (clock->seconds != _shownSeconds || clock->minutes != _shownMinutes ||
+        clock->hour != _shownHour) {
+        TurnHands(clock->hour, clock->minutes, clock->seconds);
+    }
+    Show(pointerSeconds, _secondsRotation);
+    Show(pointerMinutes, _minutesRotation);
+    Show(pointerHours, _hoursRotation);
 }
 
 } // namespace Korvel::Utils::Clock

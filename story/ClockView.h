@@ -20,17 +20,16 @@ public:
     void Update() override;
 
 private:
-    // A hand's last angle (degrees) and its rotation: the hands move once a second at most.
-    struct HandPose {
-        float Degrees = -1.0f;
-        glm::quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    };
-    static void Turn(const Engine::Ref<Engine::GameObject>& aHand, float aDegrees, HandPose& aPose);
+    // The rotations of the time last shown: the hands move once a second at most.
+    void TurnHands(int aHour, int aMinutes, int aSeconds);
 
     Engine::Ref<Clock> _clock;
-    HandPose _secondsPose;
-    HandPose _minutesPose;
-    HandPose _hoursPose;
+    int _shownHour = -1; // -1: nothing shown yet
+    int _shownMinutes = -1;
+    int _shownSeconds = -1;
+    glm::quat _secondsRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat _minutesRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat _hoursRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 } // namespace Korvel::Utils::Clock

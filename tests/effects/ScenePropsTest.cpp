@@ -174,6 +174,14 @@ TEST_F(ScenePropsTest, TickerScrollsItsMainTextureWhileActive) {
     object.SetActive(false);
     Step(2.0);
     EXPECT_NEAR(renderer.GetMaterial().GetVector("_MainTex_ST").z, 0.3f, 0.005f);
+    object.SetActive(true);
+    // A scale set by someone else stays; a new material starts from (1, 1) again.
+    renderer.GetMaterial().SetVector("_MainTex_ST", glm::vec4(2.0f, 3.0f, 0.0f, 0.0f));
+    Step(0.1);
+    EXPECT_EQ(glm::vec2(renderer.GetMaterial().GetVector("_MainTex_ST")), glm::vec2(2.0f, 3.0f));
+    renderer.SetMaterial(std::make_shared<Engine::Material>());
+    Step(0.1);
+    EXPECT_EQ(glm::vec2(renderer.GetMaterial().GetVector("_MainTex_ST")), glm::vec2(1.0f));
 }
 
 } // namespace

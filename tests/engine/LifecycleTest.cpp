@@ -100,6 +100,21 @@ TEST_F(LifecycleTest, BehavioursWaitingOnEnabledStartInQueueOrderWhateverLeftMea
     EXPECT_EQ(Calls("Start"), (std::vector<std::string>{"First.Start", "Sleeping.Start"}));
 }
 
+TEST_F(LifecycleTest, AParkedBehaviourWhoseObjectWentInactiveWaitsForItOnceEnabled) {
+    Engine::GameObject& object = CreateObject("Parked");
+    auto& recorder = object.AddComponent<Recorder>();
+    recorder.Enabled = false;
+    StepFrames(2);
+    object.SetActive(false);
+    StepFrames(1);
+    recorder.Enabled = true;
+    StepFrames(2);
+    EXPECT_TRUE(Calls("Start").empty());
+    object.SetActive(true);
+    StepFrames(1);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"Parked.Awake", "Parked.Start", "Parked.Update"}));
+}
+
 TEST_F(LifecycleTest, DestructionIsDeferredToTheEndOfTheFrameAndClearsReferences) {
     LoadSceneText(kScene);
     StepFrames(1);

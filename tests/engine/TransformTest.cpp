@@ -84,6 +84,11 @@ TEST_F(TransformTest, LookAtFollowsTheTargetAndEveryTurnOfAnAncestor) {
              c.Middle->SetLocalEulerAngles({5.0f, 0.0f, 0.0f});
          }},
         {"leaf moves to the top", [](const Chain& c, glm::vec3&) { c.Leaf->SetParent(nullptr); }},
+        {"leaf moves", [](const Chain& c, glm::vec3&) { c.Leaf->LocalPosition.z -= 3.0f; }},
+        {"leaf is turned by someone else",
+         [](const Chain& c, glm::vec3&) {
+             c.Leaf->SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
+         }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.change);

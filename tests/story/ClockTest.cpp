@@ -137,6 +137,17 @@ TEST_F(ClockTest, TheHandsShowTheTime) {
     hands.pointerSeconds = &CreateObject("Seconds");
     StepFrames(1);
     EXPECT_NEAR(z(hands.pointerSeconds.Get()), 60.0f, 1e-3);
+    // The clock stands still: a hand turned by someone else is turned back all the same.
+    hands.pointerMinutes->GetTransform().SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
+    StepFrames(1);
+    EXPECT_NEAR(z(hands.pointerMinutes.Get()), 180.0f, 1e-3);
+    EXPECT_NEAR(z(hands.pointerSeconds.Get()), 60.0f, 1e-3);
+    // Only the minutes change: the minutes and hours hands follow.
+    clock.minutes = 45;
+    StepFrames(1);
+    EXPECT_NEAR(z(hands.pointerMinutes.Get()), 270.0f, 1e-3);
+    EXPECT_NEAR(z(hands.pointerHours.Get()), 112.5f, 1e-3);
+    EXPECT_NEAR(z(hands.pointerSeconds.Get()), 60.0f, 1e-3);
 }
 
 TEST_F(ClockTest, AListenerHandsItsFactorDown) {
