@@ -6,6 +6,7 @@
 #include "engine/Time.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace Engine {
@@ -21,11 +22,15 @@ struct Running {
 std::vector<Running> gRoutines;
 unsigned long gNextRoutineId = 1;
 bool gHasFinished = false;
+// No waiting routine resumes before this time; it may be earlier than every wait (a stopped
+// routine's time stays until the next walk), never later. Most frames end the update with it.
+double gEarliestResumeAt = std::numeric_limits<double>::infinity();
 
 void DestroyAll() {
     auto routines = std::move(gRoutines);
     gRoutines.clear();
     gHasFinished = false;
+    gEarliestResumeAt = std::numeric_limits<double>::infinity();
     for (auto& routine : routines) {
         if (routine.handle) {
             routine.handle.destroy();
@@ -59,6 +64,34 @@ void Finish(unsigned long aId) {
         Finish(*running);
     }
 }
+
+// Out of line, so that a frame with no routine due saves and restores no registers for it.
+[[gnu::noinline]] void ResumeDue(double aNow) {
+    const long frame = Time::FrameCount();
+    // Routines started during this update wait for the next one; they are appended, so
+    // walking the routines there were at the start is enough. A resumed routine may start or
+    // stop others: finished ones keep their place until the walk is over. The earliest time
+    // is gathered anew: from the routines that go on waiting, and from every wait begun
+    // meanwhile.
+    gEarliestResumeAt = std::numeric_limits<double>::infinity();
+    const std::size_t count = gRoutines.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        auto handle = gRoutines[i].handle;
+        if (!handle) {
+            continue;
+        }
+        const auto& promise = handle.promise();
+        if (!(promise.ResumeAt <= aNow && promise.SuspendedInFrame < frame)) {
+            gEarliestResumeAt = std::min(gEarliestResumeAt, promise.ResumeAt);
+        } else if (!Resume(handle)) {
+            Finish(gRoutines[i]);
+        }
+    }
+    if (gHasFinished) {
+        std::erase_if(gRoutines, [](const Running& r) { return !r.handle; });
+        gHasFinished = false;
+    }
+}
 } // namespace
 
 void Routine::promise_type::unhandled_exception() {
@@ -73,6 +106,7 @@ void Routines::WaitAwaiter::await_suspend(
     std::coroutine_handle<Routine::promise_type> aHandle) const {
     aHandle.promise().ResumeAt = Time::Now() + Seconds;
     aHandle.promise().SuspendedInFrame = Time::FrameCount();
+    gEarliestResumeAt = std::min(gEarliestResumeAt, aHandle.promise().ResumeAt);
 }
 
 RoutineHandle Routines::Start(const Component& aOwner, Routine aRoutine) {
@@ -105,24 +139,8 @@ void Routines::StopAll(const Component& aOwner) {
 
 void Routines::Update() {
     const double now = Time::Now() + kTimeEpsilon;
-    const long frame = Time::FrameCount();
-    // Routines started during this update wait for the next one; they are appended, so
-    // walking the routines there were at the start is enough. A resumed routine may start or
-    // stop others: finished ones keep their place until the walk is over.
-    const std::size_t count = gRoutines.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        auto handle = gRoutines[i].handle;
-        if (!handle) {
-            continue;
-        }
-        const auto& promise = handle.promise();
-        if (promise.ResumeAt <= now && promise.SuspendedInFrame < frame && !Resume(handle)) {
-            Finish(gRoutines[i]);
-        }
-    }
-    if (gHasFinished) {
-        std::erase_if(gRoutines, [](const Running& r) { return !r.handle; });
-        gHasFinished = false;
+    if (gEarliestResumeAt <= now || gHasFinished) {
+        ResumeDue(now);
     }
 }
 

@@ -59,6 +59,36 @@ std::function<void()> Release(std::uint32_t aSlot) {
     --gPendingCount;
     return onComplete;
 }
+
+// Only timers registered before this update may fire in it, all of them in registration order
+// whatever their due times: takes every due one off the heap first, then fires. Out of line, so
+// that a frame with no timer due saves and restores no registers for it.
+[[gnu::noinline]] void FireDue(double aNow) {
+    gFiring.clear();
+    while (!gDue.empty() && gDue.front().due <= aNow) {
+        std::pop_heap(gDue.begin(), gDue.end(), LaterThan);
+        if (IsLive(gDue.back().slot, gDue.back().sequence)) {
+            gFiring.push_back(gDue.back());
+        }
+        gDue.pop_back();
+    }
+    std::sort(gFiring.begin(), gFiring.end(),
+              [](const DueEntry& aA, const DueEntry& aB) { return aA.sequence < aB.sequence; });
+    // A callback may cancel a later timer of the batch, or all of them.
+    for (std::size_t i = 0; i < gFiring.size(); ++i) {
+        const DueEntry entry = gFiring[i];
+        if (!IsLive(entry.slot, entry.sequence)) {
+            continue;
+        }
+        std::function<void()> onComplete = Release(entry.slot);
+        try {
+            onComplete();
+        } catch (const std::exception& error) {
+            Log::Error(std::string("timer callback failed: ") + error.what());
+        }
+    }
+}
+
 } // namespace
 
 void TimerHandle::Cancel() {
@@ -103,31 +133,10 @@ std::size_t Timers::PendingCount() {
 }
 
 void Timers::Update() {
-    // Only timers registered before this update may fire in it, all of them in registration
-    // order whatever their due times: take every due one off the heap first, then fire.
     const double now = Time::Now() + kTimeEpsilon;
-    gFiring.clear();
-    while (!gDue.empty() && gDue.front().due <= now) {
-        std::pop_heap(gDue.begin(), gDue.end(), LaterThan);
-        if (IsLive(gDue.back().slot, gDue.back().sequence)) {
-            gFiring.push_back(gDue.back());
-        }
-        gDue.pop_back();
-    }
-    std::sort(gFiring.begin(), gFiring.end(),
-              [](const DueEntry& aA, const DueEntry& aB) { return aA.sequence < aB.sequence; });
-    // A callback may cancel a later timer of the batch, or all of them.
-    for (std::size_t i = 0; i < gFiring.size(); ++i) {
-        const DueEntry entry = gFiring[i];
-        if (!IsLive(entry.slot, entry.sequence)) {
-            continue;
-        }
-        std::function<void()> onComplete = Release(entry.slot);
-        try {
-            onComplete();
-        } catch (const std::exception& error) {
-            Log::Error(std::string("timer callback failed: ") + error.what());
-        }
+    // Most frames have nothing due: the heap's top says so.
+    if (!gDue.empty() && gDue.front().due <= now) {
+        FireDue(now);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/Time.h"
 #include "engine/Timers.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,61 @@ TEST_F(TimersTest, RoutineRunsItsFirstPassAtOnceWaitsOnTheClockAndEndsWithItsOwn
     Engine::GameObject::Destroy(counter.GetGameObject());
     Step(3.0);
     SUCCEED();
+}
+
+// Records the time of every pass of its routines, by name.
+class Waiter : public Engine::Behaviour {
+public:
+    std::map<std::string, std::vector<double>> Passes;
+    Engine::Routine WaitInTurn(std::string aName, std::vector<float> aWaits) {
+        for (float wait : aWaits) {
+            Passes[aName].push_back(Engine::Time::Now());
+            co_await Engine::Routines::Wait(wait);
+        }
+        Passes[aName].push_back(Engine::Time::Now());
+    }
+    // Starts "child" from inside its second pass, that is inside a routine update.
+    Engine::Routine Spawn() {
+        Passes["spawner"].push_back(Engine::Time::Now());
+        co_await Engine::Routines::Wait(1.0f);
+        Passes["spawner"].push_back(Engine::Time::Now());
+        Engine::Routines::Start(*this, WaitInTurn("child", {0.25f}));
+    }
+};
+
+TEST_F(TimersTest, EveryRoutineResumesAtTheFirstFrameItsWaitHasPassed) {
+    constexpr double kFrame = 1.0 / 60.0;
+    auto& waiter = CreateObject("Waiter").AddComponent<Waiter>();
+    const struct {
+        std::string name;
+        std::vector<float> waits;
+        std::vector<double> passes;
+    } kRows[] = {
+        {"long then short", {2.0f, 0.25f}, {0.0, 2.0, 2.25}},
+        {"short", {0.5f}, {0.0, 0.5}},
+        {"zero twice", {0.0f, 0.0f}, {0.0, kFrame, 2 * kFrame}},
+    };
+    for (const auto& row : kRows) {
+        Engine::Routines::Start(waiter, waiter.WaitInTurn(row.name, row.waits));
+    }
+    Engine::Routines::Start(waiter, waiter.Spawn());
+    Step(1.5);
+    // Started between updates while every other routine waits for longer.
+    Engine::Routines::Start(waiter, waiter.WaitInTurn("late", {0.25f}));
+    Step(1.5);
+    std::map<std::string, std::vector<double>> expected = {
+        {"spawner", {0.0, 1.0}}, {"child", {1.0, 1.25}}, {"late", {1.5, 1.75}}};
+    for (const auto& row : kRows) {
+        expected[row.name] = row.passes;
+    }
+    for (const auto& [name, passes] : expected) {
+        SCOPED_TRACE(name);
+        const std::vector<double>& actual = waiter.Passes[name];
+        ASSERT_EQ(actual.size(), passes.size());
+        for (std::size_t i = 0; i < passes.size(); ++i) {
+            EXPECT_NEAR(actual[i], passes[i], 1e-6) << "pass " << i;
+        }
+    }
 }
 
 } // namespace

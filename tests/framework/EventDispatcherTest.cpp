@@ -101,6 +101,64 @@ TEST_F(EventDispatcherTest, CancelAllWithdrawsDelayedEventsAndAFailedOneIsNotRet
     EXPECT_EQ(Logs(Engine::LogLevel::ERROR).size(), 1u);
 }
 
+// A listener whose handlers are reached through a shifted `this` (a second base) or through the
+// virtual table: each call must land in the right override and on the right object.
+class Announcer {
+public:
+    explicit Announcer(std::string aName) : Name(std::move(aName)) {}
+    virtual ~Announcer() = default;
+    virtual void Announce(const std::string& aType, const std::any&) {
+        gCalls.push_back("base " + Name + ":" + aType);
+    }
+    void Shout(const std::string& aType, const std::any&) {
+        gCalls.push_back("shout " + Name + ":" + aType);
+    }
+    std::string Name;
+};
+
+class Counter {
+public:
+    virtual ~Counter() = default;
+    long Count = 0;
+};
+
+class LoudAnnouncer : public Counter, public Announcer {
+public:
+    using Announcer::Announcer;
+    void Announce(const std::string& aType, const std::any&) override {
+        gCalls.push_back("loud " + Name + ":" + aType);
+    }
+};
+
+TEST_F(EventDispatcherTest, HandlersThroughABaseOrTheVirtualTableReachTheirObject) {
+    using Handler = void (LoudAnnouncer::*)(const std::string&, const std::any&);
+    LoudAnnouncer loud("L");
+    Announcer plain("P");
+    const struct {
+        const char* name;
+        Korvel::Events::GameEventDelegate listener;
+        const char* call;
+    } kRows[] = {
+        {"override through the base",
+         {static_cast<Announcer*>(&loud), &Announcer::Announce},
+         "loud L:X"},
+        {"override through the class", {&loud, &LoudAnnouncer::Announce}, "loud L:X"},
+        {"base method on the second base",
+         {&loud, static_cast<Handler>(&Announcer::Shout)},
+         "shout L:X"},
+        {"virtual method not overridden", {&plain, &Announcer::Announce}, "base P:X"},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.name);
+        gCalls.clear();
+        Bus().AddEventListener("X", row.listener);
+        Bus().DispatchEvent("X");
+        EXPECT_EQ(gCalls, (std::vector<std::string>{row.call}));
+        Bus().RemoveEventListener("X", row.listener);
+        EXPECT_EQ(Bus().ListenerCount("X"), 0u);
+    }
+}
+
 // Removes itself and a later listener, and adds a new one, while "X" is being delivered.
 class Rewirer {
 public:
