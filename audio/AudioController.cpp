@@ -11,6 +11,7 @@
 
 using Korvel::Events::AppEvents;
 using Korvel::Events::EventDispatcher;
+using Korvel::Events::GameEventDelegate;
 
 namespace {
 Engine::Ref<AudioController> gInstance;
@@ -44,9 +45,12 @@ void AudioController::Awake() {
         _audioIds.push_back(id);
     }
     auto& bus = EventDispatcher::Ins();
-    bus.AddEventListener(AppEvents::PLAY_AUDIO, {this, &AudioController::HandleEvents});
-    bus.AddEventListener(AppEvents::PAUSE_AUDIO, {this, &AudioController::HandleEvents});
-    bus.AddEventListener(AppEvents::STOP_AUDIO, {this, &AudioController::HandleEvents});
+    bus.AddEventListener(AppEvents::PLAY_AUDIO,
+                         GameEventDelegate::Bind<&AudioController::HandleEvents>(this));
+    bus.AddEventListener(AppEvents::PAUSE_AUDIO,
+                         GameEventDelegate::Bind<&AudioController::HandleEvents>(this));
+    bus.AddEventListener(AppEvents::STOP_AUDIO,
+                         GameEventDelegate::Bind<&AudioController::HandleEvents>(this));
 }
 
 void AudioController::OnDestroy() {
@@ -55,9 +59,12 @@ void AudioController::OnDestroy() {
     _audioDelayTimers.clear();
     gInstance = nullptr;
     auto& bus = EventDispatcher::Ins();
-    bus.RemoveEventListener(AppEvents::PLAY_AUDIO, {this, &AudioController::HandleEvents});
-    bus.RemoveEventListener(AppEvents::PAUSE_AUDIO, {this, &AudioController::HandleEvents});
-    bus.RemoveEventListener(AppEvents::STOP_AUDIO, {this, &AudioController::HandleEvents});
+    bus.RemoveEventListener(AppEvents::PLAY_AUDIO,
+                            GameEventDelegate::Bind<&AudioController::HandleEvents>(this));
+    bus.RemoveEventListener(AppEvents::PAUSE_AUDIO,
+                            GameEventDelegate::Bind<&AudioController::HandleEvents>(this));
+    bus.RemoveEventListener(AppEvents::STOP_AUDIO,
+                            GameEventDelegate::Bind<&AudioController::HandleEvents>(this));
 }
 
 void AudioController::HandleEvents(const std::string& aEventType, const std::any& aData) {

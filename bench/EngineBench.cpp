@@ -102,7 +102,8 @@ void BusDispatch(benchmark::State& aState) {
     FreshProcess process;
     std::vector<Listener> listeners(static_cast<std::size_t>(aState.range(0)));
     for (Listener& listener : listeners) {
-        EventDispatcher::Ins().AddEventListener(kEvent, {&listener, &Listener::Handle});
+        EventDispatcher::Ins().AddEventListener(
+            kEvent, GameEventDelegate::Bind<&Listener::Handle>(&listener));
     }
     const std::any payload;
     for (auto _ : aState) {
@@ -210,7 +211,7 @@ void AddListeners(benchmark::State& aState) {
     for (auto _ : aState) {
         EventDispatcher& bus = EventDispatcher::Ins();
         for (Listener& listener : listeners) {
-            bus.AddEventListener(kEvent, {&listener, &Listener::Handle});
+            bus.AddEventListener(kEvent, GameEventDelegate::Bind<&Listener::Handle>(&listener));
         }
         aState.PauseTiming();
         EventDispatcher::Destroy();

@@ -58,14 +58,15 @@ void DownloadControlCenter::Awake() {
     if (_instance == nullptr) {
         _instance = this;
     }
-    Events::EventDispatcher::Ins().AddEventListener(ManagedDownloadEvents::QUEUE_MANAGED_DOWNLOAD,
-                                                    {this, &DownloadControlCenter::HandleEvents});
+    Events::EventDispatcher::Ins().AddEventListener(
+        ManagedDownloadEvents::QUEUE_MANAGED_DOWNLOAD,
+        Events::GameEventDelegate::Bind<&DownloadControlCenter::HandleEvents>(this));
 }
 
 void DownloadControlCenter::OnDestroy() {
     Events::EventDispatcher::Ins().RemoveEventListener(
         ManagedDownloadEvents::QUEUE_MANAGED_DOWNLOAD,
-        {this, &DownloadControlCenter::HandleEvents});
+        Events::GameEventDelegate::Bind<&DownloadControlCenter::HandleEvents>(this));
     if (_instance == this) {
         _instance = nullptr;
     }

@@ -8,6 +8,7 @@
 
 namespace {
 using Korvel::Events::EventDispatcher;
+using Korvel::Events::GameEventDelegate;
 
 const bool kRegistered = Engine::ComponentRegistry::Register<CellDoor>("CellDoor")
                              .Field("OpenRotation", &CellDoor::OpenRotation)
@@ -16,16 +17,16 @@ const bool kRegistered = Engine::ComponentRegistry::Register<CellDoor>("CellDoor
 
 void CellDoor::Awake() {
     EventDispatcher::Ins().AddEventListener(StoryEvents::OPEN_CELL_DOOR,
-                                            {this, &CellDoor::HandleEvents});
+                                            GameEventDelegate::Bind<&CellDoor::HandleEvents>(this));
     EventDispatcher::Ins().AddEventListener(StoryEvents::CLOSE_CELL_DOOR,
-                                            {this, &CellDoor::HandleEvents});
+                                            GameEventDelegate::Bind<&CellDoor::HandleEvents>(this));
 }
 
 void CellDoor::OnDestroy() {
-    EventDispatcher::Ins().RemoveEventListener(StoryEvents::OPEN_CELL_DOOR,
-                                               {this, &CellDoor::HandleEvents});
-    EventDispatcher::Ins().RemoveEventListener(StoryEvents::CLOSE_CELL_DOOR,
-                                               {this, &CellDoor::HandleEvents});
+    EventDispatcher::Ins().RemoveEventListener(
+        StoryEvents::OPEN_CELL_DOOR, GameEventDelegate::Bind<&CellDoor::HandleEvents>(this));
+    EventDispatcher::Ins().RemoveEventListener(
+        StoryEvents::CLOSE_CELL_DOOR, GameEventDelegate::Bind<&CellDoor::HandleEvents>(this));
 }
 
 void CellDoor::HandleEvents(const std::string& aEventType, const std::any&) {

@@ -12,6 +12,7 @@
 
 namespace {
 using Korvel::Events::EventDispatcher;
+using Korvel::Events::GameEventDelegate;
 
 const bool kRegistered = Engine::ComponentRegistry::Register<DistortionVoid>("DistortionVoid")
                              .Field("Id", &DistortionVoid::Id)
@@ -50,17 +51,21 @@ void DistortionVoid::Start() {
     }
     SetStretchY(StretchStart);
     SetOpacity(0.0f);
-    EventDispatcher::Ins().AddEventListener(StoryEvents::START_DISTORTION_VOID,
-                                            {this, &DistortionVoid::HandleEvents});
-    EventDispatcher::Ins().AddEventListener(StoryEvents::STOP_DISTORTION_VOID,
-                                            {this, &DistortionVoid::HandleEvents});
+    EventDispatcher::Ins().AddEventListener(
+        StoryEvents::START_DISTORTION_VOID,
+        GameEventDelegate::Bind<&DistortionVoid::HandleEvents>(this));
+    EventDispatcher::Ins().AddEventListener(
+        StoryEvents::STOP_DISTORTION_VOID,
+        GameEventDelegate::Bind<&DistortionVoid::HandleEvents>(this));
 }
 
 void DistortionVoid::OnDestroy() {
-    EventDispatcher::Ins().RemoveEventListener(StoryEvents::START_DISTORTION_VOID,
-                                               {this, &DistortionVoid::HandleEvents});
-    EventDispatcher::Ins().RemoveEventListener(StoryEvents::STOP_DISTORTION_VOID,
-                                               {this, &DistortionVoid::HandleEvents});
+    EventDispatcher::Ins().RemoveEventListener(
+        StoryEvents::START_DISTORTION_VOID,
+        GameEventDelegate::Bind<&DistortionVoid::HandleEvents>(this));
+    EventDispatcher::Ins().RemoveEventListener(
+        StoryEvents::STOP_DISTORTION_VOID,
+        GameEventDelegate::Bind<&DistortionVoid::HandleEvents>(this));
 }
 
 Engine::Material* DistortionVoid::OwnMaterial() const {

@@ -12,6 +12,7 @@
 
 namespace {
 using Korvel::Events::EventDispatcher;
+using Korvel::Events::GameEventDelegate;
 
 const bool kRegistered = Engine::ComponentRegistry::Register<LightController>("LightController")
                              .Field("Material", &LightController::Material);
@@ -31,13 +32,15 @@ void LightController::Awake() {
                            &GetGameObject());
     }
     for (const std::string* type : kEvents) {
-        EventDispatcher::Ins().AddEventListener(*type, {this, &LightController::HandleEvents});
+        EventDispatcher::Ins().AddEventListener(
+            *type, GameEventDelegate::Bind<&LightController::HandleEvents>(this));
     }
 }
 
 void LightController::OnDestroy() {
     for (const std::string* type : kEvents) {
-        EventDispatcher::Ins().RemoveEventListener(*type, {this, &LightController::HandleEvents});
+        EventDispatcher::Ins().RemoveEventListener(
+            *type, GameEventDelegate::Bind<&LightController::HandleEvents>(this));
     }
 }
 

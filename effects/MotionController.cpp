@@ -14,6 +14,7 @@
 
 namespace {
 using Korvel::Events::EventDispatcher;
+using Korvel::Events::GameEventDelegate;
 using Korvel::Events::StateEvents;
 
 const bool kMotionAction = Engine::Record<MotionAction>("MotionAction")
@@ -35,8 +36,8 @@ void MotionController::Awake() {
     if (const Engine::Transform* start = StartLocation.Get()) {
         GetTransform().SetPosition(start->Position());
     }
-    EventDispatcher::Ins().AddEventListener(StateEvents::STATE_CHANGE,
-                                            {this, &MotionController::HandleEvents});
+    EventDispatcher::Ins().AddEventListener(
+        StateEvents::STATE_CHANGE, GameEventDelegate::Bind<&MotionController::HandleEvents>(this));
 }
 
 void MotionController::OnDestroy() {
@@ -46,8 +47,8 @@ void MotionController::OnDestroy() {
     _jumpTimers.clear();
     _moveTween.Kill();
     _heightTween.Kill();
-    EventDispatcher::Ins().RemoveEventListener(StateEvents::STATE_CHANGE,
-                                               {this, &MotionController::HandleEvents});
+    EventDispatcher::Ins().RemoveEventListener(
+        StateEvents::STATE_CHANGE, GameEventDelegate::Bind<&MotionController::HandleEvents>(this));
 }
 
 void MotionController::HandleEvents(const std::string& aEventType, const std::any& aData) {

@@ -22,6 +22,7 @@
 
 namespace {
 using Korvel::Events::EventDispatcher;
+using Korvel::Events::GameEventDelegate;
 using Korvel::Events::PayloadAs;
 using Korvel::Events::StateEvents;
 using Korvel::View::SpriteAppearAnimationTypeEnum;
@@ -155,7 +156,8 @@ void SpriteBehaviour::Awake() {
 
     SetListensToStateChange(true);
     for (const std::string* type : kOtherEvents) {
-        EventDispatcher::Ins().AddEventListener(*type, {this, &SpriteBehaviour::HandleEvents});
+        EventDispatcher::Ins().AddEventListener(
+            *type, GameEventDelegate::Bind<&SpriteBehaviour::HandleEvents>(this));
     }
 }
 
@@ -165,12 +167,13 @@ void SpriteBehaviour::OnDestroy() {
     KillTween();
     SetListensToStateChange(false);
     for (const std::string* type : kOtherEvents) {
-        EventDispatcher::Ins().RemoveEventListener(*type, {this, &SpriteBehaviour::HandleEvents});
+        EventDispatcher::Ins().RemoveEventListener(
+            *type, GameEventDelegate::Bind<&SpriteBehaviour::HandleEvents>(this));
     }
 }
 
 void SpriteBehaviour::SetListensToStateChange(bool aListens) {
-    Korvel::Events::GameEventDelegate listener{this, &SpriteBehaviour::HandleEvents};
+    const auto listener = GameEventDelegate::Bind<&SpriteBehaviour::HandleEvents>(this);
     if (aListens) {
         EventDispatcher::Ins().AddEventListener(StateEvents::STATE_CHANGE, listener);
     } else {

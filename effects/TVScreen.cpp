@@ -10,6 +10,7 @@
 
 namespace {
 using Korvel::Events::EventDispatcher;
+using Korvel::Events::GameEventDelegate;
 
 const bool kItem = Engine::Record<Item>("Item")
                        .Field("Id", &Item::Id)
@@ -32,7 +33,7 @@ void TVScreen::Awake() {
         renderer->Enabled = false;
     }
     EventDispatcher::Ins().AddEventListener(StoryEvents::START_NEWS_BROADCAST,
-                                            {this, &TVScreen::HandleEvents});
+                                            GameEventDelegate::Bind<&TVScreen::HandleEvents>(this));
 }
 
 void TVScreen::OnDestroy() {
@@ -40,8 +41,8 @@ void TVScreen::OnDestroy() {
         timer.Cancel();
     }
     _imageTimer.clear();
-    EventDispatcher::Ins().RemoveEventListener(StoryEvents::START_NEWS_BROADCAST,
-                                               {this, &TVScreen::HandleEvents});
+    EventDispatcher::Ins().RemoveEventListener(
+        StoryEvents::START_NEWS_BROADCAST, GameEventDelegate::Bind<&TVScreen::HandleEvents>(this));
 }
 
 void TVScreen::HandleEvents(const std::string& aEventType, const std::any&) {

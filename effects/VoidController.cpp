@@ -8,6 +8,7 @@
 #include "framework/StoryEvents.h"
 
 using Korvel::Events::EventDispatcher;
+using Korvel::Events::GameEventDelegate;
 
 namespace {
 const bool kRegistered = Engine::ComponentRegistry::Register<VoidController>("VoidController")
@@ -16,16 +17,22 @@ const bool kRegistered = Engine::ComponentRegistry::Register<VoidController>("Vo
 
 void VoidController::Awake() {
     auto& bus = EventDispatcher::Ins();
-    bus.AddEventListener(StoryEvents::START_VOID, {this, &VoidController::HandleEvents});
-    bus.AddEventListener(StoryEvents::END_VOID, {this, &VoidController::HandleEvents});
-    bus.AddEventListener(StoryEvents::GROW_VOID, {this, &VoidController::HandleEvents});
+    bus.AddEventListener(StoryEvents::START_VOID,
+                         GameEventDelegate::Bind<&VoidController::HandleEvents>(this));
+    bus.AddEventListener(StoryEvents::END_VOID,
+                         GameEventDelegate::Bind<&VoidController::HandleEvents>(this));
+    bus.AddEventListener(StoryEvents::GROW_VOID,
+                         GameEventDelegate::Bind<&VoidController::HandleEvents>(this));
 }
 
 void VoidController::OnDestroy() {
     auto& bus = EventDispatcher::Ins();
-    bus.RemoveEventListener(StoryEvents::START_VOID, {this, &VoidController::HandleEvents});
-    bus.RemoveEventListener(StoryEvents::END_VOID, {this, &VoidController::HandleEvents});
-    bus.RemoveEventListener(StoryEvents::GROW_VOID, {this, &VoidController::HandleEvents});
+    bus.RemoveEventListener(StoryEvents::START_VOID,
+                            GameEventDelegate::Bind<&VoidController::HandleEvents>(this));
+    bus.RemoveEventListener(StoryEvents::END_VOID,
+                            GameEventDelegate::Bind<&VoidController::HandleEvents>(this));
+    bus.RemoveEventListener(StoryEvents::GROW_VOID,
+                            GameEventDelegate::Bind<&VoidController::HandleEvents>(this));
 }
 
 void VoidController::Start() {

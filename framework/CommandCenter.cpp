@@ -25,12 +25,14 @@ void CommandCenter::RegisterCommand(const std::string& aEvent, CommandClass aCom
                                     _commandTypeDict.at(aEvent).Name);
     }
     _commandTypeDict.emplace(aEvent, std::move(aCommandClass));
-    EventDispatcher::Ins().AddEventListener(aEvent, {this, &CommandCenter::HandleCommandEvent});
+    EventDispatcher::Ins().AddEventListener(
+        aEvent, GameEventDelegate::Bind<&CommandCenter::HandleCommandEvent>(this));
 }
 
 void CommandCenter::UnregisterCommand(const std::string& aEvent, const CommandClass&) {
     _commandTypeDict.erase(aEvent);
-    EventDispatcher::Ins().RemoveEventListener(aEvent, {this, &CommandCenter::HandleCommandEvent});
+    EventDispatcher::Ins().RemoveEventListener(
+        aEvent, GameEventDelegate::Bind<&CommandCenter::HandleCommandEvent>(this));
 }
 
 void CommandCenter::HandleCommandEvent(const std::string& aEventType, const std::any& aData) {

@@ -7,6 +7,7 @@
 #include "framework/StateEvents.h"
 
 using Korvel::Events::EventDispatcher;
+using Korvel::Events::GameEventDelegate;
 using Korvel::Events::StateEvents;
 
 std::optional<std::string> Globals::AppState = "";
@@ -18,12 +19,12 @@ const bool kRegistered = Engine::ComponentRegistry::Register<Globals>("Globals")
 
 void Globals::Awake() {
     EventDispatcher::Ins().AddEventListener(StateEvents::STATE_CHANGE,
-                                            {this, &Globals::HandleEvents});
+                                            GameEventDelegate::Bind<&Globals::HandleEvents>(this));
 }
 
 void Globals::OnDestroy() {
-    EventDispatcher::Ins().RemoveEventListener(StateEvents::STATE_CHANGE,
-                                               {this, &Globals::HandleEvents});
+    EventDispatcher::Ins().RemoveEventListener(
+        StateEvents::STATE_CHANGE, GameEventDelegate::Bind<&Globals::HandleEvents>(this));
 }
 
 void Globals::HandleEvents(const std::string& aEventType, const std::any& aData) {

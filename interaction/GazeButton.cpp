@@ -14,6 +14,7 @@ namespace Korvel::VRVideo::View::Interaction {
 
 namespace {
 using Korvel::Events::EventDispatcher;
+using Korvel::Events::GameEventDelegate;
 using Korvel::UserInterface::UIEvent;
 
 const bool kRegistered =
@@ -54,7 +55,8 @@ void GazeButton::OnDestroy() {
 }
 
 void GazeButton::OnOnDestroy() {
-    EventDispatcher::Ins().RemoveEventListener(UIEvent::UNLOCK, {this, &GazeButton::HandleEvents});
+    EventDispatcher::Ins().RemoveEventListener(
+        UIEvent::UNLOCK, GameEventDelegate::Bind<&GazeButton::HandleEvents>(this));
 }
 
 void GazeButton::Init() {
@@ -67,7 +69,8 @@ void GazeButton::Init() {
     _paintEnabled = sprite && sprite->PaintLayer && sprite->PaintEnabled;
     _lookConfirmedEvent = InteractableEvent();
     SetState(Locked ? ButtonStatesEnum::LOCKED : ButtonStatesEnum::UNLOCKED);
-    EventDispatcher::Ins().AddEventListener(UIEvent::UNLOCK, {this, &GazeButton::HandleEvents});
+    EventDispatcher::Ins().AddEventListener(
+        UIEvent::UNLOCK, GameEventDelegate::Bind<&GazeButton::HandleEvents>(this));
     OnAwake();
 }
 

@@ -23,6 +23,7 @@ namespace {
 using Controller::HotspotController;
 using Korvel::Events::AppEvents;
 using Korvel::Events::EventDispatcher;
+using Korvel::Events::GameEventDelegate;
 
 const bool kRegistered =
     Engine::ComponentRegistry::Register<ViewInteractor>("ViewInteractor")
@@ -74,10 +75,10 @@ void ViewInteractor::SetSpatialObjectInFocus(bool aInFocus) {
 
 void ViewInteractor::Start() {
     Reticle->SetActive(ShowReticleAlways);
-    EventDispatcher::Ins().AddEventListener(AppEvents::SHOW_RETICLE,
-                                            {this, &ViewInteractor::HandleEvents});
-    EventDispatcher::Ins().AddEventListener(AppEvents::HIDE_RETICLE,
-                                            {this, &ViewInteractor::HandleEvents});
+    EventDispatcher::Ins().AddEventListener(
+        AppEvents::SHOW_RETICLE, GameEventDelegate::Bind<&ViewInteractor::HandleEvents>(this));
+    EventDispatcher::Ins().AddEventListener(
+        AppEvents::HIDE_RETICLE, GameEventDelegate::Bind<&ViewInteractor::HandleEvents>(this));
 }
 
 void ViewInteractor::OnDestroy() {
@@ -86,10 +87,10 @@ void ViewInteractor::OnDestroy() {
     }
     _currentInteractable = nullptr;
     _hasCurrent = false;
-    EventDispatcher::Ins().RemoveEventListener(AppEvents::SHOW_RETICLE,
-                                               {this, &ViewInteractor::HandleEvents});
-    EventDispatcher::Ins().RemoveEventListener(AppEvents::HIDE_RETICLE,
-                                               {this, &ViewInteractor::HandleEvents});
+    EventDispatcher::Ins().RemoveEventListener(
+        AppEvents::SHOW_RETICLE, GameEventDelegate::Bind<&ViewInteractor::HandleEvents>(this));
+    EventDispatcher::Ins().RemoveEventListener(
+        AppEvents::HIDE_RETICLE, GameEventDelegate::Bind<&ViewInteractor::HandleEvents>(this));
 }
 
 void ViewInteractor::HandleEvents(const std::string& aEventType, const std::any&) {

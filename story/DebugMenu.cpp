@@ -8,6 +8,7 @@
 
 using Korvel::Events::AppEvents;
 using Korvel::Events::EventDispatcher;
+using Korvel::Events::GameEventDelegate;
 
 namespace {
 const bool kRegistered = Engine::ComponentRegistry::Register<DebugMenu>("DebugMenu");
@@ -19,17 +20,17 @@ void DebugMenu::Awake() {
         throw Engine::MissingObjectError("DebugMenu on \"" + GetGameObject().Path() +
                                          "\" needs a Canvas on the same object");
     }
-    EventDispatcher::Ins().AddEventListener(AppEvents::HIDE_DEBUG_MENU,
-                                            {this, &DebugMenu::HandleEvents});
-    EventDispatcher::Ins().AddEventListener(AppEvents::SHOW_DEBUG_MENU,
-                                            {this, &DebugMenu::HandleEvents});
+    EventDispatcher::Ins().AddEventListener(
+        AppEvents::HIDE_DEBUG_MENU, GameEventDelegate::Bind<&DebugMenu::HandleEvents>(this));
+    EventDispatcher::Ins().AddEventListener(
+        AppEvents::SHOW_DEBUG_MENU, GameEventDelegate::Bind<&DebugMenu::HandleEvents>(this));
 }
 
 void DebugMenu::OnDestroy() {
-    EventDispatcher::Ins().RemoveEventListener(AppEvents::HIDE_DEBUG_MENU,
-                                               {this, &DebugMenu::HandleEvents});
-    EventDispatcher::Ins().RemoveEventListener(AppEvents::SHOW_DEBUG_MENU,
-                                               {this, &DebugMenu::HandleEvents});
+    EventDispatcher::Ins().RemoveEventListener(
+        AppEvents::HIDE_DEBUG_MENU, GameEventDelegate::Bind<&DebugMenu::HandleEvents>(this));
+    EventDispatcher::Ins().RemoveEventListener(
+        AppEvents::SHOW_DEBUG_MENU, GameEventDelegate::Bind<&DebugMenu::HandleEvents>(this));
 }
 
 void DebugMenu::Start() {

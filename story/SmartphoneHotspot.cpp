@@ -15,6 +15,7 @@ namespace Korvel::VRVideo::View::Interaction {
 
 namespace {
 using Korvel::Events::EventDispatcher;
+using Korvel::Events::GameEventDelegate;
 using Korvel::UserInterface::UIEvent;
 
 const bool kPhoneStates = Engine::RegisterEnum<PhoneState>(
@@ -74,21 +75,28 @@ void SmartphoneHotspot::OnAwake() {
     SetPhoneState(PhoneState::ON_TABLE);
     MarkInteractiveControls();
     EventDispatcher& bus = EventDispatcher::Ins();
-    bus.AddEventListener(UIEvent::ACTION, {this, &SmartphoneHotspot::HandleEvents});
-    bus.AddEventListener(UIEvent::ACTION_OFF, {this, &SmartphoneHotspot::HandleEvents});
-    bus.AddEventListener(StoryEvents::LAY_PHONE_ON_TABLE, {this, &SmartphoneHotspot::HandleEvents});
-    bus.AddEventListener(StoryEvents::SHOW_BOAT_PAGE, {this, &SmartphoneHotspot::HandleEvents});
+    bus.AddEventListener(UIEvent::ACTION,
+                         GameEventDelegate::Bind<&SmartphoneHotspot::HandleEvents>(this));
+    bus.AddEventListener(UIEvent::ACTION_OFF,
+                         GameEventDelegate::Bind<&SmartphoneHotspot::HandleEvents>(this));
+    bus.AddEventListener(StoryEvents::LAY_PHONE_ON_TABLE,
+                         GameEventDelegate::Bind<&SmartphoneHotspot::HandleEvents>(this));
+    bus.AddEventListener(StoryEvents::SHOW_BOAT_PAGE,
+                         GameEventDelegate::Bind<&SmartphoneHotspot::HandleEvents>(this));
 }
 
 void SmartphoneHotspot::OnOnDestroy() {
     GazeButton::OnOnDestroy();
     _thumbScroll.Kill();
     EventDispatcher& bus = EventDispatcher::Ins();
-    bus.RemoveEventListener(UIEvent::ACTION, {this, &SmartphoneHotspot::HandleEvents});
-    bus.RemoveEventListener(UIEvent::ACTION_OFF, {this, &SmartphoneHotspot::HandleEvents});
+    bus.RemoveEventListener(UIEvent::ACTION,
+                            GameEventDelegate::Bind<&SmartphoneHotspot::HandleEvents>(this));
+    bus.RemoveEventListener(UIEvent::ACTION_OFF,
+                            GameEventDelegate::Bind<&SmartphoneHotspot::HandleEvents>(this));
     bus.RemoveEventListener(StoryEvents::LAY_PHONE_ON_TABLE,
-                            {this, &SmartphoneHotspot::HandleEvents});
-    bus.RemoveEventListener(StoryEvents::SHOW_BOAT_PAGE, {this, &SmartphoneHotspot::HandleEvents});
+                            GameEventDelegate::Bind<&SmartphoneHotspot::HandleEvents>(this));
+    bus.RemoveEventListener(StoryEvents::SHOW_BOAT_PAGE,
+                            GameEventDelegate::Bind<&SmartphoneHotspot::HandleEvents>(this));
 }
 
 // The group has just been switched off, so inactive buttons are searched too: otherwise no

@@ -27,6 +27,7 @@
 
 using Korvel::Events::AppEvents;
 using Korvel::Events::EventDispatcher;
+using Korvel::Events::GameEventDelegate;
 using Korvel::Events::PayloadAs;
 using Korvel::Events::StateEvents;
 using Korvel::Ostmere::StoryStates;
@@ -95,7 +96,8 @@ void StoryController::Awake() {
     Engine::Platform::SetTargetFrameRate(kFrameRate);
     SetEnvironmentColor(kBlack);
     for (const std::string* event : kListenedEvents) {
-        EventDispatcher::Ins().AddEventListener(*event, {this, &StoryController::HandleEvents});
+        EventDispatcher::Ins().AddEventListener(
+            *event, GameEventDelegate::Bind<&StoryController::HandleEvents>(this));
     }
 }
 
@@ -113,7 +115,8 @@ void StoryController::OnDestroy() {
     Engine::Timers::CancelAll();
     Engine::Tweens::KillAll();
     for (const std::string* event : kListenedEvents) {
-        EventDispatcher::Ins().RemoveEventListener(*event, {this, &StoryController::HandleEvents});
+        EventDispatcher::Ins().RemoveEventListener(
+            *event, GameEventDelegate::Bind<&StoryController::HandleEvents>(this));
     }
 }
 

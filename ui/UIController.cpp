@@ -10,6 +10,7 @@
 namespace Korvel::UserInterface {
 
 using Korvel::Events::EventDispatcher;
+using Korvel::Events::GameEventDelegate;
 using Korvel::Events::StateEvents;
 
 namespace {
@@ -52,13 +53,15 @@ void UIController::OnDestroy() {
 }
 
 void UIController::InitializeEventListeners() {
-    EventDispatcher::Ins().AddEventListener(StateEvents::STATE_CHANGE,
-                                            {this, &UIController::HandleGameStateChange});
+    EventDispatcher::Ins().AddEventListener(
+        StateEvents::STATE_CHANGE,
+        GameEventDelegate::Bind<&UIController::HandleGameStateChange>(this));
 }
 
 void UIController::RemoveEventListeners() {
-    EventDispatcher::Ins().RemoveEventListener(StateEvents::STATE_CHANGE,
-                                               {this, &UIController::HandleGameStateChange});
+    EventDispatcher::Ins().RemoveEventListener(
+        StateEvents::STATE_CHANGE,
+        GameEventDelegate::Bind<&UIController::HandleGameStateChange>(this));
 }
 
 } // namespace Korvel::UserInterface

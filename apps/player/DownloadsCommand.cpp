@@ -71,7 +71,8 @@ public:
                                  &ManagedDownloadEvents::MANAGED_DOWNLOAD_ENDED,
                                  &ManagedDownloadEvents::MANAGED_DOWNLOAD_DISCONNECTED}) {
             Korvel::Events::EventDispatcher::Ins().AddEventListener(
-                *type, {this, &ProgressReport::HandleEvents});
+                *type,
+                Korvel::Events::GameEventDelegate::Bind<&ProgressReport::HandleEvents>(this));
         }
         if (_terminal) {
             // Log lines are printed above the bars instead of through them.

@@ -9,6 +9,7 @@
 #include <vector>
 
 using Korvel::Events::EventDispatcher;
+using Korvel::Events::GameEventDelegate;
 
 namespace {
 
@@ -40,11 +41,11 @@ protected:
 
 TEST_F(EventDispatcherTest, EqualListenerIsRegisteredOnceAndOneRemovalRemovesIt) {
     Listener a("A");
-    Bus().AddEventListener("X", {&a, &Listener::Handle});
-    Bus().AddEventListener("X", {&a, &Listener::Handle});
+    Bus().AddEventListener("X", GameEventDelegate::Bind<&Listener::Handle>(&a));
+    Bus().AddEventListener("X", GameEventDelegate::Bind<&Listener::Handle>(&a));
     Bus().DispatchEvent("X", std::string("p"));
     EXPECT_EQ(gCalls, (std::vector<std::string>{"A:X:p"}));
-    Bus().RemoveEventListener("X", {&a, &Listener::Handle});
+    Bus().RemoveEventListener("X", GameEventDelegate::Bind<&Listener::Handle>(&a));
     Bus().DispatchEvent("X");
     EXPECT_EQ(gCalls.size(), 1u);
 }
@@ -52,7 +53,7 @@ TEST_F(EventDispatcherTest, EqualListenerIsRegisteredOnceAndOneRemovalRemovesIt)
 TEST_F(EventDispatcherTest, ListenersAreCalledInRegistrationOrderAndNamesAreCaseSensitive) {
     Listener a("A"), b("B"), c("C");
     for (Listener* l : {&a, &b, &c}) {
-        Bus().AddEventListener("action", {l, &Listener::Handle});
+        Bus().AddEventListener("action", GameEventDelegate::Bind<&Listener::Handle>(l));
     }
     Bus().DispatchEvent("ACTION", std::string("x"));
     Bus().DispatchEvent("Y");
@@ -63,9 +64,9 @@ TEST_F(EventDispatcherTest, ListenersAreCalledInRegistrationOrderAndNamesAreCase
 
 TEST_F(EventDispatcherTest, ThrowingListenerEndsTheDeliveryAndTheNextDispatchStartsAgain) {
     Listener a("A"), b("B");
-    Bus().AddEventListener("X", {&a, &Listener::Handle});
-    Bus().AddEventListener("X", {&a, &Listener::Throw});
-    Bus().AddEventListener("X", {&b, &Listener::Handle});
+    Bus().AddEventListener("X", GameEventDelegate::Bind<&Listener::Handle>(&a));
+    Bus().AddEventListener("X", GameEventDelegate::Bind<&Listener::Throw>(&a));
+    Bus().AddEventListener("X", GameEventDelegate::Bind<&Listener::Handle>(&b));
     EXPECT_THROW(Bus().DispatchEvent("X"), Engine::InvalidCastError);
     EXPECT_THROW(Bus().DispatchEvent("X"), Engine::InvalidCastError);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"A:X:-", "A:X:-"}));
@@ -73,7 +74,7 @@ TEST_F(EventDispatcherTest, ThrowingListenerEndsTheDeliveryAndTheNextDispatchSta
 
 TEST_F(EventDispatcherTest, DelayedEventsArriveAtATimerUpdateInRequestOrder) {
     Listener a("A");
-    Bus().AddEventListener("X", {&a, &Listener::Handle});
+    Bus().AddEventListener("X", GameEventDelegate::Bind<&Listener::Handle>(&a));
     Bus().DispatchDelayedEvent("X", std::string("zero"), 0.0f);
     EXPECT_TRUE(gCalls.empty());
     StepFrames(1);
@@ -91,8 +92,8 @@ TEST_F(EventDispatcherTest, DelayedEventsArriveAtATimerUpdateInRequestOrder) {
 
 TEST_F(EventDispatcherTest, CancelAllWithdrawsDelayedEventsAndAFailedOneIsNotRetried) {
     Listener a("A");
-    Bus().AddEventListener("X", {&a, &Listener::Handle});
-    Bus().AddEventListener("Bad", {&a, &Listener::Throw});
+    Bus().AddEventListener("X", GameEventDelegate::Bind<&Listener::Handle>(&a));
+    Bus().AddEventListener("Bad", GameEventDelegate::Bind<&Listener::Throw>(&a));
     Bus().DispatchDelayedEvent("X", std::string("p"), 0.5f);
     Engine::Timers::CancelAll();
     Bus().DispatchDelayedEvent("Bad", {}, 0.0f);
@@ -131,22 +132,21 @@ public:
 };
 
 TEST_F(EventDispatcherTest, HandlersThroughABaseOrTheVirtualTableReachTheirObject) {
-    using Handler = void (LoudAnnouncer::*)(const std::string&, const std::any&);
     LoudAnnouncer loud("L");
     Announcer plain("P");
     const struct {
         const char* name;
-        Korvel::Events::GameEventDelegate listener;
+        GameEventDelegate listener;
         const char* call;
     } kRows[] = {
-        {"override through the base",
-         {static_cast<Announcer*>(&loud), &Announcer::Announce},
+        {"override through the base", GameEventDelegate::Bind<&Announcer::Announce>(&loud),
          "loud L:X"},
-        {"override through the class", {&loud, &LoudAnnouncer::Announce}, "loud L:X"},
-        {"base method on the second base",
-         {&loud, static_cast<Handler>(&Announcer::Shout)},
+        {"override through the class", GameEventDelegate::Bind<&LoudAnnouncer::Announce>(&loud),
+         "loud L:X"},
+        {"base method on the second base", GameEventDelegate::Bind<&Announcer::Shout>(&loud),
          "shout L:X"},
-        {"virtual method not overridden", {&plain, &Announcer::Announce}, "base P:X"},
+        {"virtual method not overridden", GameEventDelegate::Bind<&Announcer::Announce>(&plain),
+         "base P:X"},
     };
     for (const auto& row : kRows) {
         SCOPED_TRACE(row.name);
@@ -166,18 +166,21 @@ public:
     Listener* Added = nullptr;
     void Handle(const std::string&, const std::any&) {
         gCalls.push_back("rewire");
-        EventDispatcher::Ins().RemoveEventListener("X", {this, &Rewirer::Handle});
-        EventDispatcher::Ins().RemoveEventListener("X", {Later, &Listener::Handle});
-        EventDispatcher::Ins().AddEventListener("X", {Added, &Listener::Handle});
+        EventDispatcher::Ins().RemoveEventListener("X",
+                                                   GameEventDelegate::Bind<&Rewirer::Handle>(this));
+        EventDispatcher::Ins().RemoveEventListener(
+            "X", GameEventDelegate::Bind<&Listener::Handle>(Later));
+        EventDispatcher::Ins().AddEventListener("X",
+                                                GameEventDelegate::Bind<&Listener::Handle>(Added));
     }
 };
 
 TEST_F(EventDispatcherTest, ChangesDuringADeliveryApplyFromTheNextDelivery) {
     Listener first("first"), later("later"), added("added");
     Rewirer rewirer{&later, &added};
-    Bus().AddEventListener("X", {&first, &Listener::Handle});
-    Bus().AddEventListener("X", {&rewirer, &Rewirer::Handle});
-    Bus().AddEventListener("X", {&later, &Listener::Handle});
+    Bus().AddEventListener("X", GameEventDelegate::Bind<&Listener::Handle>(&first));
+    Bus().AddEventListener("X", GameEventDelegate::Bind<&Rewirer::Handle>(&rewirer));
+    Bus().AddEventListener("X", GameEventDelegate::Bind<&Listener::Handle>(&later));
     Bus().DispatchEvent("X");
     EXPECT_EQ(gCalls, (std::vector<std::string>{"first:X:-", "rewire"}));
     gCalls.clear();
@@ -193,8 +196,10 @@ public:
     void Handle(const std::string& aType, const std::any&) {
         gCalls.push_back("reentrant depth " + std::to_string(Depth));
         if (Depth++ == 0) {
-            EventDispatcher::Ins().RemoveEventListener(aType, {this, &Reentrant::Handle});
-            EventDispatcher::Ins().AddEventListener(aType, {this, &Reentrant::Handle});
+            EventDispatcher::Ins().RemoveEventListener(
+                aType, GameEventDelegate::Bind<&Reentrant::Handle>(this));
+            EventDispatcher::Ins().AddEventListener(
+                aType, GameEventDelegate::Bind<&Reentrant::Handle>(this));
             EventDispatcher::Ins().DispatchEvent(aType);
         }
     }
@@ -203,8 +208,8 @@ public:
 TEST_F(EventDispatcherTest, NestedDeliveriesSeeTheListAsItIsWhenTheyStart) {
     Reentrant reentrant;
     Listener after("after");
-    Bus().AddEventListener("X", {&reentrant, &Reentrant::Handle});
-    Bus().AddEventListener("X", {&after, &Listener::Handle});
+    Bus().AddEventListener("X", GameEventDelegate::Bind<&Reentrant::Handle>(&reentrant));
+    Bus().AddEventListener("X", GameEventDelegate::Bind<&Listener::Handle>(&after));
     Bus().DispatchEvent("X");
     // Inner: "after" first (the re-registered listener is now last), then the listener again.
     // Outer: goes on with "after"; the re-registration is not part of the outer delivery.
@@ -218,7 +223,7 @@ TEST_F(EventDispatcherTest, NestedDeliveriesSeeTheListAsItIsWhenTheyStart) {
 
 TEST_F(EventDispatcherTest, DestroyForgetsEveryListener) {
     Listener a("A");
-    Bus().AddEventListener("X", {&a, &Listener::Handle});
+    Bus().AddEventListener("X", GameEventDelegate::Bind<&Listener::Handle>(&a));
     EventDispatcher::Destroy();
     EventDispatcher::Ins().DispatchEvent("X");
     EXPECT_TRUE(gCalls.empty());

@@ -8,6 +8,7 @@
 namespace {
 
 using Korvel::Events::EventDispatcher;
+using Korvel::Events::GameEventDelegate;
 
 // Looks at whatever the story unlocks and selects it a second later; picking up the phone
 // finds the boat 15 s later, as the phone prop would.
@@ -29,7 +30,8 @@ class StoryWalkTest : public Testing::DirectorFixture {};
 
 TEST_F(StoryWalkTest, SelectionsWalkEveryStateFromStartToTheEndAndTheReloadedSceneStartsAgain) {
     SimulatedViewer viewer;
-    EventDispatcher::Ins().AddEventListener("unlock", {&viewer, &SimulatedViewer::HandleEvents});
+    EventDispatcher::Ins().AddEventListener(
+        "unlock", GameEventDelegate::Bind<&SimulatedViewer::HandleEvents>(&viewer));
     LoadDirectorScene();
     StoryController* firstDirector = &Director();
 
@@ -53,7 +55,8 @@ TEST_F(StoryWalkTest, SelectionsWalkEveryStateFromStartToTheEndAndTheReloadedSce
     EXPECT_EQ(StatesEntered().back(), "START");
     EXPECT_TRUE(Logs(Engine::LogLevel::ERROR).empty())
         << Logs(Engine::LogLevel::ERROR).front().Message;
-    EventDispatcher::Ins().RemoveEventListener("unlock", {&viewer, &SimulatedViewer::HandleEvents});
+    EventDispatcher::Ins().RemoveEventListener(
+        "unlock", GameEventDelegate::Bind<&SimulatedViewer::HandleEvents>(&viewer));
 }
 
 } // namespace
