@@ -9,15 +9,9 @@
 #include "interaction/Coordinates.h"
 #include "interaction/VideoAppConstants.h"
 
-#include <cstring>
-
 namespace {
 using Korvel::Utils::Coordinates;
 using Korvel::VRVideo::Constants::VideoAppConstants;
-
-template <class T> bool SameBits(const T& aA, const T& aB) {
-    return std::memcmp(&aA, &aB, sizeof(T)) == 0;
-}
 
 const bool kRegistered = Engine::ComponentRegistry::Register<ArrowPointer>("ArrowPointer")
                              .Field("Enabled", &ArrowPointer::Enabled)
@@ -44,47 +38,8 @@ void ArrowPointer::Update() {
 }
 
 void ArrowPointer::FaceCamera() {
-    Engine::Camera* camera = Engine::Camera::Main();
-    if (!camera) {
-        return;
-    }
-    const glm::vec3 eye = camera->GetTransform().Position();
-    Engine::Transform& transform = GetTransform();
-    if (FacingHolds(eye, transform)) {
-        return;
-    }
-    transform.LookAt(eye);
-    RememberFacing(eye, transform);
-}
-
-bool ArrowPointer::FacingHolds(const glm::vec3& aEye, const Engine::Transform& aTransform) const {
-    // The rotation too: aiming again would write what the last aim left, or nothing when the
-    // eye is too close; either way an unchanged rotation stays as it is.
-    if (!_facing.Valid || !SameBits(_facing.Eye, aEye) ||
-        !SameBits(_facing.LocalPosition, aTransform.LocalPosition) ||
-        !SameBits(_facing.LocalRotation, aTransform.LocalRotation)) {
-        return false;
-    }
-    std::size_t index = 0;
-    for (const Engine::Transform* level = aTransform.Parent(); level; level = level->Parent()) {
-        const Pose pose{level->LocalPosition, level->LocalRotation, level->LocalScale};
-        if (index == _facing.Ancestors.size() || !SameBits(_facing.Ancestors[index], pose)) {
-            return false;
-        }
-        ++index;
-    }
-    return index == _facing.Ancestors.size();
-}
-
-void ArrowPointer::RememberFacing(const glm::vec3& aEye, const Engine::Transform& aTransform) {
-    _facing.Valid = true;
-    _facing.Eye = aEye;
-    _facing.LocalPosition = aTransform.LocalPosition;
-    _facing.LocalRotation = aTransform.LocalRotation;
-    _facing.Ancestors.clear();
-    for (const Engine::Transform* level = aTransform.Parent(); level; level = level->Parent()) {
-        _facing.Ancestors.push_back(
-            {level->LocalPosition, level->LocalRotation, level->LocalScale});
+    if (Engine::Camera* camera = Engine::Camera::Main()) {
+        GetTransform().LookAt(camera->GetTransform().Position());
     }
 }
 

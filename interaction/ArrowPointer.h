@@ -6,14 +6,10 @@
 #include "engine/Tween.h"
 
 #include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-
-#include <vector>
 
 namespace Engine {
 class SpriteRenderer;
-class Transform;
-} // namespace Engine
+}
 
 // An arrow that points the viewer at a hotspot: it fades in and bobs, faces the main camera
 // every frame, is placed on a sphere of radius 4.5 around its parent's origin in spherical
@@ -42,31 +38,10 @@ public:
     void Update() override;
 
 private:
-    // A local pose, compared bit for bit: the same poses give the same world pose.
-    struct Pose {
-        glm::vec3 Position{0.0f};
-        glm::quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
-        glm::vec3 Scale{1.0f};
-    };
-    static_assert(sizeof(Pose) == 10 * sizeof(float), "compared bit for bit: no padding");
-    // What the last facing read (the eye, the arrow's place and every level above it) and the
-    // rotation it left: an unchanged reading would aim the same way, so the arrow at rest in
-    // front of a resting head needs no new aim.
-    struct Facing {
-        bool Valid = false;
-        glm::vec3 Eye{0.0f};
-        glm::vec3 LocalPosition{0.0f};
-        glm::quat LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
-        std::vector<Pose> Ancestors; // parent first
-    };
-
     void FaceCamera();
-    bool FacingHolds(const glm::vec3& aEye, const Engine::Transform& aTransform) const;
-    void RememberFacing(const glm::vec3& aEye, const Engine::Transform& aTransform);
 
     Engine::TweenHandle _bounceTween;
     Engine::TweenHandle _alphaTween;
     Engine::Ref<Engine::SpriteRenderer> _spriteRenderer;
     glm::vec2 _currentSphericalPos{0.0f};
-    Facing _facing;
 };
