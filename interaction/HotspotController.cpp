@@ -74,13 +74,14 @@ void HotspotController::RemoveTextureOverlay(int aSlotIndex) {
 View::Interaction::Hotspot*
 HotspotController::CheckHotspotHit(const glm::vec2& aSphericalCoordinate) {
     int winner = -1;
+    OverlayHotspot* hit = nullptr;
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        const OverlayHotspot* hotspot = _overlayHotspotSlots[slot].Get();
+        OverlayHotspot* hotspot = _overlayHotspotSlots[slot].Get();
         if (hotspot && !hotspot->IsSelected() && hotspot->CheckHit(aSphericalCoordinate)) {
             winner = slot;
+            hit = hotspot;
         }
     }
-    OverlayHotspot* hit = winner >= 0 ? _overlayHotspotSlots[winner].Get() : nullptr;
     if (hit == _hotspotInView.Get()) {
         return hit;
     }

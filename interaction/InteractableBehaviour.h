@@ -23,10 +23,12 @@ public:
     }
     IViewInteractable* BelongsToInteractable() const override;
     void SetBelongsToInteractable(IViewInteractable* aOwner) override;
-    bool AllowsRecticle() const override { return _allowsRecticle; }
+    // Final, so that a caller holding a derived type reads the flag without a virtual call:
+    // the gaze and the simulated viewer ask every frame.
+    bool AllowsRecticle() const final { return _allowsRecticle; }
     void SetAllowsRecticle(bool aAllows) override { _allowsRecticle = aAllows; }
-    bool IsSelected() const override { return _selected; }
-    float SelectionProgress() const override { return _selectionProgress; }
+    bool IsSelected() const final { return _selected; }
+    float SelectionProgress() const final { return _selectionProgress; }
     // Changes whenever a button of any class stores a state, so that a watcher of many buttons
     // knows when to look at them again.
     static std::uint64_t StatesVersion() { return gStatesVersion; }

@@ -122,14 +122,16 @@ void ViewInteractor::Update() {
 
 void ViewInteractor::ComputeGazeAngles() {
     // Bit for bit: a head at rest keeps its angles without the trigonometry, and the same
-    // rotation gives the same forward axis.
-    const glm::quat rotation = GetTransform().Rotation();
+    // rotation gives the same forward axis. The head is nearly always a root, whose world
+    // rotation is its local one: read without a call.
+    const Engine::Transform& head = GetTransform();
+    const glm::quat rotation = head.Parent() ? head.Rotation() : head.LocalRotation;
     if (_hasGazeAngles && std::memcmp(&rotation, &_gazeRotation, sizeof rotation) == 0) {
         return;
     }
     _hasGazeAngles = true;
     _gazeRotation = rotation;
-    const glm::vec3 d = GetTransform().Forward();
+    const glm::vec3 d = head.Forward();
     _theta = std::acos(d.y / glm::length(d));
     float azimuth = std::atan2(d.x, d.z);
     if (azimuth < 0.0f) {

@@ -75,4 +75,57 @@ TEST_F(ArrowPointerTest, TheArrowFacesTheCameraAndBobsAlongItsImagesUp) {
     ExpectNear(Sprite->GetTransform().LocalPosition, {0.05f, 0, 0});
 }
 
+// Between frames the arrow stands still while one thing its aim depends on changes; the next
+// frame must aim again from the new reading.
+TEST_F(ArrowPointerTest, TheArrowAimsAgainWhenAnythingItsAimReadsChanges) {
+    struct Case {
+        const char* Name;
+        void (*Change)(Engine::Transform& aCamera, Engine::Transform& aArrow,
+                       Engine::Transform& aParent, Engine::Transform& aGrandparent);
+    };
+    const Case cases[] = {
+        {"the camera moves",
+         [](Engine::Transform& aCamera, Engine::Transform&, Engine::Transform&,
+            Engine::Transform&) {
+             aCamera.LocalPosition = {2.0f, 1.0f, 0.0f};
+         }},
+        {"the arrow moves",
+         [](Engine::Transform&, Engine::Transform& aArrow, Engine::Transform&, Engine::Transform&) {
+             aArrow.LocalPosition = {1.0f, 0.0f, 3.0f};
+         }},
+        {"something else turns the arrow",
+         [](Engine::Transform&, Engine::Transform& aArrow, Engine::Transform&, Engine::Transform&) {
+             aArrow.LocalRotation = Engine::Transform::EulerToQuat({0, 90, 0});
+         }},
+        {"the parent turns",
+         [](Engine::Transform&, Engine::Transform&, Engine::Transform& aParent,
+            Engine::Transform&) {
+             aParent.LocalRotation = Engine::Transform::EulerToQuat({0, 40, 0});
+         }},
+        {"the grandparent moves",
+         [](Engine::Transform&, Engine::Transform&, Engine::Transform&,
+            Engine::Transform& aGrandparent) {
+             aGrandparent.LocalPosition = {0.0f, 2.0f, 1.0f};
+         }},
+        {"the grandparent scales",
+         [](Engine::Transform&, Engine::Transform&, Engine::Transform&,
+            Engine::Transform& aGrandparent) {
+             aGrandparent.LocalScale = {1.0f, 3.0f, 0.5f};
+         }},
+    };
+    Engine::Transform& camera = Engine::Camera::Main()->GetTransform();
+    Engine::Transform& arrow = Arrow->GetTransform();
+    Engine::Transform& grandparent = CreateObject("Panorama").GetTransform();
+    Engine::Transform& parent = CreateObject("Place", &grandparent).GetTransform();
+    arrow.SetParent(&parent, false);
+    Arrow->SetPosition({180, 90});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        StepFrames(2); // at rest: the second frame finds its reading unchanged
+        c.Change(camera, arrow, parent, grandparent);
+        StepFrames(1);
+        ExpectNear(arrow.Forward(), glm::normalize(camera.Position() - arrow.Position()));
+    }
+}
+
 } // namespace

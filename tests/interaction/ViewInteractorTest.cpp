@@ -298,6 +298,19 @@ TEST_F(ViewInteractorTest, GazeAnglesFollowTheForwardAxis) {
     }
 }
 
+// A head carried by a rig: turning the rig alone turns the gaze.
+TEST_F(ViewInteractorTest, GazeAnglesFollowTheWorldForwardOfAHeadOnARig) {
+    Engine::Transform& rig = CreateObject("Rig").GetTransform();
+    CameraTransform().SetParent(&rig, false);
+    CameraTransform().LocalRotation = Engine::Transform::EulerToQuat({0, 90, 0}); // along +x
+    StepFrames(1);
+    EXPECT_NEAR(Interactor->Phi(), 3 * kPi / 2, 1e-4f);
+    rig.LocalRotation = Engine::Transform::EulerToQuat({0, 90, 0}); // head now along -z
+    StepFrames(1);
+    EXPECT_NEAR(Interactor->Phi(), 0.0f, 1e-4f);
+    EXPECT_NEAR(Interactor->Theta(), kPi / 2, 1e-4f);
+}
+
 TEST_F(ViewInteractorTest, TheReticleFollowsTheSpatialFocusUnlessShownAlways) {
     Interactor->ShowReticleAlways = false;
     MakeButton("Button", "knop", {0, 0, 5});
