@@ -384,13 +384,14 @@ bool TweenHandle::Restart() {
 }
 
 bool TweenHandle::HoldAtStart() {
-    Tween* tween = Get();
     const long frame = Time::FrameCount();
-    if (!tween || gUpdatedFrame == frame) {
+    Tween* tween = gUpdatedFrame == frame ? nullptr : Get();
+    if (!tween) {
         return false;
     }
     Motion& motion = MotionOf(*tween);
-    if (!motion.Active || tween->HasDeadTarget() || !motion.Started || motion.Elapsed != 0.0) {
+    if (!motion.Active || !motion.Started || motion.Elapsed != 0.0 ||
+        (motion.HasTarget && tween->TargetAlive.expired())) {
         return false;
     }
     motion.Held = true;
