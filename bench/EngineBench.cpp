@@ -71,6 +71,43 @@ void TweenStep(benchmark::State& aState) {
     SetItemsPerIteration(aState, static_cast<double>(count));
 }
 
+// The kinds the bundled story steps most, in turn: an endless sine yoyo on a float field with
+// an update step, a sine tween through a getter and a setter, and a 3-vector field tween.
+void TweenKindsStep(benchmark::State& aState) {
+    FreshProcess process;
+    const auto count = static_cast<std::size_t>(aState.range(0));
+    std::vector<float> values(count, 0.0f);
+    std::vector<glm::vec3> vectors(count, glm::vec3(0.0f));
+    long updates = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        float& value = values[i];
+        switch (i % 3) {
+        case 0:
+            Engine::Tweens::To(value, 1.0f, 5.0f)
+                .SetEase(Engine::Ease::SINE_IN_OUT)
+                .SetLoops(-1, Engine::LoopType::YOYO)
+                .OnUpdate([&updates] { ++updates; });
+            break;
+        case 1:
+            Engine::Tweens::To([&value] { return value; },
+                               [&value](float aValue) { value = aValue; }, 1.0f, kLongSeconds)
+                .SetEase(Engine::Ease::SINE_IN_OUT);
+            break;
+        default:
+            Engine::Tweens::To(vectors[i], glm::vec3(1.0f), kLongSeconds);
+            break;
+        }
+    }
+    for (auto _ : aState) {
+        Engine::Time::Advance(kFrame);
+        Engine::Tweens::Update();
+        benchmark::DoNotOptimize(values.data());
+        benchmark::DoNotOptimize(vectors.data());
+    }
+    benchmark::DoNotOptimize(updates);
+    SetItemsPerIteration(aState, static_cast<double>(count));
+}
+
 void TweenyStep(benchmark::State& aState) {
     const auto count = static_cast<std::size_t>(aState.range(0));
     std::vector<float> values(count, 0.0f);
@@ -294,6 +331,7 @@ void SceneLoad(benchmark::State& aState) {
 
 BENCHMARK(TweenStep)->Apply(GrowthArgs);
 BENCHMARK(TweenyStep)->Apply(GrowthArgs);
+BENCHMARK(TweenKindsStep)->Apply(GrowthArgs);
 BENCHMARK(BusDispatch)->Apply(GrowthArgs);
 BENCHMARK(FunctionLoop)->Apply(GrowthArgs);
 BENCHMARK(Signals2)->Apply(GrowthArgs);

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
-#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -112,6 +112,10 @@ public:
     float Delay = 0.0f;       // scaled seconds; read only until the tween starts
     bool Incoming = false;
     TweenFunctions Functions;
+    // For the kind in Functions, chosen when the tween is made, so that a step makes no choice
+    // among the kinds; null for a float field tween.
+    void (*ReadFunctionsStart)(Tween& aTween) = nullptr;
+    void (*WriteFunctions)(Tween& aTween, float aEased) = nullptr;
     std::function<void()> OnUpdate;
     std::function<void()> OnComplete;
     const Object* Target = nullptr; // read only while TargetAlive holds
@@ -176,7 +180,15 @@ template <class F> void ForEachMotion(F aAction) {
     }
 }
 
-TweenHandle Add(TweenFunctions aFunctions, float* aField, float aEnd, float aDuration) {
+// The value steps of a tween whose Functions hold a V.
+template <class V> void ReadStartAs(Tween& aTween) {
+    std::get_if<V>(&aTween.Functions)->ReadStart();
+}
+template <class V> void WriteAs(Tween& aTween, float aEased) {
+    std::get_if<V>(&aTween.Functions)->Write(aEased);
+}
+
+Tween& Add(float* aField, float aEnd, float aDuration) {
     std::uint32_t slot;
     if (gFreeSlots.empty()) {
         slot = static_cast<std::uint32_t>(gSlots.size());
@@ -191,7 +203,6 @@ TweenHandle Add(TweenFunctions aFunctions, float* aField, float aEnd, float aDur
     tween.Serial = gNextSerial++;
     tween.Index = static_cast<std::uint32_t>(list.size());
     tween.Incoming = gUpdating;
-    tween.Functions = std::move(aFunctions);
     list.push_back(Motion{.Duration = aDuration,
                           .Start = aEnd,
                           .End = aEnd,
@@ -199,20 +210,30 @@ TweenHandle Add(TweenFunctions aFunctions, float* aField, float aEnd, float aDur
                           .Eased = EaseFunctionOf(Ease::UNSET),
                           .SteppedFrame = Time::FrameCount(),
                           .Owner = &tween});
-    return TweenHandle(slot, tween.Serial);
+    return tween;
+}
+
+TweenHandle HandleOf(const Tween& aTween) {
+    return TweenHandle(aTween.Slot, aTween.Serial);
+}
+
+// A tween whose value is a V made from aArguments.
+template <class V, class... A> TweenHandle AddFunctions(float aDuration, A&&... aArguments) {
+    Tween& tween = Add(nullptr, 0.0f, aDuration);
+    tween.Functions.emplace<V>(std::forward<A>(aArguments)...);
+    tween.ReadFunctionsStart = ReadStartAs<V>;
+    tween.WriteFunctions = WriteAs<V>;
+    return HandleOf(tween);
 }
 
 template <class T> TweenHandle AddField(T& aField, T aEnd, float aDuration) {
-    return Add(TweenFunctions(std::in_place_type<FieldValue<T>>, aField, aEnd), nullptr, 0.0f,
-               aDuration);
+    return AddFunctions<FieldValue<T>>(aDuration, aField, aEnd);
 }
 
 template <class T>
 TweenHandle AddFunction(std::function<T()> aGetter, std::function<void(T)> aSetter, T aEnd,
                         float aDuration) {
-    return Add(TweenFunctions(std::in_place_type<FunctionValue<T>>, std::move(aGetter),
-                              std::move(aSetter), aEnd),
-               nullptr, 0.0f, aDuration);
+    return AddFunctions<FunctionValue<T>>(aDuration, std::move(aGetter), std::move(aSetter), aEnd);
 }
 
 void ReadStart(Motion& aMotion) {
@@ -220,30 +241,16 @@ void ReadStart(Motion& aMotion) {
         aMotion.Start = *aMotion.Field;
         return;
     }
-    std::visit(
-        [](auto& aValue) {
-            if constexpr (!std::is_same_v<std::decay_t<decltype(aValue)>, std::monostate>) {
-                aValue.ReadStart();
-            }
-        },
-        aMotion.Owner->Functions);
-}
-
-void WriteFunctions(Motion& aMotion, float aEased) {
-    std::visit(
-        [aEased](auto& aValue) {
-            if constexpr (!std::is_same_v<std::decay_t<decltype(aValue)>, std::monostate>) {
-                aValue.Write(aEased);
-            }
-        },
-        aMotion.Owner->Functions);
+    Tween& tween = *aMotion.Owner;
+    tween.ReadFunctionsStart(tween);
 }
 
 inline void Write(Motion& aMotion, float aEased) {
     if (aMotion.Field) {
         *aMotion.Field = Interpolate(aMotion.Start, aMotion.End, aEased);
     } else {
-        WriteFunctions(aMotion, aEased);
+        Tween& tween = *aMotion.Owner;
+        tween.WriteFunctions(tween, aEased);
     }
     if (aMotion.Active && aMotion.HasOnUpdate) {
         aMotion.Owner->OnUpdate();
@@ -377,13 +384,14 @@ bool TweenHandle::Restart() {
 }
 
 bool TweenHandle::HoldAtStart() {
-    Tween* tween = Get();
     const long frame = Time::FrameCount();
-    if (!tween || gUpdatedFrame == frame) {
+    Tween* tween = gUpdatedFrame == frame ? nullptr : Get();
+    if (!tween) {
         return false;
     }
     Motion& motion = MotionOf(*tween);
-    if (!motion.Active || tween->HasDeadTarget() || !motion.Started || motion.Elapsed != 0.0) {
+    if (!motion.Active || !motion.Started || motion.Elapsed != 0.0 ||
+        (motion.HasTarget && tween->TargetAlive.expired())) {
         return false;
     }
     motion.Held = true;
@@ -446,7 +454,7 @@ TweenHandle& TweenHandle::SetTarget(const Object& aTarget) {
 }
 
 TweenHandle Tweens::To(float& aField, float aEnd, float aDuration) {
-    return Add(TweenFunctions(), &aField, aEnd, aDuration);
+    return HandleOf(Add(&aField, aEnd, aDuration));
 }
 
 TweenHandle Tweens::To(glm::vec3& aField, glm::vec3 aEnd, float aDuration) {

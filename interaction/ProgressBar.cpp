@@ -65,6 +65,11 @@ void ProgressBar::FadeTo(float aOpacity) {
         ((_opacity == _fadeStart && _fadeTween.HoldAtStart()) || _fadeTween.Restart())) {
         return;
     }
+    StartFade(aOpacity);
+}
+
+// Out of line, so that the repeated fade above pays nothing for making a tween.
+void ProgressBar::StartFade(float aOpacity) {
     _fadeTween.Kill();
     _fadeEnd = aOpacity;
     _fadeDuration = FadeDuration;

@@ -31,6 +31,7 @@ public:
 
 private:
     void FadeTo(float aOpacity);
+    [[gnu::noinline]] void StartFade(float aOpacity); // a new tween from the current opacity
 
     float _progress = 0.0f;
     float _opacity = 0.0f;
