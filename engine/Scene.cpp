@@ -137,7 +137,8 @@ void Scene::SetUpdateBusy(std::size_t aSlot, bool aBusy) {
         return;
     }
     if (aBusy) {
-        _busyUpdaters.insert(at, BusyUpdater{aSlot, _updaters[aSlot]});
+        Behaviour* updater = _updaters[aSlot];
+        _busyUpdaters.insert(at, BusyUpdater{aSlot, updater, updater->_updateCall});
     } else {
         _busyUpdaters.erase(at);
     }
@@ -160,7 +161,8 @@ void Scene::RunUpdates() {
     for (const BusyUpdater* at = _busyUpdaters.data(); at != end; ++at) {
         Behaviour& behaviour = *at->Updater;
         if (behaviour.Enabled && behaviour.GetGameObject().ActiveInHierarchy()) {
-            RunStep(behaviour, "per-frame step", [&] { behaviour.Update(); });
+            const Behaviour::UpdateCall call = at->Call;
+            RunStep(behaviour, "per-frame step", [&] { call(behaviour); });
         }
         if (_busyChanges != seenChanges) {
             RunUpdatesAfter(behaviour._updateSlot); // the list may have moved
@@ -181,7 +183,8 @@ void Scene::RunUpdatesAfter(std::size_t aSlot) {
         aSlot = next->Slot;
         Behaviour& behaviour = *next->Updater;
         if (behaviour.Enabled && behaviour.GetGameObject().ActiveInHierarchy()) {
-            RunStep(behaviour, "per-frame step", [&] { behaviour.Update(); });
+            const Behaviour::UpdateCall call = next->Call;
+            RunStep(behaviour, "per-frame step", [&] { call(behaviour); });
         }
     }
 }

@@ -140,6 +140,7 @@ private:
     struct BusyUpdater {
         std::size_t Slot;
         Behaviour* Updater;
+        Behaviour::UpdateCall Call;
     };
     std::vector<BusyUpdater> _busyUpdaters;
     std::uint64_t _busyChanges = 0;

@@ -259,6 +259,33 @@ TEST_F(LifecycleTest, AStepThatIdlesBehavioursPassesOverThoseWhoseTurnIsStillToC
     }
 }
 
+class Stepper : public Engine::Behaviour {
+public:
+    void Update() override { gCalls.push_back(Name() + ".Stepper"); }
+};
+class InheritsItsStep : public Stepper {};
+class ReplacesItsStep : public Stepper {
+public:
+    void Update() override { gCalls.push_back(Name() + ".Replaced"); }
+};
+class ExtendsItsStep : public ReplacesItsStep {
+public:
+    void Update() override {
+        ReplacesItsStep::Update();
+        gCalls.push_back(Name() + ".Extended");
+    }
+};
+
+TEST_F(LifecycleTest, EachBehaviourIsSteppedByTheUpdateItsOwnClassHas) {
+    CreateObject("A").AddComponent<Stepper>();
+    CreateObject("B").AddComponent<InheritsItsStep>();
+    CreateObject("C").AddComponent<ReplacesItsStep>();
+    CreateObject("D").AddComponent<ExtendsItsStep>();
+    StepFrames(1);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"A.Stepper", "B.Stepper", "C.Replaced",
+                                                "D.Replaced", "D.Extended"}));
+}
+
 TEST_F(LifecycleTest, IdlenessSurvivesTheRemovalOfEarlierBehavioursAcrossManyOfThem) {
     Engine::GameObject& doomed = CreateObject("Doomed");
     doomed.AddComponent<Recorder>();
