@@ -69,7 +69,12 @@ public:
 
     // Bits of FrameSteps: the per-frame steps the behaviour's class overrides.
     enum FrameSteps : unsigned char { UPDATE_STEP = 1, LATE_UPDATE_STEP = 2 };
-    void SetFrameSteps(unsigned char aSteps) { _frameSteps = aSteps; }
+    // How the scene calls Update: by default through the virtual call.
+    using UpdateCall = void (*)(Behaviour&);
+    void SetFrameSteps(unsigned char aSteps, UpdateCall aUpdate) {
+        _frameSteps = aSteps;
+        _updateCall = aUpdate;
+    }
 
 protected:
     // While idle the scene does not call Update. For a class whose Update has nothing to do
@@ -80,9 +85,12 @@ protected:
 private:
     friend class Scene;
     static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+    static void CallUpdate(Behaviour& aBehaviour) { aBehaviour.Update(); }
+
     bool _hasStarted = false;
     bool _updateIdle = false;
     unsigned char _frameSteps = UPDATE_STEP | LATE_UPDATE_STEP;
+    UpdateCall _updateCall = &CallUpdate;
     // Positions in the scene's step lists, so that forgetting a behaviour costs O(1).
     std::size_t _updateSlot = kNoSlot;
     std::size_t _lateUpdateSlot = kNoSlot;
@@ -105,13 +113,24 @@ template <class T> constexpr bool OverridesLateUpdate() {
     return true;
 }
 
+// Calls T's own Update, for an object made as exactly a T: the step the virtual call would
+// reach, without its dispatch.
+template <class T> void CallUpdateOf(Behaviour& aBehaviour) {
+    if constexpr (requires(T & aExact) { aExact.T::Update(); }) {
+        static_cast<T&>(aBehaviour).T::Update();
+    } else {
+        aBehaviour.Update();
+    }
+}
+
 // Constructs a component; a behaviour learns which per-frame steps its class has.
 template <class T, class... Args> std::unique_ptr<T> MakeComponent(Args&&... aArgs) {
     auto component = std::make_unique<T>(std::forward<Args>(aArgs)...);
     if constexpr (std::is_base_of_v<Behaviour, T>) {
         component->SetFrameSteps(static_cast<unsigned char>(
-            (OverridesUpdate<T>() ? Behaviour::UPDATE_STEP : 0) |
-            (OverridesLateUpdate<T>() ? Behaviour::LATE_UPDATE_STEP : 0)));
+                                     (OverridesUpdate<T>() ? Behaviour::UPDATE_STEP : 0) |
+                                     (OverridesLateUpdate<T>() ? Behaviour::LATE_UPDATE_STEP : 0)),
+                                 &CallUpdateOf<T>);
     }
     return component;
 }

@@ -9,19 +9,21 @@ namespace Engine {
 namespace {
 std::set<std::string, std::less<>> gKeysDown;
 
-const bool kReset = ProcessState::OnReset([] { gKeysDown.clear(); });
+const bool kReset = ProcessState::OnReset([] { Input::EndFrame(); });
 } // namespace
 
-bool Input::GetKeyDown(const std::string& aKeyName) {
+bool Input::IsKeyDown(const std::string& aKeyName) {
     return gKeysDown.contains(aKeyName);
 }
 
 void Input::PressKey(const std::string& aKeyName) {
     gKeysDown.insert(aKeyName);
+    _anyKeyDown = true;
 }
 
-void Input::EndFrame() {
+void Input::ForgetKeys() {
     gKeysDown.clear();
+    _anyKeyDown = false;
 }
 
 } // namespace Engine

@@ -11,11 +11,24 @@ namespace Engine {
 // "escape", "return", "f1"). Main thread only.
 class Input {
 public:
-    static bool GetKeyDown(const std::string& aKeyName);
+    // Asked every frame, and nearly every frame has no key down: that answer is inline.
+    static bool GetKeyDown(const std::string& aKeyName) {
+        return _anyKeyDown && IsKeyDown(aKeyName);
+    }
     static void PressKey(const std::string& aKeyName);
 
     // Frame loop only: forgets the keys that went down in this frame.
-    static void EndFrame();
+    static void EndFrame() {
+        if (_anyKeyDown) {
+            ForgetKeys();
+        }
+    }
+
+private:
+    static bool IsKeyDown(const std::string& aKeyName);
+    static void ForgetKeys();
+
+    static inline bool _anyKeyDown = false;
 };
 
 } // namespace Engine

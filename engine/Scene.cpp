@@ -5,13 +5,8 @@
 #include "engine/Routine.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace Engine {
-
-namespace {
-constexpr std::size_t kBitsPerWord = 64;
-} // namespace
 
 Scene::Scene() = default;
 
@@ -67,9 +62,6 @@ void Scene::Awaken(Component& aComponent) {
         if (behaviour->_frameSteps & Behaviour::UPDATE_STEP) {
             behaviour->_updateSlot = _updaters.size();
             _updaters.push_back(behaviour);
-            if (_busyUpdaters.size() * kBitsPerWord < _updaters.size()) {
-                _busyUpdaters.push_back(0);
-            }
         }
         if (behaviour->_frameSteps & Behaviour::LATE_UPDATE_STEP) {
             behaviour->_lateUpdateSlot = _lateUpdaters.size();
@@ -137,9 +129,20 @@ void Scene::StartPending() {
 }
 
 void Scene::SetUpdateBusy(std::size_t aSlot, bool aBusy) {
-    const std::uint64_t bit = std::uint64_t{1} << (aSlot % kBitsPerWord);
-    std::uint64_t& word = _busyUpdaters[aSlot / kBitsPerWord];
-    word = aBusy ? word | bit : word & ~bit;
+    const auto at = std::lower_bound(
+        _busyUpdaters.begin(), _busyUpdaters.end(), aSlot,
+        [](const BusyUpdater& aEntry, std::size_t aKey) { return aEntry.Slot < aKey; });
+    const bool listed = at != _busyUpdaters.end() && at->Slot == aSlot;
+    if (aBusy == listed) {
+        return;
+    }
+    if (aBusy) {
+        Behaviour* updater = _updaters[aSlot];
+        _busyUpdaters.insert(at, BusyUpdater{aSlot, updater, updater->_updateCall});
+    } else {
+        _busyUpdaters.erase(at);
+    }
+    ++_busyChanges;
 }
 
 void Scene::RefreshUpdateBusy(const Behaviour& aBehaviour) {
@@ -149,22 +152,39 @@ void Scene::RefreshUpdateBusy(const Behaviour& aBehaviour) {
 }
 
 void Scene::RunUpdates() {
-    // Behaviours that join during the pass wait for the next frame; the busy bits are read
-    // afresh at every step, so that a behaviour woken by an earlier one runs in its turn and
-    // one idled by an earlier one is passed over.
-    const std::size_t count = _updaters.size();
-    for (std::size_t word = 0; word * kBitsPerWord < count; ++word) {
-        const std::size_t inPass = std::min(count - word * kBitsPerWord, kBitsPerWord);
-        std::uint64_t ahead =
-            inPass == kBitsPerWord ? ~std::uint64_t{0} : (std::uint64_t{1} << inPass) - 1;
-        while (const std::uint64_t busy = _busyUpdaters[word] & ahead) {
-            // Passes the first busy bit and every bit below it.
-            ahead &= ~(busy ^ (busy - 1));
-            Behaviour& behaviour =
-                *_updaters[word * kBitsPerWord + static_cast<std::size_t>(std::countr_zero(busy))];
-            if (behaviour.Enabled && behaviour.GetGameObject().ActiveInHierarchy()) {
-                RunStep(behaviour, "per-frame step", [&] { behaviour.Update(); });
-            }
+    // A behaviour that joins during the pass has not started, so it is not busy before the next
+    // frame. When a step wakes or idles another, the pass finds its place again after the slot
+    // it last ran, so that one woken later in the order runs in its turn and one idled is
+    // passed over.
+    const std::uint64_t seenChanges = _busyChanges;
+    const BusyUpdater* end = _busyUpdaters.data() + _busyUpdaters.size();
+    for (const BusyUpdater* at = _busyUpdaters.data(); at != end; ++at) {
+        Behaviour& behaviour = *at->Updater;
+        if (behaviour.Enabled && behaviour.GetGameObject().ActiveInHierarchy()) {
+            const Behaviour::UpdateCall call = at->Call;
+            RunStep(behaviour, "per-frame step", [&] { call(behaviour); });
+        }
+        if (_busyChanges != seenChanges) {
+            RunUpdatesAfter(behaviour._updateSlot); // the list may have moved
+            return;
+        }
+    }
+}
+
+// The rest of a pass whose list changed: rare, so it looks its place up at every step.
+void Scene::RunUpdatesAfter(std::size_t aSlot) {
+    for (;;) {
+        const auto next = std::upper_bound(
+            _busyUpdaters.begin(), _busyUpdaters.end(), aSlot,
+            [](std::size_t aKey, const BusyUpdater& aEntry) { return aKey < aEntry.Slot; });
+        if (next == _busyUpdaters.end()) {
+            return;
+        }
+        aSlot = next->Slot;
+        Behaviour& behaviour = *next->Updater;
+        if (behaviour.Enabled && behaviour.GetGameObject().ActiveInHierarchy()) {
+            const Behaviour::UpdateCall call = next->Call;
+            RunStep(behaviour, "per-frame step", [&] { call(behaviour); });
         }
     }
 }
@@ -285,7 +305,8 @@ void Scene::CompactStepLists() {
         }
     };
     compact(_updaters, &Behaviour::_updateSlot);
-    _busyUpdaters.assign((_updaters.size() + kBitsPerWord - 1) / kBitsPerWord, 0);
+    _busyUpdaters.clear();
+    ++_busyChanges;
     for (const Behaviour* behaviour : _updaters) {
         RefreshUpdateBusy(*behaviour);
     }

@@ -122,6 +122,7 @@ private:
     }
     void StartPending();
     void SetUpdateBusy(std::size_t aSlot, bool aBusy);
+    void RunUpdatesAfter(std::size_t aSlot);
     void FlushRequested();
     void CompactStepLists();
 
@@ -133,9 +134,16 @@ private:
     std::vector<GameObject*> _roots;
     // Creation order; a forgotten behaviour leaves nullptr until the end of the frame.
     std::vector<Behaviour*> _updaters;
-    // Bit i of word i / 64: _updaters[i] has started and is not idle. The others are skipped
-    // without a look.
-    std::vector<std::uint64_t> _busyUpdaters;
+    // The updaters that have started and are not idle, by slot (creation order): the pass
+    // looks at these alone. _busyChanges counts their changes, so that a pass knows when to
+    // find its place again.
+    struct BusyUpdater {
+        std::size_t Slot;
+        Behaviour* Updater;
+        Behaviour::UpdateCall Call;
+    };
+    std::vector<BusyUpdater> _busyUpdaters;
+    std::uint64_t _busyChanges = 0;
     std::vector<Behaviour*> _lateUpdaters;
     std::vector<Behaviour*> _pendingStarts;
     std::vector<Behaviour*> _startsInProgress; // kept for its capacity

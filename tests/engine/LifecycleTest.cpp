@@ -184,11 +184,12 @@ TEST_F(LifecycleTest, InstantiateCopiesRegisteredFieldsAndChildren) {
     EXPECT_EQ(gCalls, (std::vector<std::string>{"Child.Awake"}));
 }
 
-// Starts idle; Wake and Rest switch its per-frame step on and off. Set Wakes to have its own
-// step wake others.
+// Starts idle; Wake and Rest switch its per-frame step on and off. Set Wakes and Rests to have
+// its own step wake or idle others (itself included).
 class Sleeper : public Engine::Behaviour {
 public:
     std::vector<Sleeper*> Wakes;
+    std::vector<Sleeper*> Rests;
 
     Sleeper() { SetUpdateIdle(true); }
     void Wake() { SetUpdateIdle(false); }
@@ -197,6 +198,9 @@ public:
         gCalls.push_back(Name() + ".Update");
         for (Sleeper* other : Wakes) {
             other->Wake();
+        }
+        for (Sleeper* other : Rests) {
+            other->Rest();
         }
     }
 };
@@ -220,6 +224,66 @@ TEST_F(LifecycleTest, AnIdleBehaviourIsSkippedAndWakesInItsPlaceInTheOrder) {
     gCalls.clear();
     StepFrames(1);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"First.Update", "Last.Update"}));
+}
+
+TEST_F(LifecycleTest, AStepThatIdlesBehavioursPassesOverThoseWhoseTurnIsStillToCome) {
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> rests; // of A, B, C, D, by B's step
+        std::vector<std::string> calls; // in the frame of B's step
+    };
+    const std::vector<Case> cases = {
+        {"itself", {1}, {"A.Update", "B.Update", "C.Update", "D.Update"}},
+        {"the next", {2}, {"A.Update", "B.Update", "D.Update"}},
+        {"an earlier and a later", {0, 3}, {"A.Update", "B.Update", "C.Update"}},
+        {"all", {0, 1, 2, 3}, {"A.Update", "B.Update"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<Sleeper*> sleepers;
+        for (const char* name : {"A", "B", "C", "D"}) {
+            sleepers.push_back(&CreateObject(name).AddComponent<Sleeper>());
+            sleepers.back()->Wake();
+        }
+        StepFrames(1);
+        for (std::size_t rest : test.rests) {
+            sleepers[1]->Rests.push_back(sleepers[rest]);
+        }
+        gCalls.clear();
+        StepFrames(1);
+        EXPECT_EQ(gCalls, test.calls);
+        for (Sleeper* sleeper : sleepers) {
+            Engine::GameObject::Destroy(sleeper->GetGameObject());
+        }
+        StepFrames(1);
+    }
+}
+
+class Stepper : public Engine::Behaviour {
+public:
+    void Update() override { gCalls.push_back(Name() + ".Stepper"); }
+};
+class InheritsItsStep : public Stepper {};
+class ReplacesItsStep : public Stepper {
+public:
+    void Update() override { gCalls.push_back(Name() + ".Replaced"); }
+};
+class ExtendsItsStep : public ReplacesItsStep {
+public:
+    void Update() override {
+        ReplacesItsStep::Update();
+        gCalls.push_back(Name() + ".Extended");
+    }
+};
+
+TEST_F(LifecycleTest, EachBehaviourIsSteppedByTheUpdateItsOwnClassHas) {
+    CreateObject("A").AddComponent<Stepper>();
+    CreateObject("B").AddComponent<InheritsItsStep>();
+    CreateObject("C").AddComponent<ReplacesItsStep>();
+    CreateObject("D").AddComponent<ExtendsItsStep>();
+    StepFrames(1);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"A.Stepper", "B.Stepper", "C.Replaced",
+                                                "D.Replaced", "D.Extended"}));
 }
 
 TEST_F(LifecycleTest, IdlenessSurvivesTheRemovalOfEarlierBehavioursAcrossManyOfThem) {
