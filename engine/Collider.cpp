@@ -3,10 +3,10 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Physics.h"
+#include "engine/SameBits.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace Engine {
 
@@ -27,13 +27,6 @@ void Collider::Awake() {
 void Collider::OnDestroy() {
     Physics::Unregister(*this);
 }
-
-namespace {
-// Bit for bit, so that a remembered result is exactly the one a fresh computation would give.
-template <class T> bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-} // namespace
 
 std::optional<float> BoxCollider::Intersect(const glm::vec3& aOrigin,
                                             const glm::vec3& aDirection) const {

@@ -1,13 +1,13 @@
 #include "engine/Transform.h"
 
 #include "engine/GameObject.h"
+#include "engine/SameBits.h"
 
 #include <glm/gtx/euler_angles.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace Engine {
 
@@ -40,12 +40,6 @@ glm::vec3 Transform::QuatToEuler(const glm::quat& aRotation) {
 
 namespace {
 std::uint64_t gWorldVersions = 0;
-
-// Bit for bit, so that a cached result is exactly what a new computation would give (-0 and
-// NaN included).
-template <class T> bool SameBits(const T& aA, const T& aB) {
-    return std::memcmp(&aA, &aB, sizeof(T)) == 0;
-}
 } // namespace
 
 bool Transform::IsWorldCurrent() const {

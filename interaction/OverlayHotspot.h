@@ -1,13 +1,13 @@
 #pragma once
 
 #include "engine/Easing.h"
+#include "engine/SameBits.h"
 #include "engine/Texture.h"
 #include "interaction/Hotspot.h"
 
 #include <glm/glm.hpp>
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 
 namespace Korvel::VRVideo::View::Interaction {
@@ -66,14 +66,10 @@ private:
     // Whether the last answer holds for aSphericalCoordinate; inline, asked every frame.
     bool AsksAgain(const glm::vec2& aSphericalCoordinate) const {
         const std::uint64_t textureVersion = _overlayTexture ? _overlayTexture->Version() : 0;
-        return _lastHit.Valid && SameBits(_lastHit.Coordinate, aSphericalCoordinate) &&
+        return _lastHit.Valid && Engine::SameBits(_lastHit.Coordinate, aSphericalCoordinate) &&
                _lastHit.Type == Type && _lastHit.TextureVersion == textureVersion &&
-               SameBits(_lastHit.Area, _sphericalRectArea) &&
-               SameBits(_lastHit.Offset, _sphericalTextureOffset);
-    }
-    // Bit for bit: -0 and 0, or two NaNs, may land on different answers.
-    template <class T> static bool SameBits(const T& a, const T& b) {
-        return std::memcmp(&a, &b, sizeof a) == 0;
+               Engine::SameBits(_lastHit.Area, _sphericalRectArea) &&
+               Engine::SameBits(_lastHit.Offset, _sphericalTextureOffset);
     }
     bool Recheck(const glm::vec2& aSphericalCoordinate) const; // and remembers the answer
 

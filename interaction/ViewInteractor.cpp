@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/Physics.h"
 #include "engine/ProcessState.h"
+#include "engine/SameBits.h"
 #include "engine/Time.h"
 #include "framework/AppEvents.h"
 #include "framework/EventDispatcher.h"
@@ -14,7 +15,6 @@
 #include "interaction/ProgressBar.h"
 
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 namespace Korvel::VRVideo::View::Interaction {
@@ -126,7 +126,7 @@ void ViewInteractor::ComputeGazeAngles() {
     // rotation is its local one: read without a call.
     const Engine::Transform& head = GetTransform();
     const glm::quat rotation = head.Parent() ? head.Rotation() : head.LocalRotation;
-    if (_hasGazeAngles && std::memcmp(&rotation, &_gazeRotation, sizeof rotation) == 0) {
+    if (_hasGazeAngles && Engine::SameBits(rotation, _gazeRotation)) {
         return;
     }
     _hasGazeAngles = true;

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "engine/SameBits.h"
 #include "engine/Transform.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-
-#include <cstring>
 
 // The viewer's head in the headless player: yaw and pitch in degrees, turned towards a goal
 // at a human pace and written to the main camera's world rotation.
@@ -23,7 +22,7 @@ public:
     void ApplyTo(Engine::Transform& aHead) const {
         // Compared bit for bit: -0 and 0 give rotations that differ in the sign of a zero.
         const glm::vec2 angles(_yaw, _pitch);
-        if (std::memcmp(&angles, &_appliedAngles, sizeof angles) != 0) {
+        if (!Engine::SameBits(angles, _appliedAngles)) {
             _appliedAngles = angles;
             _appliedRotation = Engine::Transform::EulerToQuat({_pitch, _yaw, 0.0f});
         }
