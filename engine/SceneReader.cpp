@@ -144,6 +144,7 @@ private:
             if (!components->IsArray()) {
                 FailExpected(aPointer + "/components", "an array of components", *components);
             }
+            object.ReserveComponents(1 + components->Size());
             for (std::size_t i = 0; i < components->Size(); ++i) {
                 _pointer.append("/components/").append(std::to_string(i));
                 MakeComponent((*components)[i], object, _pointer);
