@@ -477,7 +477,7 @@ private:
             }
             ParseDigits("in the exponent");
         }
-        // Numbers are converted in place; one out of range by the C library from a copy, on
+        // Whole numbers are converted in place; a double by the C library from a copy, on
         // the stack for the short numbers of scene files.
         const char* begin = _text.data() + first;
         const char* end = _text.data() + _at;
@@ -495,11 +495,6 @@ private:
         if (isIntegral) {
             FailAt(start,
                    "expected an integer that fits in 64 bits, found " + std::string(begin, end));
-        }
-        // Both round to nearest, so they give the same double; only a number beyond the range
-        // of a double (too large or too small) goes on to the C library.
-        if (double value = 0.0; std::from_chars(begin, end, value).ec == std::errc()) {
-            return _build.Float(value);
         }
         const std::size_t length = _at - first;
         std::array<char, 64> shortCopy{};
