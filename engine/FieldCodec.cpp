@@ -100,8 +100,16 @@ std::string JsonTypeName(const nlohmann::json& aValue) {
 }
 
 std::string_view SceneReadContext::Keep(std::string_view aText) {
-    char* copy = static_cast<char*>(Texts.allocate(aText.size(), 1));
+    constexpr std::size_t kBlockSize = 16384;
+    if (TextRoom < aText.size()) {
+        TextRoom = std::max(kBlockSize, aText.size());
+        TextBlocks.push_back(std::make_unique<char[]>(TextRoom));
+        TextFree = TextBlocks.back().get();
+    }
+    char* copy = TextFree;
     std::copy(aText.begin(), aText.end(), copy);
+    TextFree += aText.size();
+    TextRoom -= aText.size();
     return {copy, aText.size()};
 }
 

@@ -17,7 +17,6 @@
 #include <map>
 #include <unordered_map>
 #include <memory>
-#include <memory_resource>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -52,13 +51,15 @@ struct SceneReadContext {
         std::string_view FirstPointer;
         std::string_view SecondPointer; // empty while the path is unique
     };
-    // The texts of one read (paths, pointers, the index below), released together at its end:
-    // a read makes several per object, and one by one they would cost an allocation each.
-    std::pmr::monotonic_buffer_resource Texts{};
     // By object path, so that a reference costs no walk over the roots. A name with a "/"
     // makes paths mean something else to Scene::Find: then it finds the object.
-    std::pmr::unordered_map<std::string_view, PathObjects> ObjectsByPath{&Texts};
+    std::unordered_map<std::string_view, PathObjects> ObjectsByPath;
     bool NameHasSlash = false;
+    // The texts of one read (paths, pointers), released together at its end: a read makes
+    // several per object, and one by one they would cost an allocation each.
+    std::vector<std::unique_ptr<char[]>> TextBlocks;
+    char* TextFree = nullptr; // the free end of the last block
+    std::size_t TextRoom = 0;
 
     // A copy of aText that lives as long as this context.
     std::string_view Keep(std::string_view aText);

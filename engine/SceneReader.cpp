@@ -68,9 +68,9 @@ FieldNames(const std::vector<const ComponentRegistry::FieldBinding*>& aFields) {
 class Builder {
 public:
     Builder(Scene& aScene, const std::vector<SceneOverride>& aOverrides)
-        : _scene(aScene),
-          _overrides(aOverrides), _context{aScene, AssetCatalogue::Current(), FindComponentByType} {
-    }
+        : _scene(aScene), _overrides(aOverrides),
+          _context{aScene, AssetCatalogue::Current(), FindComponentByType, {}, false, {}, nullptr,
+                   0} {}
 
     void Build(const JsonValue& aRoot) {
         if (!aRoot.IsObject()) {
