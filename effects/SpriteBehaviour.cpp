@@ -109,7 +109,8 @@ void SpriteBehaviour::LookUpParameterIds() {
 }
 
 void SpriteBehaviour::Awake() {
-    LookUpParameterIds();
+    // The ids never change within a process: one look-up serves every sprite of every load.
+    [[maybe_unused]] static const bool kParameterIdsKnown = (LookUpParameterIds(), true);
     Engine::GameObject& self = GetGameObject();
     _animationAudio = GetComponent<Engine::AudioSource>();
     _spriteRenderer = GetComponent<Engine::SpriteRenderer>();

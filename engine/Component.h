@@ -13,6 +13,7 @@
 namespace Engine {
 
 class GameObject;
+class Behaviour;
 class Transform;
 
 // A part of a scene object. Its lifecycle, run by the scene:
@@ -44,11 +45,18 @@ public:
     virtual void Awake() {}
     virtual void OnDestroy() {}
 
+protected:
+    struct BehaviourTag {};
+    explicit Component(BehaviourTag) : _isBehaviour(true) {}
+
 private:
     friend class GameObject;
     friend class Scene;
+    // The scene asks this of every component it wakes and forgets; a cast costs far more.
+    Behaviour* AsBehaviour();
     GameObject* _gameObject = nullptr;
     bool _hasAwoken = false;
+    bool _isBehaviour = false;
 };
 
 // A component with per-frame work. `Start` runs once, before the first Update, while the
@@ -58,6 +66,8 @@ private:
 class Behaviour : public Component {
 public:
     bool Enabled = true;
+
+    Behaviour() : Component(BehaviourTag{}) {}
 
     bool IsActiveAndEnabled() const;
     bool HasStarted() const { return _hasStarted; }
@@ -96,6 +106,10 @@ private:
     std::size_t _lateUpdateSlot = kNoSlot;
     std::size_t _pendingStartSlot = kNoSlot;
 };
+
+inline Behaviour* Component::AsBehaviour() {
+    return _isBehaviour ? static_cast<Behaviour*>(this) : nullptr;
+}
 
 // Whether T declares its own step: naming the member through T gives a pointer to T's class
 // when T (or a base between it and Behaviour) overrides it. A step that T hides from this

@@ -99,10 +99,26 @@ std::string JsonTypeName(const nlohmann::json& aValue) {
     return aValue.is_array() ? "an array" : "an object";
 }
 
-void SceneReadContext::NoteObject(GameObject& aObject, const std::string& aPath,
-                                  const std::string& aPointer) {
-    ObjectsByPath.try_emplace(aPath, PathObjects{&aObject, {}})
-        .first->second.Pointers.push_back(aPointer);
+std::string_view SceneReadContext::Keep(std::string_view aText) {
+    constexpr std::size_t kBlockSize = 16384;
+    if (TextRoom < aText.size()) {
+        TextRoom = std::max(kBlockSize, aText.size());
+        TextBlocks.push_back(std::make_unique<char[]>(TextRoom));
+        TextFree = TextBlocks.back().get();
+    }
+    char* copy = TextFree;
+    std::copy(aText.begin(), aText.end(), copy);
+    TextFree += aText.size();
+    TextRoom -= aText.size();
+    return {copy, aText.size()};
+}
+
+void SceneReadContext::NoteObject(GameObject& aObject, std::string_view aPath,
+                                  std::string_view aPointer) {
+    auto [objects, isFirst] = ObjectsByPath.try_emplace(aPath, PathObjects{&aObject, aPointer, {}});
+    if (!isFirst && objects->second.SecondPointer.empty()) {
+        objects->second.SecondPointer = aPointer;
+    }
     NameHasSlash = NameHasSlash || aObject.GetName().find('/') != std::string::npos;
 }
 
@@ -140,11 +156,12 @@ GameObject& ResolveObjectRef(const JsonValue& aValue, SceneReadContext& aContext
         throw SceneValueError(aPointer + "/ref", "no object at path \"" + path + "\"");
     }
     const auto* sharing = aContext.ObjectsAt(path);
-    if (sharing && sharing->Pointers.size() > 1) {
-        throw SceneValueError(aPointer + "/ref",
-                              "the path \"" + path + "\" is ambiguous: the objects at " +
-                                  sharing->Pointers[0] + " and " + sharing->Pointers[1] +
-                                  " both have it; rename one of them");
+    if (sharing && !sharing->SecondPointer.empty()) {
+        throw SceneValueError(aPointer + "/ref", "the path \"" + path +
+                                                     "\" is ambiguous: the objects at " +
+                                                     std::string(sharing->FirstPointer) + " and " +
+                                                     std::string(sharing->SecondPointer) +
+                                                     " both have it; rename one of them");
     }
     return *object;
 }

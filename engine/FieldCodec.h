@@ -20,6 +20,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeindex>
 #include <utility>
@@ -43,18 +44,27 @@ struct SceneReadContext {
     AssetCatalogue& Assets;
     // Finds a registered component type on an object, by its registered name.
     std::function<Component*(GameObject&, const std::string&)> FindComponentByType;
-    // The objects at one path: the first of them, and the JSON pointers of all; more than one
-    // makes a reference to that path ambiguous.
+    // The objects at one path: the first of them, and the JSON pointers of the first two; a
+    // second makes a reference to that path ambiguous.
     struct PathObjects {
         GameObject* First;
-        std::vector<std::string> Pointers;
+        std::string_view FirstPointer;
+        std::string_view SecondPointer; // empty while the path is unique
     };
     // By object path, so that a reference costs no walk over the roots. A name with a "/"
     // makes paths mean something else to Scene::Find: then it finds the object.
-    std::unordered_map<std::string, PathObjects> ObjectsByPath;
+    std::unordered_map<std::string_view, PathObjects> ObjectsByPath;
     bool NameHasSlash = false;
+    // The texts of one read (paths, pointers), released together at its end: a read makes
+    // several per object, and one by one they would cost an allocation each.
+    std::vector<std::unique_ptr<char[]>> TextBlocks;
+    char* TextFree = nullptr; // the free end of the last block
+    std::size_t TextRoom = 0;
 
-    void NoteObject(GameObject& aObject, const std::string& aPath, const std::string& aPointer);
+    // A copy of aText that lives as long as this context.
+    std::string_view Keep(std::string_view aText);
+    // aPath and aPointer are kept by the caller (Keep).
+    void NoteObject(GameObject& aObject, std::string_view aPath, std::string_view aPointer);
     GameObject* FindObject(const std::string& aPath) const;
     const PathObjects* ObjectsAt(const std::string& aPath) const;
 };

@@ -48,6 +48,8 @@ public:
     // Adds a component made elsewhere (the scene reader); Awake runs if the scene is running
     // and the object is active in the hierarchy.
     Component& AttachComponent(std::unique_ptr<Component> aComponent);
+    // Room for aCount components in all (the transform included), for a maker that knows them.
+    void ReserveComponents(std::size_t aCount) { _components.reserve(aCount); }
 
     template <class T> T* GetComponent() const {
         for (const auto& component : _components) {

@@ -58,7 +58,7 @@ void Scene::Awaken(Component& aComponent) {
         return;
     }
     aComponent._hasAwoken = true;
-    if (auto* behaviour = dynamic_cast<Behaviour*>(&aComponent)) {
+    if (auto* behaviour = aComponent.AsBehaviour()) {
         if (behaviour->_frameSteps & Behaviour::UPDATE_STEP) {
             behaviour->_updateSlot = _updaters.size();
             _updaters.push_back(behaviour);
@@ -208,7 +208,7 @@ bool Scene::IsDestroyRequested(const GameObject& aObject) const {
 }
 
 void Scene::Forget(Component& aComponent) {
-    if (auto* behaviour = dynamic_cast<Behaviour*>(&aComponent)) {
+    if (auto* behaviour = aComponent.AsBehaviour()) {
         if (behaviour->_updateSlot != Behaviour::kNoSlot) {
             SetUpdateBusy(behaviour->_updateSlot, false);
         }

@@ -41,7 +41,7 @@ struct PendingValues {
     Component* Target;
     const ComponentRegistry::TypeEntry* Type;
     const JsonValue* Values;
-    std::string Pointer;
+    std::string_view Pointer; // kept by the read context
 };
 
 void CheckKeys(const JsonValue& aObject, const std::vector<std::string>& aKnown,
@@ -68,11 +68,9 @@ FieldNames(const std::vector<const ComponentRegistry::FieldBinding*>& aFields) {
 class Builder {
 public:
     Builder(Scene& aScene, const std::vector<SceneOverride>& aOverrides)
-        : _scene(aScene), _overrides(aOverrides), _context{aScene,
-                                                           AssetCatalogue::Current(),
-                                                           FindComponentByType,
-                                                           {},
-                                                           false} {}
+        : _scene(aScene), _overrides(aOverrides),
+          _context{aScene, AssetCatalogue::Current(), FindComponentByType, {}, false, {}, nullptr,
+                   0} {}
 
     void Build(const JsonValue& aRoot) {
         if (!aRoot.IsObject()) {
@@ -84,7 +82,8 @@ public:
             FailExpected("/objects", "an array of objects", objects ? *objects : kAbsent);
         }
         for (std::size_t i = 0; i < objects->Size(); ++i) {
-            MakeObject((*objects)[i], nullptr, "/objects/" + std::to_string(i));
+            _pointer.assign("/objects/").append(std::to_string(i));
+            MakeObject((*objects)[i], nullptr, {});
         }
         for (const PendingValues& pending : _pending) {
             ApplyValues(pending);
@@ -122,7 +121,10 @@ private:
         });
     }
 
-    void MakeObject(const JsonValue& aObject, Transform* aParent, const std::string& aPointer) {
+    // The object at the pointer in _pointer, which it leaves as it found it; aParentPath is
+    // the parent's path, empty for a root.
+    void MakeObject(const JsonValue& aObject, Transform* aParent, std::string_view aParentPath) {
+        const std::string& aPointer = _pointer;
         if (!aObject.IsObject()) {
             FailExpected(aPointer, "an object with a \"name\"", aObject);
         }
@@ -134,15 +136,19 @@ private:
         }
         GameObject& object =
             _scene.CreateObject(std::string(name->String()), aParent, IsRectTransform(aObject));
-        _context.NoteObject(object, object.Path(), aPointer);
+        const std::string_view path = KeepPath(aParentPath, name->String());
+        _context.NoteObject(object, path, _context.Keep(aPointer));
         ReadObjectValues(aObject, object, aPointer);
+        const std::size_t pointerLength = _pointer.size();
         if (const JsonValue* components = aObject.Find("components")) {
             if (!components->IsArray()) {
                 FailExpected(aPointer + "/components", "an array of components", *components);
             }
+            object.ReserveComponents(1 + components->Size());
             for (std::size_t i = 0; i < components->Size(); ++i) {
-                MakeComponent((*components)[i], object,
-                              aPointer + "/components/" + std::to_string(i));
+                _pointer.append("/components/").append(std::to_string(i));
+                MakeComponent((*components)[i], object, _pointer);
+                _pointer.resize(pointerLength);
             }
         }
         if (const JsonValue* children = aObject.Find("children")) {
@@ -150,10 +156,20 @@ private:
                 FailExpected(aPointer + "/children", "an array of objects", *children);
             }
             for (std::size_t i = 0; i < children->Size(); ++i) {
-                MakeObject((*children)[i], &object.GetTransform(),
-                           aPointer + "/children/" + std::to_string(i));
+                _pointer.append("/children/").append(std::to_string(i));
+                MakeObject((*children)[i], &object.GetTransform(), path);
+                _pointer.resize(pointerLength);
             }
         }
+    }
+
+    // "Parent/Name" (what GameObject::Path gives), kept by the read context.
+    std::string_view KeepPath(std::string_view aParentPath, std::string_view aName) {
+        if (aParentPath.empty()) {
+            return _context.Keep(aName);
+        }
+        _path.assign(aParentPath).append(1, '/').append(aName);
+        return _context.Keep(_path);
     }
 
     void ReadObjectValues(const JsonValue& aObject, GameObject& aTarget,
@@ -212,7 +228,7 @@ private:
         } else {
             target = &aObject.AttachComponent(entry->Make());
         }
-        _pending.push_back({target, entry, &aComponent, aPointer});
+        _pending.push_back({target, entry, &aComponent, _context.Keep(aPointer)});
     }
 
     void ApplyValues(const PendingValues& aPending) {
@@ -284,7 +300,8 @@ private:
                                 pending.Target->GetGameObject().Path() == override.ObjectPath;
                 if (sameType && samePath) {
                     try {
-                        ReadField(*field, *pending.Target, override.Value->Root(), pending.Pointer);
+                        ReadField(*field, *pending.Target, override.Value->Root(),
+                                  std::string(pending.Pointer));
                     } catch (const SceneValueError& error) {
                         // Keeps the place inside the value, such as a list's index.
                         std::string inside = error.Pointer.substr(
@@ -309,6 +326,8 @@ private:
     const std::vector<SceneOverride>& _overrides;
     SceneReadContext _context;
     std::vector<PendingValues> _pending;
+    std::string _pointer; // of the object or component being made
+    std::string _path;
     std::string _memberPointer;
     std::string _fieldPointer;
 };
