@@ -1,5 +1,7 @@
 #include "window/ShaderSources.h"
 
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -31,8 +33,8 @@ TEST(ShaderSourcesTest, EveryProgramCompilesAsGlslEs300) {
     if (std::system("glslangValidator --version > /dev/null 2>&1") != 0) {
         GTEST_SKIP() << "glslangValidator is not installed (Debian package glslang-tools)";
     }
-    const auto folder = std::filesystem::temp_directory_path() / "ostmere-glsl-test";
-    std::filesystem::create_directories(folder);
+    // A folder of its own: test runs at the same time must not remove each other's sources.
+    const TempFolder folder;
     const std::string preamble =
         Desktop::ShaderSources::Preamble(Desktop::ShaderSources::Dialect::ES);
     ASSERT_EQ(preamble.rfind("#version 300 es\n", 0), 0u);
@@ -41,7 +43,6 @@ TEST(ShaderSourcesTest, EveryProgramCompilesAsGlslEs300) {
         EXPECT_EQ(Validate(folder / (program.Name + ".vert"), preamble + program.Vertex), "");
         EXPECT_EQ(Validate(folder / (program.Name + ".frag"), preamble + program.Fragment), "");
     }
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace
