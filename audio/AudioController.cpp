@@ -45,12 +45,10 @@ void AudioController::Awake() {
         _audioIds.push_back(id);
     }
     auto& bus = EventDispatcher::Ins();
-    bus.AddEventListener(AppEvents::PLAY_AUDIO,
-                         GameEventDelegate::Bind<&AudioController::HandleEvents>(this));
-    bus.AddEventListener(AppEvents::PAUSE_AUDIO,
-                         GameEventDelegate::Bind<&AudioController::HandleEvents>(this));
-    bus.AddEventListener(AppEvents::STOP_AUDIO,
-                         GameEventDelegate::Bind<&AudioController::HandleEvents>(this));
+    const auto listener = GameEventDelegate::Bind<&AudioController::HandleEvents>(this);
+    bus.AddEventListener(AppEvents::PLAY_AUDIO, listener);
+    bus.AddEventListener(AppEvents::PAUSE_AUDIO, listener);
+    bus.AddEventListener(AppEvents::STOP_AUDIO, listener);
 }
 
 void AudioController::OnDestroy() {
@@ -59,12 +57,10 @@ void AudioController::OnDestroy() {
     _audioDelayTimers.clear();
     gInstance = nullptr;
     auto& bus = EventDispatcher::Ins();
-    bus.RemoveEventListener(AppEvents::PLAY_AUDIO,
-                            GameEventDelegate::Bind<&AudioController::HandleEvents>(this));
-    bus.RemoveEventListener(AppEvents::PAUSE_AUDIO,
-                            GameEventDelegate::Bind<&AudioController::HandleEvents>(this));
-    bus.RemoveEventListener(AppEvents::STOP_AUDIO,
-                            GameEventDelegate::Bind<&AudioController::HandleEvents>(this));
+    const auto listener = GameEventDelegate::Bind<&AudioController::HandleEvents>(this);
+    bus.RemoveEventListener(AppEvents::PLAY_AUDIO, listener);
+    bus.RemoveEventListener(AppEvents::PAUSE_AUDIO, listener);
+    bus.RemoveEventListener(AppEvents::STOP_AUDIO, listener);
 }
 
 void AudioController::HandleEvents(const std::string& aEventType, const std::any& aData) {

@@ -16,17 +16,15 @@ const bool kRegistered = Engine::ComponentRegistry::Register<CellDoor>("CellDoor
 } // namespace
 
 void CellDoor::Awake() {
-    EventDispatcher::Ins().AddEventListener(StoryEvents::OPEN_CELL_DOOR,
-                                            GameEventDelegate::Bind<&CellDoor::HandleEvents>(this));
-    EventDispatcher::Ins().AddEventListener(StoryEvents::CLOSE_CELL_DOOR,
-                                            GameEventDelegate::Bind<&CellDoor::HandleEvents>(this));
+    const auto listener = GameEventDelegate::Bind<&CellDoor::HandleEvents>(this);
+    EventDispatcher::Ins().AddEventListener(StoryEvents::OPEN_CELL_DOOR, listener);
+    EventDispatcher::Ins().AddEventListener(StoryEvents::CLOSE_CELL_DOOR, listener);
 }
 
 void CellDoor::OnDestroy() {
-    EventDispatcher::Ins().RemoveEventListener(
-        StoryEvents::OPEN_CELL_DOOR, GameEventDelegate::Bind<&CellDoor::HandleEvents>(this));
-    EventDispatcher::Ins().RemoveEventListener(
-        StoryEvents::CLOSE_CELL_DOOR, GameEventDelegate::Bind<&CellDoor::HandleEvents>(this));
+    const auto listener = GameEventDelegate::Bind<&CellDoor::HandleEvents>(this);
+    EventDispatcher::Ins().RemoveEventListener(StoryEvents::OPEN_CELL_DOOR, listener);
+    EventDispatcher::Ins().RemoveEventListener(StoryEvents::CLOSE_CELL_DOOR, listener);
 }
 
 void CellDoor::HandleEvents(const std::string& aEventType, const std::any&) {

@@ -51,21 +51,15 @@ void DistortionVoid::Start() {
     }
     SetStretchY(StretchStart);
     SetOpacity(0.0f);
-    EventDispatcher::Ins().AddEventListener(
-        StoryEvents::START_DISTORTION_VOID,
-        GameEventDelegate::Bind<&DistortionVoid::HandleEvents>(this));
-    EventDispatcher::Ins().AddEventListener(
-        StoryEvents::STOP_DISTORTION_VOID,
-        GameEventDelegate::Bind<&DistortionVoid::HandleEvents>(this));
+    const auto listener = GameEventDelegate::Bind<&DistortionVoid::HandleEvents>(this);
+    EventDispatcher::Ins().AddEventListener(StoryEvents::START_DISTORTION_VOID, listener);
+    EventDispatcher::Ins().AddEventListener(StoryEvents::STOP_DISTORTION_VOID, listener);
 }
 
 void DistortionVoid::OnDestroy() {
-    EventDispatcher::Ins().RemoveEventListener(
-        StoryEvents::START_DISTORTION_VOID,
-        GameEventDelegate::Bind<&DistortionVoid::HandleEvents>(this));
-    EventDispatcher::Ins().RemoveEventListener(
-        StoryEvents::STOP_DISTORTION_VOID,
-        GameEventDelegate::Bind<&DistortionVoid::HandleEvents>(this));
+    const auto listener = GameEventDelegate::Bind<&DistortionVoid::HandleEvents>(this);
+    EventDispatcher::Ins().RemoveEventListener(StoryEvents::START_DISTORTION_VOID, listener);
+    EventDispatcher::Ins().RemoveEventListener(StoryEvents::STOP_DISTORTION_VOID, listener);
 }
 
 Engine::Material* DistortionVoid::OwnMaterial() const {

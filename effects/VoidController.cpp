@@ -17,22 +17,18 @@ const bool kRegistered = Engine::ComponentRegistry::Register<VoidController>("Vo
 
 void VoidController::Awake() {
     auto& bus = EventDispatcher::Ins();
-    bus.AddEventListener(StoryEvents::START_VOID,
-                         GameEventDelegate::Bind<&VoidController::HandleEvents>(this));
-    bus.AddEventListener(StoryEvents::END_VOID,
-                         GameEventDelegate::Bind<&VoidController::HandleEvents>(this));
-    bus.AddEventListener(StoryEvents::GROW_VOID,
-                         GameEventDelegate::Bind<&VoidController::HandleEvents>(this));
+    const auto listener = GameEventDelegate::Bind<&VoidController::HandleEvents>(this);
+    bus.AddEventListener(StoryEvents::START_VOID, listener);
+    bus.AddEventListener(StoryEvents::END_VOID, listener);
+    bus.AddEventListener(StoryEvents::GROW_VOID, listener);
 }
 
 void VoidController::OnDestroy() {
     auto& bus = EventDispatcher::Ins();
-    bus.RemoveEventListener(StoryEvents::START_VOID,
-                            GameEventDelegate::Bind<&VoidController::HandleEvents>(this));
-    bus.RemoveEventListener(StoryEvents::END_VOID,
-                            GameEventDelegate::Bind<&VoidController::HandleEvents>(this));
-    bus.RemoveEventListener(StoryEvents::GROW_VOID,
-                            GameEventDelegate::Bind<&VoidController::HandleEvents>(this));
+    const auto listener = GameEventDelegate::Bind<&VoidController::HandleEvents>(this);
+    bus.RemoveEventListener(StoryEvents::START_VOID, listener);
+    bus.RemoveEventListener(StoryEvents::END_VOID, listener);
+    bus.RemoveEventListener(StoryEvents::GROW_VOID, listener);
 }
 
 void VoidController::Start() {

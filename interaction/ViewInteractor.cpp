@@ -75,10 +75,9 @@ void ViewInteractor::SetSpatialObjectInFocus(bool aInFocus) {
 
 void ViewInteractor::Start() {
     Reticle->SetActive(ShowReticleAlways);
-    EventDispatcher::Ins().AddEventListener(
-        AppEvents::SHOW_RETICLE, GameEventDelegate::Bind<&ViewInteractor::HandleEvents>(this));
-    EventDispatcher::Ins().AddEventListener(
-        AppEvents::HIDE_RETICLE, GameEventDelegate::Bind<&ViewInteractor::HandleEvents>(this));
+    const auto listener = GameEventDelegate::Bind<&ViewInteractor::HandleEvents>(this);
+    EventDispatcher::Ins().AddEventListener(AppEvents::SHOW_RETICLE, listener);
+    EventDispatcher::Ins().AddEventListener(AppEvents::HIDE_RETICLE, listener);
 }
 
 void ViewInteractor::OnDestroy() {
@@ -87,10 +86,9 @@ void ViewInteractor::OnDestroy() {
     }
     _currentInteractable = nullptr;
     _hasCurrent = false;
-    EventDispatcher::Ins().RemoveEventListener(
-        AppEvents::SHOW_RETICLE, GameEventDelegate::Bind<&ViewInteractor::HandleEvents>(this));
-    EventDispatcher::Ins().RemoveEventListener(
-        AppEvents::HIDE_RETICLE, GameEventDelegate::Bind<&ViewInteractor::HandleEvents>(this));
+    const auto listener = GameEventDelegate::Bind<&ViewInteractor::HandleEvents>(this);
+    EventDispatcher::Ins().RemoveEventListener(AppEvents::SHOW_RETICLE, listener);
+    EventDispatcher::Ins().RemoveEventListener(AppEvents::HIDE_RETICLE, listener);
 }
 
 void ViewInteractor::HandleEvents(const std::string& aEventType, const std::any&) {

@@ -20,17 +20,15 @@ void DebugMenu::Awake() {
         throw Engine::MissingObjectError("DebugMenu on \"" + GetGameObject().Path() +
                                          "\" needs a Canvas on the same object");
     }
-    EventDispatcher::Ins().AddEventListener(
-        AppEvents::HIDE_DEBUG_MENU, GameEventDelegate::Bind<&DebugMenu::HandleEvents>(this));
-    EventDispatcher::Ins().AddEventListener(
-        AppEvents::SHOW_DEBUG_MENU, GameEventDelegate::Bind<&DebugMenu::HandleEvents>(this));
+    const auto listener = GameEventDelegate::Bind<&DebugMenu::HandleEvents>(this);
+    EventDispatcher::Ins().AddEventListener(AppEvents::HIDE_DEBUG_MENU, listener);
+    EventDispatcher::Ins().AddEventListener(AppEvents::SHOW_DEBUG_MENU, listener);
 }
 
 void DebugMenu::OnDestroy() {
-    EventDispatcher::Ins().RemoveEventListener(
-        AppEvents::HIDE_DEBUG_MENU, GameEventDelegate::Bind<&DebugMenu::HandleEvents>(this));
-    EventDispatcher::Ins().RemoveEventListener(
-        AppEvents::SHOW_DEBUG_MENU, GameEventDelegate::Bind<&DebugMenu::HandleEvents>(this));
+    const auto listener = GameEventDelegate::Bind<&DebugMenu::HandleEvents>(this);
+    EventDispatcher::Ins().RemoveEventListener(AppEvents::HIDE_DEBUG_MENU, listener);
+    EventDispatcher::Ins().RemoveEventListener(AppEvents::SHOW_DEBUG_MENU, listener);
 }
 
 void DebugMenu::Start() {

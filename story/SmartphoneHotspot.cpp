@@ -75,28 +75,22 @@ void SmartphoneHotspot::OnAwake() {
     SetPhoneState(PhoneState::ON_TABLE);
     MarkInteractiveControls();
     EventDispatcher& bus = EventDispatcher::Ins();
-    bus.AddEventListener(UIEvent::ACTION,
-                         GameEventDelegate::Bind<&SmartphoneHotspot::HandleEvents>(this));
-    bus.AddEventListener(UIEvent::ACTION_OFF,
-                         GameEventDelegate::Bind<&SmartphoneHotspot::HandleEvents>(this));
-    bus.AddEventListener(StoryEvents::LAY_PHONE_ON_TABLE,
-                         GameEventDelegate::Bind<&SmartphoneHotspot::HandleEvents>(this));
-    bus.AddEventListener(StoryEvents::SHOW_BOAT_PAGE,
-                         GameEventDelegate::Bind<&SmartphoneHotspot::HandleEvents>(this));
+    const auto listener = GameEventDelegate::Bind<&SmartphoneHotspot::HandleEvents>(this);
+    bus.AddEventListener(UIEvent::ACTION, listener);
+    bus.AddEventListener(UIEvent::ACTION_OFF, listener);
+    bus.AddEventListener(StoryEvents::LAY_PHONE_ON_TABLE, listener);
+    bus.AddEventListener(StoryEvents::SHOW_BOAT_PAGE, listener);
 }
 
 void SmartphoneHotspot::OnOnDestroy() {
     GazeButton::OnOnDestroy();
     _thumbScroll.Kill();
     EventDispatcher& bus = EventDispatcher::Ins();
-    bus.RemoveEventListener(UIEvent::ACTION,
-                            GameEventDelegate::Bind<&SmartphoneHotspot::HandleEvents>(this));
-    bus.RemoveEventListener(UIEvent::ACTION_OFF,
-                            GameEventDelegate::Bind<&SmartphoneHotspot::HandleEvents>(this));
-    bus.RemoveEventListener(StoryEvents::LAY_PHONE_ON_TABLE,
-                            GameEventDelegate::Bind<&SmartphoneHotspot::HandleEvents>(this));
-    bus.RemoveEventListener(StoryEvents::SHOW_BOAT_PAGE,
-                            GameEventDelegate::Bind<&SmartphoneHotspot::HandleEvents>(this));
+    const auto listener = GameEventDelegate::Bind<&SmartphoneHotspot::HandleEvents>(this);
+    bus.RemoveEventListener(UIEvent::ACTION, listener);
+    bus.RemoveEventListener(UIEvent::ACTION_OFF, listener);
+    bus.RemoveEventListener(StoryEvents::LAY_PHONE_ON_TABLE, listener);
+    bus.RemoveEventListener(StoryEvents::SHOW_BOAT_PAGE, listener);
 }
 
 // The group has just been switched off, so inactive buttons are searched too: otherwise no
