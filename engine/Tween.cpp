@@ -73,6 +73,17 @@ using TweenFunctions =
                  FunctionValue<glm::vec3>, FunctionValue<glm::vec4>, FunctionValue<glm::quat>,
                  FieldValue<glm::vec3>, FieldValue<glm::vec4>, FieldValue<glm::quat>>;
 
+// How the stepping pass steps a motion, chosen whenever what decides it changes.
+enum class StepPath : std::uint8_t {
+    GENERAL,
+    // Started, a float field, one cycle of a positive duration, no target and no update step:
+    // stepped by TryStepPlainField.
+    PLAIN,
+    // Started, endless, a positive duration: it never completes, so StepCycling leaves out
+    // the start and completion checks.
+    CYCLING,
+};
+
 // What the stepping pass reads and writes for one tween, kept contiguous in stepping order so
 // that a float field tween is stepped without a call through a function object.
 struct Motion {
@@ -91,15 +102,23 @@ struct Motion {
     bool HasTarget = false;
     bool HasOnUpdate = false;
     bool QuadOut = true; // the default easing, stepped inline rather than through Eased
-    bool Held = false;   // by HoldAtStart: the next update passes it by, before anything else
-    // Started, a float field, one cycle of a positive duration, no target and no update step:
-    // stepped by TryStepPlainField. Kept by NotePlainness whenever one of those changes.
-    bool Plain = false;
+    // Held by HoldAtStart and not stepped since: the slot says whether a hold is pending for
+    // the next update, which then passes the tween by before anything else.
+    bool Held = false;
+    StepPath Path = StepPath::GENERAL; // kept by NotePath
 };
 
-void NotePlainness(Motion& aMotion) {
-    aMotion.Plain = aMotion.Started && aMotion.Field && aMotion.Loops == 1 &&
-                    aMotion.Duration > 0.0f && !aMotion.HasTarget && !aMotion.HasOnUpdate;
+void NotePath(Motion& aMotion) {
+    if (!aMotion.Started || aMotion.Duration <= 0.0f) {
+        aMotion.Path = StepPath::GENERAL;
+    } else if (aMotion.Loops < 0) {
+        aMotion.Path = StepPath::CYCLING;
+    } else {
+        aMotion.Path =
+            aMotion.Field && aMotion.Loops == 1 && !aMotion.HasTarget && !aMotion.HasOnUpdate
+                ? StepPath::PLAIN
+                : StepPath::GENERAL;
+    }
 }
 } // namespace
 
@@ -120,6 +139,11 @@ public:
     std::function<void()> OnComplete;
     const Object* Target = nullptr; // read only while TargetAlive holds
     std::weak_ptr<const void> TargetAlive;
+    // Held by HoldAtStart and neither stepped, restarted nor killed since (its motion's Held):
+    // still at its start, so that holding it again needs no look at the motion.
+    bool Holdable = false;
+    bool HoldPending = false; // for the next update, which then passes the tween by
+    long HoldFrame = 0;       // of the last hold, whose delta the tween then took
 
     // The target if the tween has one that is still alive, for log lines.
     const Object* LiveTarget() const { return TargetAlive.expired() ? nullptr : Target; }
@@ -275,13 +299,35 @@ inline float EaseOf(const Motion& aMotion, float aFraction) {
     return aMotion.QuadOut ? EaseQuadOut(aFraction) : aMotion.Eased(aFraction);
 }
 
-// std::floor without the library call for the quotients a step has, which are rarely negative.
-double Floor(double aValue) {
+// A leg of a cycle: std::floor of the quotient a step has, and whether it is odd, without the
+// library call for quotients from 0 to 2^52, as nearly all are.
+struct Leg {
+    double Whole;
+    bool Odd;
+};
+
+[[gnu::always_inline]] inline Leg LegOf(double aQuotient) {
     constexpr double kWholeFrom = 4503599627370496.0; // 2^52: every double above is whole
-    if (aValue >= 0.0 && aValue < kWholeFrom) {
-        return static_cast<double>(static_cast<std::int64_t>(aValue));
+    if (aQuotient >= 0.0 && aQuotient < kWholeFrom) {
+        const auto whole = static_cast<std::int64_t>(aQuotient);
+        return {static_cast<double>(whole), (whole & 1) != 0};
     }
-    return std::floor(aValue);
+    const double whole = std::floor(aQuotient);
+    return {whole, static_cast<std::int64_t>(whole) % 2 != 0};
+}
+
+// Writes the value of a started motion that does not complete at its elapsed time.
+[[gnu::always_inline]] inline void WriteInCycle(Motion& aMotion) {
+    const double elapsed = aMotion.Elapsed;
+    const float duration = aMotion.Duration;
+    // A single cycle that has not completed has elapsed + kTimeEpsilon < duration, and a
+    // quotient a / b with 0 <= a < b rounds below 1: its leg is 0 without the division.
+    const Leg leg =
+        aMotion.Loops == 1 ? Leg{0.0, false} : LegOf((elapsed + kTimeEpsilon) / duration);
+    const auto fraction = static_cast<float>(std::clamp(elapsed / duration - leg.Whole, 0.0, 1.0));
+    // An odd leg of a yoyo runs backwards.
+    const bool backwards = aMotion.Loop == LoopType::YOYO && leg.Odd;
+    Write(aMotion, EaseOf(aMotion, backwards ? 1.0f - fraction : fraction));
 }
 
 void Step(Motion& aMotion, float aDelta) {
@@ -292,7 +338,7 @@ void Step(Motion& aMotion, float aDelta) {
             return;
         }
         aMotion.Started = true;
-        NotePlainness(aMotion);
+        NotePath(aMotion);
         aMotion.Elapsed -= delay;
         ReadStart(aMotion);
     }
@@ -304,14 +350,13 @@ void Step(Motion& aMotion, float aDelta) {
         Complete(aMotion);
         return;
     }
-    // A single cycle that has not completed has elapsed + kTimeEpsilon < duration, and a
-    // quotient a / b with 0 <= a < b rounds below 1: its leg is 0 without the division.
-    const double leg = aMotion.Loops == 1 ? 0.0 : Floor((elapsed + kTimeEpsilon) / duration);
-    const auto fraction = static_cast<float>(std::clamp(elapsed / duration - leg, 0.0, 1.0));
-    // An odd leg of a yoyo runs backwards; leg is a whole number.
-    const bool backwards =
-        aMotion.Loop == LoopType::YOYO && static_cast<std::int64_t>(leg) % 2 != 0;
-    Write(aMotion, EaseOf(aMotion, backwards ? 1.0f - fraction : fraction));
+    WriteInCycle(aMotion);
+}
+
+// Step for a cycling motion, which neither starts nor completes.
+void StepCycling(Motion& aMotion, float aDelta) {
+    aMotion.Elapsed += aDelta;
+    WriteInCycle(aMotion);
 }
 
 void Fail(Motion& aMotion, const char* aWhat) {
@@ -320,6 +365,8 @@ void Fail(Motion& aMotion, const char* aWhat) {
                aMotion.Owner->LiveTarget());
 }
 
+// A step of aStep with the checks and the delta every path shares.
+template <void (*aStep)(Motion&, float)>
 void StepGuarded(Motion& aMotion, long aFrame, float aDelta) {
     if (aMotion.HasTarget && aMotion.Owner->TargetAlive.expired()) {
         aMotion.Active = false;
@@ -328,7 +375,7 @@ void StepGuarded(Motion& aMotion, long aFrame, float aDelta) {
     const float delta = aMotion.SteppedFrame == aFrame ? 0.0f : aDelta;
     aMotion.SteppedFrame = aFrame;
     try {
-        Step(aMotion, delta);
+        aStep(aMotion, delta);
     } catch (const std::exception& error) {
         Fail(aMotion, error.what());
     } catch (...) {
@@ -352,6 +399,37 @@ inline bool TryStepPlainField(Motion& aMotion, long aFrame, float aDelta) {
     return true;
 }
 
+// True, taking the hold, when a hold is pending for this update; otherwise the motion is no
+// longer held and steps as any other.
+inline bool PassHeld(Motion& aMotion) {
+    Tween& tween = *aMotion.Owner;
+    if (tween.HoldPending) {
+        tween.HoldPending = false;
+        aMotion.SteppedFrame = tween.HoldFrame;
+        return true;
+    }
+    aMotion.Held = false;
+    tween.Holdable = false;
+    return false;
+}
+
+inline void StepOnItsPath(Motion& aMotion, long aFrame, float aDelta) {
+    switch (aMotion.Path) {
+    case StepPath::PLAIN:
+        if (TryStepPlainField(aMotion, aFrame, aDelta)) {
+            return;
+        }
+        StepGuarded<Step>(aMotion, aFrame, aDelta);
+        return;
+    case StepPath::GENERAL:
+        StepGuarded<Step>(aMotion, aFrame, aDelta);
+        return;
+    case StepPath::CYCLING:
+        StepGuarded<StepCycling>(aMotion, aFrame, aDelta);
+        return;
+    }
+}
+
 } // namespace
 
 Tween* TweenHandle::Get() const {
@@ -361,6 +439,7 @@ Tween* TweenHandle::Get() const {
 void TweenHandle::Kill() {
     if (Tween* tween = Get()) {
         MotionOf(*tween).Active = false;
+        tween->Holdable = false;
     }
 }
 
@@ -377,25 +456,31 @@ bool TweenHandle::Restart() {
     Motion& motion = MotionOf(*tween);
     motion.Elapsed = 0.0;
     motion.Started = false;
-    motion.Plain = false;
     motion.Held = false;
+    NotePath(motion);
     motion.SteppedFrame = Time::FrameCount();
+    tween->Holdable = false;
+    tween->HoldPending = false;
     return true;
 }
 
 bool TweenHandle::HoldAtStart() {
     const long frame = Time::FrameCount();
     Tween* tween = gUpdatedFrame == frame ? nullptr : Get();
-    if (!tween) {
+    if (!tween || tween->HasDeadTarget()) {
         return false;
     }
-    Motion& motion = MotionOf(*tween);
-    if (!motion.Active || !motion.Started || motion.Elapsed != 0.0 ||
-        (motion.HasTarget && tween->TargetAlive.expired())) {
-        return false;
+    // Held again each frame, a tween is checked only the first time.
+    if (!tween->Holdable) {
+        Motion& motion = MotionOf(*tween);
+        if (!motion.Active || !motion.Started || motion.Elapsed != 0.0) {
+            return false;
+        }
+        motion.Held = true;
+        tween->Holdable = true;
     }
-    motion.Held = true;
-    motion.SteppedFrame = frame;
+    tween->HoldPending = true;
+    tween->HoldFrame = frame;
     return true;
 }
 
@@ -411,7 +496,7 @@ TweenHandle& TweenHandle::SetLoops(int aCount, LoopType aType) {
         Motion& motion = MotionOf(*tween);
         motion.Loops = aCount < 0 ? -1 : std::max(1, aCount);
         motion.Loop = aType;
-        NotePlainness(motion);
+        NotePath(motion);
     }
     return *this;
 }
@@ -429,7 +514,7 @@ TweenHandle& TweenHandle::OnUpdate(std::function<void()> aOnUpdate) {
     if (Tween* tween = Get()) {
         Motion& motion = MotionOf(*tween);
         motion.HasOnUpdate = static_cast<bool>(aOnUpdate);
-        NotePlainness(motion);
+        NotePath(motion);
         tween->OnUpdate = std::move(aOnUpdate);
     }
     return *this;
@@ -446,7 +531,7 @@ TweenHandle& TweenHandle::SetTarget(const Object& aTarget) {
     if (Tween* tween = Get()) {
         Motion& motion = MotionOf(*tween);
         motion.HasTarget = true;
-        NotePlainness(motion);
+        NotePath(motion);
         tween->Target = &aTarget;
         tween->TargetAlive = aTarget.AliveToken();
     }
@@ -495,7 +580,10 @@ TweenHandle Tweens::To(std::function<glm::quat()> aGetter, std::function<void(gl
 }
 
 void Tweens::KillAll() {
-    ForEachMotion([](Motion& aMotion) { aMotion.Active = false; });
+    ForEachMotion([](Motion& aMotion) {
+        aMotion.Active = false;
+        aMotion.Owner->Holdable = false;
+    });
     if (!gUpdating) {
         ReleaseAll();
     }
@@ -503,9 +591,10 @@ void Tweens::KillAll() {
 
 void Tweens::KillTarget(const Object& aTarget) {
     ForEachMotion([&aTarget](Motion& aMotion) {
-        const Tween& tween = *aMotion.Owner;
+        Tween& tween = *aMotion.Owner;
         if (aMotion.HasTarget && tween.Target == &aTarget && !tween.HasDeadTarget()) {
             aMotion.Active = false;
+            tween.Holdable = false;
         }
     });
 }
@@ -533,10 +622,8 @@ void Tweens::Update() {
         Motion& motion = motions[i];
         // A held tween's target is alive: it was when held this frame, and destruction waits
         // for the end of the frame.
-        if (motion.Held) {
-            motion.Held = false;
-        } else if (motion.Active && !(motion.Plain && TryStepPlainField(motion, frame, delta))) {
-            StepGuarded(motion, frame, delta);
+        if (!(motion.Held && PassHeld(motion)) && motion.Active) {
+            StepOnItsPath(motion, frame, delta);
         }
         if (!motion.Active) {
             Release(*motion.Owner);

@@ -596,6 +596,70 @@ TEST_F(TweenTest, HoldAtStartRefusesATweenThatIsNotAtItsStart) {
     EXPECT_FALSE(TweenHandle().HoldAtStart());
 }
 
+// A tween held again every frame is checked fully only at its first hold: each way it can leave
+// its start in between must still refuse the next hold and let the tween run.
+TEST_F(TweenTest, HoldAtStartAgainSeesWhatChangedSinceTheLastHold) {
+    struct Row {
+        const char* name;
+        std::function<void(TweenHandle&, std::unique_ptr<Target>&)> change;
+        bool runs; // after the refused hold
+    };
+    const Row rows[] = {
+        {"killed", [](TweenHandle& aTween, auto&) { aTween.Kill(); }, false},
+        {"killed with its target",
+         [](TweenHandle&, std::unique_ptr<Target>& aLamp) { Tweens::KillTarget(*aLamp); }, false},
+        {"all killed", [](TweenHandle&, auto&) { Tweens::KillAll(); }, false},
+        {"target destroyed", [](TweenHandle&, std::unique_ptr<Target>& aLamp) { aLamp.reset(); },
+         false},
+        {"restarted", [](TweenHandle& aTween, auto&) { EXPECT_TRUE(aTween.Restart()); }, true},
+        {"stepped unheld", [](TweenHandle&, auto&) { Tweens::Update(); }, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart();
+        auto lamp = std::make_unique<Target>("Lamp");
+        float value = 0.0f;
+        TweenHandle tween = Tweens::To(value, 1.0f, 1.0f).SetEase(Ease::LINEAR).SetTarget(*lamp);
+        Tweens::Update();
+        for (int frame = 1; frame <= 3; ++frame) {
+            Engine::Time::Advance(kFrame);
+            ASSERT_TRUE(tween.HoldAtStart()) << "frame " << frame;
+            Tweens::Update();
+        }
+        EXPECT_EQ(value, 0.0f);
+        Engine::Time::Advance(kFrame);
+        row.change(tween, lamp);
+        if (row.name == std::string("stepped unheld")) {
+            EXPECT_GT(value, 0.0f);
+            Engine::Time::Advance(kFrame);
+        }
+        EXPECT_FALSE(tween.HoldAtStart());
+        const float before = value;
+        Tweens::Update();
+        Engine::Time::Advance(kFrame);
+        Tweens::Update();
+        EXPECT_EQ(value > before, row.runs);
+        EXPECT_EQ(tween.IsActive(), row.runs);
+    }
+}
+
+TEST_F(TweenTest, AHoldLastsUntilTheNextUpdateWhateverItsFrame) {
+    float value = 0.0f;
+    TweenHandle tween = Tweens::To(value, 1.0f, 1.0f).SetEase(Ease::LINEAR);
+    Tweens::Update();
+    Engine::Time::Advance(kFrame);
+    ASSERT_TRUE(tween.HoldAtStart());
+    Engine::Time::Advance(kFrame); // a frame without an update
+    Tweens::Update();
+    EXPECT_EQ(value, 0.0f) << "passed by in the next update";
+    // The hold took the delta of its own frame, not of this one.
+    Tweens::Update();
+    EXPECT_FLOAT_EQ(value, kFrame) << "a second update in that frame";
+    Engine::Time::Advance(kFrame);
+    Tweens::Update();
+    EXPECT_FLOAT_EQ(value, 2.0f * kFrame);
+}
+
 TEST_F(TweenTest, FloatFieldTweenOfADestroyedTargetStopsWriting) {
     auto lamp = std::make_unique<Target>("Lamp");
     float brightness = 0.0f;
