@@ -11,6 +11,11 @@ const int kDissolveTexture = Engine::Material::PropertyToID("_DissolveTexture_ST
 constexpr float kDriftSpeed = 0.01f;
 } // namespace
 
+// Inline in the opacity tween's update step, which runs at every step.
+[[gnu::always_inline]] inline void VoidAdvanced::WriteOpacity() {
+    _meshrenderer->GetMaterial().SetFloat(SHADER_VAR_OPACITY, _opacity);
+}
+
 void VoidAdvanced::Awake() {
     SHADER_VAR_OPACITY = Engine::Material::PropertyToID("_Opacity");
     _textureVector = FindMeshRenderer().GetMaterial().GetVector(kDissolveTexture);
@@ -40,10 +45,6 @@ void VoidAdvanced::Update() {
 void VoidAdvanced::SetOpacity(float aOpacity) {
     _opacity = aOpacity;
     WriteOpacity();
-}
-
-void VoidAdvanced::WriteOpacity() {
-    _meshrenderer->GetMaterial().SetFloat(SHADER_VAR_OPACITY, _opacity);
 }
 
 void VoidAdvanced::SetTextureVector(const glm::vec4& aScaleOffset) {

@@ -53,22 +53,29 @@ void ProgressBar::FadeOut() {
 }
 
 void ProgressBar::FadeTo(float aOpacity) {
+    // The same fade asked for again while still at the opacity it started from (every frame
+    // while the gaze misses): a restart would only read and write that opacity again.
+    const bool again = aOpacity == _fadeEnd && FadeDuration == _fadeDuration;
+    if (again && _opacity == _fadeStart && _opacity != aOpacity && _fadeTween.HoldAtStart()) {
+        return;
+    }
+    ChangeFade(aOpacity, again);
+}
+
+void ProgressBar::ChangeFade(float aOpacity, bool aAgain) {
     // Already there: a tween would only write the same value again, every gaze miss.
     if (_opacity == aOpacity) {
         _fadeTween.Kill();
         return;
     }
-    // The same fade asked for again (every frame while the gaze misses): it starts over, as a
-    // new one would, without a new tween. Still at the opacity it started from, a restart would
-    // only read and write that opacity again.
-    if (aOpacity == _fadeEnd && FadeDuration == _fadeDuration &&
-        ((_opacity == _fadeStart && _fadeTween.HoldAtStart()) || _fadeTween.Restart())) {
+    // The same fade moved on from its start: it starts over, as a new one would, without a
+    // new tween.
+    if (aAgain && _fadeTween.Restart()) {
         return;
     }
     StartFade(aOpacity);
 }
 
-// Out of line, so that the repeated fade above pays nothing for making a tween.
 void ProgressBar::StartFade(float aOpacity) {
     _fadeTween.Kill();
     _fadeEnd = aOpacity;

@@ -31,7 +31,10 @@ public:
 
 private:
     void FadeTo(float aOpacity);
-    [[gnu::noinline]] void StartFade(float aOpacity); // a new tween from the current opacity
+    // Out of line, so that the repeated fade pays nothing for changing one: aAgain when the
+    // fade asked for is the one _fadeTween runs.
+    [[gnu::noinline]] void ChangeFade(float aOpacity, bool aAgain);
+    void StartFade(float aOpacity); // a new tween from the current opacity
 
     float _progress = 0.0f;
     float _opacity = 0.0f;
