@@ -16,6 +16,12 @@ constexpr float kDriftSpeed = 0.01f;
     _meshrenderer->GetMaterial().SetFloat(SHADER_VAR_OPACITY, _opacity);
 }
 
+// Inline in Update, which runs every frame.
+[[gnu::always_inline]] inline void VoidAdvanced::SetTextureVector(const glm::vec4& aScaleOffset) {
+    _textureVector = aScaleOffset;
+    _meshrenderer->GetMaterial().SetVector(kDissolveTexture, aScaleOffset);
+}
+
 void VoidAdvanced::Awake() {
     SHADER_VAR_OPACITY = Engine::Material::PropertyToID("_Opacity");
     _textureVector = FindMeshRenderer().GetMaterial().GetVector(kDissolveTexture);
@@ -45,11 +51,6 @@ void VoidAdvanced::Update() {
 void VoidAdvanced::SetOpacity(float aOpacity) {
     _opacity = aOpacity;
     WriteOpacity();
-}
-
-void VoidAdvanced::SetTextureVector(const glm::vec4& aScaleOffset) {
-    _textureVector = aScaleOffset;
-    _meshrenderer->GetMaterial().SetVector(kDissolveTexture, aScaleOffset);
 }
 
 // Referenced by RegisterEffectsComponents(), so that the registrations above are linked in.

@@ -68,6 +68,11 @@ Material::Property* Material::SearchProperty(int aId) {
     return it == _properties.end() ? nullptr : &*it;
 }
 
+Material::Property& Material::EnsureUnslotted(int aId) {
+    Property* found = SearchProperty(aId);
+    return found ? *found : AddProperty(aId);
+}
+
 Material::Property& Material::AddProperty(int aId) {
     _properties.push_back(Property{aId, glm::vec4(0.0f), nullptr});
     if (IsInterned(aId)) {

@@ -85,11 +85,13 @@ private:
         return const_cast<Material*>(this)->FindProperty(aId);
     }
     Property& Ensure(int aId) {
-        Property* found = FindProperty(aId);
-        return found ? *found : AddProperty(aId);
+        const auto id = static_cast<std::size_t>(aId);
+        return id < _slots.size() && _slots[id] != 0 ? _properties[_slots[id] - 1]
+                                                     : EnsureUnslotted(aId);
     }
     Property* SearchProperty(int aId);
     Property& AddProperty(int aId);
+    Property& EnsureUnslotted(int aId); // found by search, or added
 
     std::vector<Property> _properties; // in the order they were added
     // By interned id: the property's index in _properties plus 1, or 0 when it has none.
