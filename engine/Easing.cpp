@@ -233,14 +233,15 @@ bool IsFlash(Ease aEase) {
 
 // Exact end points, so that a finished tween lands on its end value.
 template <float (*Curve)(float)> float Eased(float aFraction) {
-    const float x = std::clamp(aFraction, 0.0f, 1.0f);
-    if (x <= 0.0f) {
+    // They clamp the fraction too, as std::clamp would, and a NaN goes on to the curve as it
+    // would.
+    if (aFraction <= 0.0f) {
         return 0.0f;
     }
-    if (x >= 1.0f) {
+    if (aFraction >= 1.0f) {
         return 1.0f;
     }
-    return Curve(x);
+    return Curve(aFraction);
 }
 
 float QuadOut(float aFraction) {

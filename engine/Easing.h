@@ -1,7 +1,5 @@
 #pragma once
 
-#include <algorithm>
-
 namespace Engine {
 
 // The easings, numbered as configured in scene files. A configured number outside 0..35 may be
@@ -47,15 +45,15 @@ enum class Ease : int {
 
 // The default easing, quad out, inline for the steps that take it: cheaper than the call.
 [[gnu::always_inline]] inline float EaseQuadOut(float aFraction) {
-    const float x = std::clamp(aFraction, 0.0f, 1.0f);
-    // Exact end points, so that a finished tween lands on its end value.
-    if (x <= 0.0f) {
+    // Exact end points, so that a finished tween lands on its end value; they clamp the fraction
+    // too, as std::clamp would, and a NaN goes on to the curve as it would.
+    if (aFraction <= 0.0f) {
         return 0.0f;
     }
-    if (x >= 1.0f) {
+    if (aFraction >= 1.0f) {
         return 1.0f;
     }
-    const float rest = 1.0f - x;
+    const float rest = 1.0f - aFraction;
     return 1.0f - rest * rest;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -20,10 +22,23 @@ TEST(EasingTest, EveryEasingStartsAtZeroAndEndsAtOneExactly) {
 }
 
 TEST(EasingTest, FractionsOutsideZeroToOneAreClamped) {
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
     for (int number = 0; number < kEaseCount; ++number) {
         SCOPED_TRACE("ease " + std::to_string(number));
-        EXPECT_EQ(Evaluate(static_cast<Ease>(number), -0.5f), 0.0f);
-        EXPECT_EQ(Evaluate(static_cast<Ease>(number), 1.5f), 1.0f);
+        const auto ease = static_cast<Ease>(number);
+        EXPECT_EQ(Evaluate(ease, -0.5f), 0.0f);
+        EXPECT_EQ(Evaluate(ease, 1.5f), 1.0f);
+        EXPECT_EQ(Evaluate(ease, -kInfinity), 0.0f);
+        EXPECT_EQ(Evaluate(ease, kInfinity), 1.0f);
+        EXPECT_FALSE(std::signbit(Evaluate(ease, -0.0f))) << "0 exactly, not -0";
+    }
+}
+
+// No clamp turns a NaN into a number: the curves pass it on.
+TEST(EasingTest, ANaNFractionGivesNaNOutsideTheFlashes) {
+    for (int number = 0; number < static_cast<int>(Ease::FLASH); ++number) {
+        SCOPED_TRACE("ease " + std::to_string(number));
+        EXPECT_TRUE(std::isnan(Evaluate(static_cast<Ease>(number), std::nanf(""))));
     }
 }
 
