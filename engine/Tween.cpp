@@ -125,11 +125,19 @@ void NotePath(Motion& aMotion) {
 // The parts of a tween that the stepping pass reads only for tweens that have them.
 class Tween {
 public:
+    // First what handles, holds and target checks read, together.
     std::uint64_t Serial = 0; // unique for the process; handles compare it to find their tween
     std::uint32_t Slot = 0;   // of the tween in the pool, for good
     std::uint32_t Index = 0;  // of its Motion in gOrder, or in gIncoming while Incoming
     float Delay = 0.0f;       // scaled seconds; read only until the tween starts
     bool Incoming = false;
+    // Held by HoldAtStart and neither stepped, restarted nor killed since (its motion's Held):
+    // still at its start, so that holding it again needs no look at the motion.
+    bool Holdable = false;
+    bool HoldPending = false;       // for the next update, which then passes the tween by
+    long HoldFrame = 0;             // of the last hold, whose delta the tween then took
+    const Object* Target = nullptr; // read only while TargetAlive holds
+    std::weak_ptr<const void> TargetAlive;
     TweenFunctions Functions;
     // For the kind in Functions, chosen when the tween is made, so that a step makes no choice
     // among the kinds; null for a float field tween.
@@ -137,13 +145,6 @@ public:
     void (*WriteFunctions)(Tween& aTween, float aEased) = nullptr;
     std::function<void()> OnUpdate;
     std::function<void()> OnComplete;
-    const Object* Target = nullptr; // read only while TargetAlive holds
-    std::weak_ptr<const void> TargetAlive;
-    // Held by HoldAtStart and neither stepped, restarted nor killed since (its motion's Held):
-    // still at its start, so that holding it again needs no look at the motion.
-    bool Holdable = false;
-    bool HoldPending = false; // for the next update, which then passes the tween by
-    long HoldFrame = 0;       // of the last hold, whose delta the tween then took
 
     // The target if the tween has one that is still alive, for log lines.
     const Object* LiveTarget() const { return TargetAlive.expired() ? nullptr : Target; }
