@@ -44,24 +44,6 @@ void ProgressBar::SetOpacity(float aValue) {
     }
 }
 
-void ProgressBar::FadeIn() {
-    FadeTo(1.0f);
-}
-
-void ProgressBar::FadeOut() {
-    FadeTo(0.0f);
-}
-
-void ProgressBar::FadeTo(float aOpacity) {
-    // The same fade asked for again while still at the opacity it started from (every frame
-    // while the gaze misses): a restart would only read and write that opacity again.
-    const bool again = aOpacity == _fadeEnd && FadeDuration == _fadeDuration;
-    if (again && _opacity == _fadeStart && _opacity != aOpacity && _fadeTween.HoldAtStart()) {
-        return;
-    }
-    ChangeFade(aOpacity, again);
-}
-
 void ProgressBar::ChangeFade(float aOpacity, bool aAgain) {
     // Already there: a tween would only write the same value again, every gaze miss.
     if (_opacity == aOpacity) {

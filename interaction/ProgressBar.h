@@ -22,15 +22,23 @@ public:
     void SetProgress(float aValue);
     float Opacity() const { return _opacity; } // [0..1]
     void SetOpacity(float aValue);
-    // Both restart from the current opacity, linearly, over FadeDuration.
-    void FadeIn();
-    void FadeOut();
+    // Both restart from the current opacity, linearly, over FadeDuration. Inline, as the view
+    // interactor asks for the same fade every frame the gaze misses.
+    void FadeIn() { FadeTo(1.0f); }
+    void FadeOut() { FadeTo(0.0f); }
 
     void Awake() override;
     void Start() override; // empty and fully visible until the interactor fades it
 
 private:
-    void FadeTo(float aOpacity);
+    void FadeTo(float aOpacity) {
+        // The same fade asked for again while still at the opacity it started from: a restart
+        // would only read and write that opacity again.
+        const bool again = aOpacity == _fadeEnd && FadeDuration == _fadeDuration;
+        if (!again || _opacity != _fadeStart || _opacity == aOpacity || !_fadeTween.HoldAtStart()) {
+            ChangeFade(aOpacity, again);
+        }
+    }
     // Out of line, so that the repeated fade pays nothing for changing one: aAgain when the
     // fade asked for is the one _fadeTween runs.
     [[gnu::noinline]] void ChangeFade(float aOpacity, bool aAgain);
