@@ -122,7 +122,7 @@ void ViewInteractor::ComputeGazeAngles() {
     // Bit for bit: a head at rest keeps its angles without the trigonometry, and the same
     // rotation gives the same forward axis. The head is nearly always a root, whose world
     // rotation is its local one: read without a call.
-    const Engine::Transform& head = GetTransform();
+    const Engine::Transform& head = GetGameObject().GetTransform();
     const glm::quat rotation = head.Parent() ? head.Rotation() : head.LocalRotation;
     if (_hasGazeAngles && Engine::SameBits(rotation, _gazeRotation)) {
         return;
@@ -207,11 +207,13 @@ void ViewInteractor::InteractableInFocus(IViewInteractable* aInteractable) {
 }
 
 void ViewInteractor::ReleaseCurrentInteractable() {
-    if (IViewInteractable* current = CurrentInteractable()) {
-        current->InterestLost();
-        current->LookConfirmedEvent().RemoveListener(_selectedSubscription);
-    }
+    // Nothing is current between a release and the next focus (the gaze mostly misses): only
+    // the flags and the bar's fade remain to do.
     if (_hasCurrent) {
+        if (IViewInteractable* current = CurrentInteractable()) {
+            current->InterestLost();
+            current->LookConfirmedEvent().RemoveListener(_selectedSubscription);
+        }
         _currentInteractable = nullptr;
         _hasCurrent = false;
         ReportFocus(nullptr);
