@@ -2,6 +2,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Collider.h"
+#include "engine/SameBits.h"
 #include "engine/SceneManager.h"
 #include "interaction/GazeButton.h"
 #include "interaction/GazeButtonText.h"
@@ -122,7 +123,7 @@ void AutoViewer::Update(double, float aSeconds) {
     }
     const Engine::Scene& scene = Engine::SceneManager::Current();
     RefreshButtons(scene);
-    Engine::Transform& head = camera->GetTransform();
+    Engine::Transform& head = camera->GetGameObject().GetTransform();
     const std::size_t chosen = MayHaveTarget(scene) ? Choose(head) : kNone;
     if (chosen != kNone) {
         TurnTowards(chosen, head, aSeconds);
@@ -141,6 +142,11 @@ void AutoViewer::TurnTowards(std::size_t aChosen, const Engine::Transform& aCame
         _target = candidate.Button;
         _targetIndex = aChosen;
     }
-    glm::vec2 goal = HeadControl::AnglesTowards(aCamera, AimPoint(button, candidate.Aim.Get()));
-    _head.TurnTowards(goal.x, goal.y, aSeconds);
+    const Sight sight{aCamera.Position(), AimPoint(button, candidate.Aim.Get())};
+    if (!_hasGoal || !Engine::SameBits(sight, _goalSight)) {
+        _hasGoal = true;
+        _goalSight = sight;
+        _goal = HeadControl::AnglesFrom(sight.Eye, sight.Point);
+    }
+    _head.TurnTowards(_goal.x, _goal.y, aSeconds);
 }

@@ -74,4 +74,13 @@ private:
     };
     Versions _awaitingLookedAt;
     bool _anyAwaiting = true; // as of _awaitingLookedAt
+    // The goal angles last aimed at and the eye and point (world) they face: a viewer that has
+    // arrived keeps looking at the same point from the same place.
+    struct Sight {
+        glm::vec3 Eye;
+        glm::vec3 Point;
+    };
+    bool _hasGoal = false;
+    Sight _goalSight{};
+    glm::vec2 _goal{0.0f};
 };
