@@ -34,7 +34,6 @@ private:
         }
     }
     void RescanButtons(const Engine::Scene& aScene);
-    template <class Button> void Collect(const Engine::Scene& aScene);
     // The candidate to turn to: the current target while it stays selectable (it wins over
     // every other), else the selectable one nearest to the head's angles, or kNone.
     std::size_t Choose(const Engine::Transform& aCamera) const;
