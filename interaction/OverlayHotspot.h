@@ -45,26 +45,32 @@ public:
         const Engine::Texture* Texture = nullptr;
         std::uint64_t TextureRevision = 0; // so that a texture at a freed one's address differs
         std::uint64_t TextureVersion = 0;  // its pixels
+        int TextureWidth = 0;
+        int TextureHeight = 0;
         glm::vec4 Area{0.0f};
         glm::vec2 Offset{0.0f};
     };
     HitInputs CurrentHitInputs() const {
         const Engine::Texture* texture = _overlayTexture.get();
-        return {Type,
-                texture,
-                _textureRevision,
-                texture ? texture->Version() : 0,
-                _sphericalRectArea,
-                _sphericalTextureOffset};
+        if (!texture) {
+            return {Type, nullptr, _textureRevision,   0,
+                    0,    0,       _sphericalRectArea, _sphericalTextureOffset};
+        }
+        return {Type,           texture,         _textureRevision,   texture->Version(),
+                texture->Width, texture->Height, _sphericalRectArea, _sphericalTextureOffset};
     }
     // Inline: the hotspot controller asks every frame.
     bool HasHitInputs(const HitInputs& aInputs) const {
         const Engine::Texture* texture = _overlayTexture.get();
-        return aInputs.Type == Type && aInputs.Texture == texture &&
-               aInputs.TextureRevision == _textureRevision &&
-               aInputs.TextureVersion == (texture ? texture->Version() : 0) &&
-               Engine::SameBits(aInputs.Area, _sphericalRectArea) &&
-               Engine::SameBits(aInputs.Offset, _sphericalTextureOffset);
+        if (aInputs.Type != Type || aInputs.Texture != texture ||
+            aInputs.TextureRevision != _textureRevision ||
+            !Engine::SameBits(aInputs.Area, _sphericalRectArea) ||
+            !Engine::SameBits(aInputs.Offset, _sphericalTextureOffset)) {
+            return false;
+        }
+        return !texture ||
+               (aInputs.TextureVersion == texture->Version() &&
+                aInputs.TextureWidth == texture->Width && aInputs.TextureHeight == texture->Height);
     }
     // Moves the hit area (not the drawn overlay) by aEndOffset degrees; seconds.
     void Animate(const glm::vec2& aEndOffset, float aDuration, Engine::Ease aEase, float aDelay);

@@ -137,6 +137,11 @@ TEST_F(HotspotControllerTest, AGazeAtRestSeesEveryChangeOfTheOverlayUnderIt) {
              aHotspot.OverlayTexture()->Pixels()[(2 * 4 + 2) * 4 + 3] = 0;
          },
          false},
+        {"texture narrowed",
+         [](OverlayHotspot& aHotspot) {
+             aHotspot.OverlayTexture()->Width = 2; // the gaze now reads column 1 of 2
+         },
+         false},
         {"texture replaced",
          [](OverlayHotspot& aHotspot) {
              aHotspot.SetOverlayTexture(Engine::Texture::Solid("clear", 4, 4, {0, 0, 0, 0}));
