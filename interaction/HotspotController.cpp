@@ -73,6 +73,7 @@ HotspotController::RecheckHotspotHit(const glm::vec2& aSphericalCoordinate) {
     OverlayHotspot* hit = nullptr;
     _lastHit.Valid = false;
     _lastHit.Coordinate = aSphericalCoordinate;
+    _lastHit.OverlaysDestroyed = OverlayHotspot::DestroyedCount();
     for (int slot = 0; slot < kSlotCount; ++slot) {
         OverlayHotspot* hotspot = _overlayHotspotSlots[slot].Get();
         const bool selected = hotspot && hotspot->IsSelected();

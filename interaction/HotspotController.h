@@ -90,7 +90,8 @@ protected:
 
 private:
     // The last CheckHotspotHit: its coordinate, what each slot held and read, and its answer,
-    // which is also the hotspot in view. Changing a slot or the hotspot in view forgets it.
+    // which is also the hotspot in view. Changing a slot or the hotspot in view forgets it; while
+    // no overlay hotspot is destroyed, the hotspots it saw in the slots are still there.
     struct SlotInputs {
         const OverlayHotspot* Hotspot = nullptr;
         bool Selected = false;
@@ -99,18 +100,19 @@ private:
     struct HitMemo {
         bool Valid = false;
         glm::vec2 Coordinate{0.0f};
+        std::uint64_t OverlaysDestroyed = 0; // OverlayHotspot::DestroyedCount() then
         std::array<SlotInputs, kSlotCount> Slots;
         OverlayHotspot* Answer = nullptr;
     };
     bool AsksAgain(const glm::vec2& aSphericalCoordinate) const {
-        if (!_lastHit.Valid || !Engine::SameBits(_lastHit.Coordinate, aSphericalCoordinate)) {
+        if (!_lastHit.Valid || _lastHit.OverlaysDestroyed != OverlayHotspot::DestroyedCount() ||
+            !Engine::SameBits(_lastHit.Coordinate, aSphericalCoordinate)) {
             return false;
         }
-        for (int slot = 0; slot < kSlotCount; ++slot) {
-            const SlotInputs& was = _lastHit.Slots[slot];
-            const OverlayHotspot* hotspot = _overlayHotspotSlots[slot].Get();
-            if (hotspot != was.Hotspot || (hotspot && (hotspot->IsSelected() != was.Selected ||
-                                                       !hotspot->HasHitInputs(was.Hit)))) {
+        for (const SlotInputs& was : _lastHit.Slots) {
+            const OverlayHotspot* hotspot = was.Hotspot;
+            if (hotspot &&
+                (hotspot->IsSelected() != was.Selected || !hotspot->HasHitInputs(was.Hit))) {
                 return false;
             }
         }

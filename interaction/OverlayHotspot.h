@@ -19,6 +19,11 @@ class OverlayHotspot : public Hotspot {
 public:
     glm::vec4 SelectionTint{0.0f}; // slot tint while gazed at
 
+    ~OverlayHotspot() override { ++gDestroyedCount; }
+    // Overlay hotspots destroyed so far, process-wide: while it stands still, every one that a
+    // caller saw alive still is.
+    static std::uint64_t DestroyedCount() { return gDestroyedCount; }
+
     std::shared_ptr<Engine::Texture> OverlayTexture() const { return _overlayTexture; }
     void SetOverlayTexture(std::shared_ptr<Engine::Texture> aTexture) {
         _overlayTexture = std::move(aTexture);
@@ -87,6 +92,8 @@ private:
     glm::vec4 _sphericalRectArea{0.0f};
     glm::vec2 _sphericalTextureOffset{0.0f};
     std::uint64_t _textureRevision = 0; // a new one at every SetOverlayTexture
+
+    static inline std::uint64_t gDestroyedCount = 0;
 };
 
 } // namespace Korvel::VRVideo::View::Interaction
