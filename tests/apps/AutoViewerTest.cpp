@@ -88,4 +88,20 @@ TEST_F(AutoViewerTest, AHeadTurnedBehindTheViewersBackIsTurnedBack) {
     EXPECT_NEAR(Head->Forward().x, 1.0f, 1e-3f);
 }
 
+// Once arrived, the viewer keeps facing its target from wherever the head is, wherever the
+// target goes.
+TEST_F(AutoViewerTest, KeepsFacingATargetThatMovesFromAHeadThatMoves) {
+    Locked->SetState(ButtonStatesEnum::UNLOCKED);
+    Look(60);
+    ASSERT_NEAR(Head->Forward().x, 1.0f, 1e-3f);
+
+    Locked->GetTransform().SetPosition({0.0f, 0.0f, 5.0f});
+    Look(60);
+    EXPECT_NEAR(Head->Forward().z, 1.0f, 1e-3f);
+
+    Head->SetPosition({-5.0f, 0.0f, 5.0f});
+    Look(60);
+    EXPECT_NEAR(Head->Forward().x, 1.0f, 1e-3f);
+}
+
 } // namespace
