@@ -125,17 +125,6 @@ void ViewInteractor::ShowDwell() {
     }
 }
 
-void ViewInteractor::UpdateGazeAngles() {
-    // Bit for bit: a head at rest keeps its angles without the trigonometry, and the same
-    // rotation gives the same forward axis. The head is nearly always a root, whose world
-    // rotation is its local one: read without a call.
-    const Engine::Transform& head = GetGameObject().GetTransform();
-    const glm::quat rotation = head.Parent() ? head.Rotation() : head.LocalRotation;
-    if (!_hasGazeAngles || !Engine::SameBits(rotation, _gazeRotation)) {
-        ComputeGazeAngles(rotation);
-    }
-}
-
 void ViewInteractor::ComputeGazeAngles(const glm::quat& aRotation) {
     _hasGazeAngles = true;
     _gazeRotation = aRotation;
@@ -177,7 +166,14 @@ void ViewInteractor::RayQuery() {
 }
 
 void ViewInteractor::SphericalCoordinateQuery() {
-    UpdateGazeAngles();
+    // Bit for bit: a head at rest keeps its angles without the trigonometry, and the same
+    // rotation gives the same forward axis. The head is nearly always a root, whose world
+    // rotation is its local one: read without a call.
+    const Engine::Transform& head = GetGameObject().GetTransform();
+    const glm::quat rotation = head.Parent() ? head.Rotation() : head.LocalRotation;
+    if (!_hasGazeAngles || !Engine::SameBits(rotation, _gazeRotation)) {
+        ComputeGazeAngles(rotation);
+    }
     HotspotController* controller = HotspotController::Instance();
     if (!controller) {
         return;

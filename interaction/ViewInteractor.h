@@ -69,8 +69,7 @@ protected:
 
 private:
     void ShowDwell(); // the current interactable's dwell on the progress bar
-    void UpdateGazeAngles();
-    [[gnu::noinline]] void ComputeGazeAngles(const glm::quat& aRotation);
+    [[gnu::noinline]] void ComputeGazeAngles(const glm::quat& aRotation); // _theta and _phi
     // The interactable's side of a release: its interest lost, the subscription and the focus
     // dropped. Out of line, so that a release with nothing current stays short.
     [[gnu::noinline]] void ForgetCurrentInteractable();
