@@ -9,9 +9,15 @@
 namespace Engine {
 
 namespace {
-// In registration order (a ray's ties go to the earlier collider). An unregistered collider
-// leaves nullptr, so that unregistering costs O(1); the holes are closed once they are half.
-std::vector<Collider*> gColliders;
+// What a ray cast reads of each collider, in registration order (a ray's ties go to the earlier
+// collider): a collider's object is fixed for its life, so it is kept beside it, one load
+// nearer. An unregistered collider leaves a hole (no collider), so that unregistering costs
+// O(1); the holes are closed once they are half.
+struct Registered {
+    Collider* Shape;
+    const GameObject* Object;
+};
+std::vector<Registered> gColliders;
 std::size_t gHoles = 0;
 const bool kReset = ProcessState::OnReset([] {
     gColliders.clear();
@@ -21,19 +27,19 @@ const bool kReset = ProcessState::OnReset([] {
 
 void Physics::Register(Collider& aCollider) {
     aCollider._physicsSlot = gColliders.size();
-    gColliders.push_back(&aCollider);
+    gColliders.push_back({&aCollider, &aCollider.GetGameObject()});
 }
 
 void Physics::Unregister(Collider& aCollider) {
     const std::size_t slot = aCollider._physicsSlot;
-    if (slot >= gColliders.size() || gColliders[slot] != &aCollider) {
+    if (slot >= gColliders.size() || gColliders[slot].Shape != &aCollider) {
         return;
     }
-    gColliders[slot] = nullptr;
+    gColliders[slot] = {nullptr, nullptr};
     if (++gHoles * 2 > gColliders.size()) {
-        std::erase(gColliders, nullptr);
+        std::erase_if(gColliders, [](const Registered& aEntry) { return !aEntry.Shape; });
         for (std::size_t i = 0; i < gColliders.size(); ++i) {
-            gColliders[i]->_physicsSlot = i;
+            gColliders[i].Shape->_physicsSlot = i;
         }
         gHoles = 0;
     }
@@ -46,19 +52,17 @@ bool Physics::Raycast(const glm::vec3& aOrigin, const glm::vec3& aDirection, Ray
     }
     glm::vec3 direction = glm::normalize(aDirection);
     bool found = false;
-    for (Collider* collider : gColliders) {
-        if (!collider) {
+    for (const Registered& entry : gColliders) {
+        // The layer first: it turns most colliders away. A hole has no object.
+        const GameObject* object = entry.Object;
+        if (!object || !(aLayerMask & (1 << object->Layer)) || !object->ActiveInHierarchy() ||
+            !entry.Shape->Enabled) {
             continue;
         }
-        const GameObject& object = collider->GetGameObject();
-        if (!collider->Enabled || !(aLayerMask & (1 << object.Layer)) ||
-            !object.ActiveInHierarchy()) {
-            continue;
-        }
-        std::optional<float> distance = collider->Intersect(aOrigin, direction);
+        std::optional<float> distance = entry.Shape->Intersect(aOrigin, direction);
         if (distance && *distance <= aMaxDistance && (!found || *distance < aHit.Distance)) {
             found = true;
-            aHit = {collider, aOrigin + direction * *distance, *distance};
+            aHit = {entry.Shape, aOrigin + direction * *distance, *distance};
         }
     }
     return found;

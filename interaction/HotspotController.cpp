@@ -19,14 +19,10 @@ const bool kRegistered = Engine::ComponentRegistry::Register<HotspotController>(
                              .RequiredField("SphereMaterial", &HotspotController::SphereMaterial);
 
 constexpr glm::vec4 kWhite{1.0f};
-
-Engine::Ref<HotspotController> gInstance;
-const bool kReset = Engine::ProcessState::OnReset([] { gInstance = nullptr; });
 } // namespace
 
-HotspotController* HotspotController::Instance() {
-    return gInstance.Get();
-}
+const bool HotspotController::kResetRegistered =
+    Engine::ProcessState::OnReset([] { gInstance = nullptr; });
 
 void HotspotController::Awake() {
     gInstance = this;
@@ -72,19 +68,32 @@ void HotspotController::RemoveTextureOverlay(int aSlotIndex) {
 }
 
 View::Interaction::Hotspot*
-HotspotController::CheckHotspotHit(const glm::vec2& aSphericalCoordinate) {
+HotspotController::RecheckHotspotHit(const glm::vec2& aSphericalCoordinate) {
     int winner = -1;
     OverlayHotspot* hit = nullptr;
+    _lastHit.Valid = false;
+    _lastHit.Coordinate = aSphericalCoordinate;
+    _lastHit.OverlaysDestroyed = OverlayHotspot::DestroyedCount();
     for (int slot = 0; slot < kSlotCount; ++slot) {
         OverlayHotspot* hotspot = _overlayHotspotSlots[slot].Get();
-        if (hotspot && !hotspot->IsSelected() && hotspot->CheckHit(aSphericalCoordinate)) {
+        const bool selected = hotspot && hotspot->IsSelected();
+        if (hotspot && !selected && hotspot->CheckHit(aSphericalCoordinate)) {
             winner = slot;
             hit = hotspot;
         }
+        _lastHit.Slots[slot] = {
+            hotspot, selected, hotspot ? hotspot->CurrentHitInputs() : OverlayHotspot::HitInputs{}};
     }
-    if (hit == _hotspotInView.Get()) {
-        return hit;
+    _lastHit.Answer = hit;
+    if (hit != _hotspotInView.Get()) {
+        ChangeHotspotInView(hit, winner);
     }
+    // Only once the tints are written: a tint that throws is tried again at the next query.
+    _lastHit.Valid = true;
+    return hit;
+}
+
+void HotspotController::ChangeHotspotInView(OverlayHotspot* aHit, int aSlot) {
     // Only the hovered slot carries the selection tint, so a lower slot that lost to a higher
     // one is never left tinted after the gaze moves on; a confirmed hotspot keeps its tint.
     if (auto* previous = dynamic_cast<OverlayHotspot*>(_hotspotInView.Get())) {
@@ -93,11 +102,10 @@ HotspotController::CheckHotspotHit(const glm::vec2& aSphericalCoordinate) {
             TintTextureOverlay(kWhite, previousSlot);
         }
     }
-    _hotspotInView = hit;
-    if (hit) {
-        TintTextureOverlay(hit->SelectionTint, winner);
+    _hotspotInView = aHit;
+    if (aHit) {
+        TintTextureOverlay(aHit->SelectionTint, aSlot);
     }
-    return hit;
 }
 
 View::Interaction::OverlayHotspot&
@@ -160,6 +168,7 @@ void HotspotController::AddHotspot(Hotspot& aHotspot) {
 bool HotspotController::AssignHotspotToTextureSlot(OverlayHotspot& aHotspot) {
     for (auto& slot : _overlayHotspotSlots) {
         if (!slot) {
+            _lastHit.Valid = false;
             slot = &aHotspot;
             aHotspot.GetTransform().SetParent(&_activeOverlayHotspotsParent.Require(), true);
             return true;
@@ -175,6 +184,7 @@ void HotspotController::RemoveHotspot(Hotspot* aHotspot, bool aDestroy) {
     std::erase_if(_hotspots, [aHotspot](const Engine::Ref<Hotspot>& aEntry) {
         return aEntry.Get() == aHotspot;
     });
+    _lastHit.Valid = false;
     if (auto* overlay = dynamic_cast<OverlayHotspot*>(aHotspot)) {
         const int slot = GetOverlayIndex(*overlay);
         if (slot >= 0) {

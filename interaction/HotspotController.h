@@ -3,7 +3,9 @@
 #include "engine/Component.h"
 #include "engine/Material.h"
 #include "engine/Ref.h"
+#include "engine/SameBits.h"
 #include "engine/Texture.h"
+#include "interaction/OverlayHotspot.h"
 
 #include <glm/glm.hpp>
 
@@ -16,11 +18,6 @@ namespace Engine {
 class GameObject;
 class Transform;
 } // namespace Engine
-
-namespace Korvel::VRVideo::View::Interaction {
-class Hotspot;
-class OverlayHotspot;
-} // namespace Korvel::VRVideo::View::Interaction
 
 namespace Korvel::VRVideo::Controller {
 
@@ -39,14 +36,18 @@ public:
 
     std::shared_ptr<Engine::Material> SphereMaterial; // required
 
-    // The instance made last, or nullptr; never creates one.
-    static HotspotController* Instance();
+    // The instance made last, or nullptr; never creates one. Inline: the gaze asks every frame.
+    static HotspotController* Instance() { return gInstance.Get(); }
     static HotspotController* Ins() { return Instance(); }
     static HotspotController* GetInstance() { return Instance(); }
 
     // The overlay hotspot under the gaze (radians: x phi, y theta), or nullptr; the highest hit
-    // slot wins. Tints a slot only when the hovered hotspot changes.
-    Hotspot* CheckHotspotHit(const glm::vec2& aSphericalCoordinate);
+    // slot wins. Tints a slot only when the hovered hotspot changes. Inline: the gaze asks every
+    // frame, and while it rests on unchanged overlays the last answer holds.
+    Hotspot* CheckHotspotHit(const glm::vec2& aSphericalCoordinate) {
+        return AsksAgain(aSphericalCoordinate) ? _lastHit.Answer
+                                               : RecheckHotspotHit(aSphericalCoordinate);
+    }
     // A TEXTURE overlay hotspot on a new object, registered (and slotted if a slot is free) but
     // not shown; the offset is in degrees.
     Hotspot& CreateHotspot(std::shared_ptr<Engine::Texture> aTexture,
@@ -88,6 +89,37 @@ protected:
     int GetOverlayIndex(const OverlayHotspot& aHotspot) const; // -1 when it holds no slot
 
 private:
+    // The last CheckHotspotHit: its coordinate, what each slot held and read, and its answer,
+    // which is also the hotspot in view. Changing a slot or the hotspot in view forgets it; while
+    // no overlay hotspot is destroyed, the hotspots it saw in the slots are still there.
+    struct SlotInputs {
+        const OverlayHotspot* Hotspot = nullptr;
+        bool Selected = false;
+        OverlayHotspot::HitInputs Hit;
+    };
+    struct HitMemo {
+        bool Valid = false;
+        glm::vec2 Coordinate{0.0f};
+        std::uint64_t OverlaysDestroyed = 0; // OverlayHotspot::DestroyedCount() then
+        std::array<SlotInputs, kSlotCount> Slots;
+        OverlayHotspot* Answer = nullptr;
+    };
+    bool AsksAgain(const glm::vec2& aSphericalCoordinate) const {
+        if (!_lastHit.Valid || _lastHit.OverlaysDestroyed != OverlayHotspot::DestroyedCount() ||
+            !Engine::SameBits(_lastHit.Coordinate, aSphericalCoordinate)) {
+            return false;
+        }
+        for (const SlotInputs& was : _lastHit.Slots) {
+            const OverlayHotspot* hotspot = was.Hotspot;
+            if (hotspot &&
+                (hotspot->IsSelected() != was.Selected || !hotspot->HasHitInputs(was.Hit))) {
+                return false;
+            }
+        }
+        return true;
+    }
+    Hotspot* RecheckHotspotHit(const glm::vec2& aSphericalCoordinate); // and remembers it
+    void ChangeHotspotInView(OverlayHotspot* aHit, int aSlot);         // moves the tint
     Engine::Material& Sphere() const;
     // The slot of an overlay hotspot, or -1 with a warning that it holds none.
     int SlotOrWarn(Hotspot& aHotspot) const;
@@ -107,6 +139,10 @@ private:
     Engine::Ref<Engine::Transform> _hotspotsParent;
     Engine::Ref<Engine::Transform> _activeOverlayHotspotsParent;
     Engine::Ref<Hotspot> _hotspotInView;
+    HitMemo _lastHit;
+
+    static inline Engine::Ref<HotspotController> gInstance;
+    static const bool kResetRegistered; // forgets gInstance at every process-state reset
 };
 
 } // namespace Korvel::VRVideo::Controller

@@ -30,17 +30,9 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kTwoPi = 2.0f * kPi;
 } // namespace
 
-bool OverlayHotspot::Recheck(const glm::vec2& aSphericalCoordinate) const {
-    const bool hit = Type == HotspotType::TEXTURE ? CheckTextureHit(aSphericalCoordinate)
-                                                  : CheckSphericalRectAreaHit(aSphericalCoordinate);
-    _lastHit = {true,
-                hit,
-                aSphericalCoordinate,
-                Type,
-                _overlayTexture ? _overlayTexture->Version() : 0,
-                _sphericalRectArea,
-                _sphericalTextureOffset};
-    return hit;
+bool OverlayHotspot::CheckHit(const glm::vec2& aSphericalCoordinate) const {
+    return Type == HotspotType::TEXTURE ? CheckTextureHit(aSphericalCoordinate)
+                                        : CheckSphericalRectAreaHit(aSphericalCoordinate);
 }
 
 bool OverlayHotspot::CheckTextureHit(const glm::vec2& aSphericalCoordinate) const {

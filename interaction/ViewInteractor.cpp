@@ -111,6 +111,13 @@ void ViewInteractor::Update() {
     if (EnableOverlayHotspotInteraction && !_spatialInFocus) {
         SphericalCoordinateQuery();
     }
+    // Nothing is current between a release and the next focus: most frames.
+    if (_hasCurrent) {
+        ShowDwell();
+    }
+}
+
+void ViewInteractor::ShowDwell() {
     IViewInteractable* current = CurrentInteractable();
     ::ProgressBar* bar = ProgressBar.Get();
     if (current && current->AllowsRecticle() && !current->IsSelected() && bar) {
@@ -118,18 +125,10 @@ void ViewInteractor::Update() {
     }
 }
 
-void ViewInteractor::ComputeGazeAngles() {
-    // Bit for bit: a head at rest keeps its angles without the trigonometry, and the same
-    // rotation gives the same forward axis. The head is nearly always a root, whose world
-    // rotation is its local one: read without a call.
-    const Engine::Transform& head = GetTransform();
-    const glm::quat rotation = head.Parent() ? head.Rotation() : head.LocalRotation;
-    if (_hasGazeAngles && Engine::SameBits(rotation, _gazeRotation)) {
-        return;
-    }
+void ViewInteractor::ComputeGazeAngles(const glm::quat& aRotation) {
     _hasGazeAngles = true;
-    _gazeRotation = rotation;
-    const glm::vec3 d = head.Forward();
+    _gazeRotation = aRotation;
+    const glm::vec3 d = aRotation * glm::vec3(0.0f, 0.0f, 1.0f); // the head's forward axis
     _theta = std::acos(d.y / glm::length(d));
     float azimuth = std::atan2(d.x, d.z);
     if (azimuth < 0.0f) {
@@ -167,7 +166,14 @@ void ViewInteractor::RayQuery() {
 }
 
 void ViewInteractor::SphericalCoordinateQuery() {
-    ComputeGazeAngles();
+    // Bit for bit: a head at rest keeps its angles without the trigonometry, and the same
+    // rotation gives the same forward axis. The head is nearly always a root, whose world
+    // rotation is its local one: read without a call.
+    const Engine::Transform& head = GetGameObject().GetTransform();
+    const glm::quat rotation = head.Parent() ? head.Rotation() : head.LocalRotation;
+    if (!_hasGazeAngles || !Engine::SameBits(rotation, _gazeRotation)) {
+        ComputeGazeAngles(rotation);
+    }
     HotspotController* controller = HotspotController::Instance();
     if (!controller) {
         return;
@@ -207,19 +213,28 @@ void ViewInteractor::InteractableInFocus(IViewInteractable* aInteractable) {
 }
 
 void ViewInteractor::ReleaseCurrentInteractable() {
-    if (IViewInteractable* current = CurrentInteractable()) {
-        current->InterestLost();
-        current->LookConfirmedEvent().RemoveListener(_selectedSubscription);
-    }
+    // Nothing is current between a release and the next focus (the gaze mostly misses): only
+    // the flags and the bar's fade remain to do.
     if (_hasCurrent) {
-        _currentInteractable = nullptr;
-        _hasCurrent = false;
-        ReportFocus(nullptr);
+        ForgetCurrentInteractable();
     }
     _spatialInFocus = false;
     _overlayInFocus = false;
     if (::ProgressBar* bar = ProgressBar.Get()) {
         bar->FadeOut();
+    }
+}
+
+void ViewInteractor::ForgetCurrentInteractable() {
+    if (IViewInteractable* current = CurrentInteractable()) {
+        current->InterestLost();
+        current->LookConfirmedEvent().RemoveListener(_selectedSubscription);
+    }
+    // Asked again: what the interactable did on losing interest may have released it already.
+    if (_hasCurrent) {
+        _currentInteractable = nullptr;
+        _hasCurrent = false;
+        ReportFocus(nullptr);
     }
 }
 

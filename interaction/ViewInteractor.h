@@ -68,7 +68,11 @@ protected:
     void HandleEvents(const std::string& aEventType, const std::any& aData);
 
 private:
-    void ComputeGazeAngles();
+    void ShowDwell(); // the current interactable's dwell on the progress bar
+    [[gnu::noinline]] void ComputeGazeAngles(const glm::quat& aRotation); // _theta and _phi
+    // The interactable's side of a release: its interest lost, the subscription and the focus
+    // dropped. Out of line, so that a release with nothing current stays short.
+    [[gnu::noinline]] void ForgetCurrentInteractable();
 
     Engine::Ref<Engine::Component> _currentInteractable;
     // _currentInteractable as the interactable it was given as: valid while the Ref is, and

@@ -2,6 +2,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Collider.h"
+#include "engine/SameBits.h"
 #include "engine/SceneManager.h"
 #include "interaction/GazeButton.h"
 #include "interaction/GazeButtonText.h"
@@ -11,6 +12,7 @@
 using Korvel::VRVideo::ButtonStatesEnum;
 using Korvel::VRVideo::View::Interaction::GazeButton;
 using Korvel::VRVideo::View::Interaction::GazeButtonText;
+using Korvel::VRVideo::View::Interaction::InteractableBehaviour;
 
 namespace {
 
@@ -46,19 +48,32 @@ template <class Button> bool IsAwaitingGaze(const Engine::Component& aComponent)
 
 } // namespace
 
-template <class Button> void AutoViewer::Collect(const Engine::Scene& aScene) {
-    for (Button* button : aScene.FindObjectsOfType<Button>(true)) {
-        _candidates.push_back({button, button->template GetComponent<Engine::Collider>()});
-    }
-}
-
 void AutoViewer::RescanButtons(const Engine::Scene& aScene) {
     _scannedVersion = aScene.ComponentsVersion();
     _candidates.clear();
     _targetIndex = kNone;
-    Collect<GazeButton>(aScene);
+    // One walk of the scene for both classes; the text gaze buttons join after the others.
+    std::vector<Candidate> textButtons;
+    const auto collect = [&](const Engine::GameObject& aObject) {
+        for (const auto& component : aObject.Components()) {
+            // Most components are no interactable: one cast tells.
+            auto* interactable = dynamic_cast<InteractableBehaviour*>(component.get());
+            if (!interactable) {
+                continue;
+            }
+            if (auto* button = dynamic_cast<GazeButton*>(interactable)) {
+                _candidates.push_back({button, aObject.GetComponent<Engine::Collider>()});
+            } else if (auto* text = dynamic_cast<GazeButtonText*>(interactable)) {
+                textButtons.push_back({text, aObject.GetComponent<Engine::Collider>()});
+            }
+        }
+        return true;
+    };
+    for (const Engine::GameObject* root : aScene.Roots()) {
+        root->VisitHierarchy(true, collect);
+    }
     _textButtonsFrom = _candidates.size();
-    Collect<GazeButtonText>(aScene);
+    _candidates.insert(_candidates.end(), textButtons.begin(), textButtons.end());
 }
 
 bool AutoViewer::LookForAwaitingButton() {
@@ -122,7 +137,7 @@ void AutoViewer::Update(double, float aSeconds) {
     }
     const Engine::Scene& scene = Engine::SceneManager::Current();
     RefreshButtons(scene);
-    Engine::Transform& head = camera->GetTransform();
+    Engine::Transform& head = camera->GetGameObject().GetTransform();
     const std::size_t chosen = MayHaveTarget(scene) ? Choose(head) : kNone;
     if (chosen != kNone) {
         TurnTowards(chosen, head, aSeconds);
@@ -141,6 +156,11 @@ void AutoViewer::TurnTowards(std::size_t aChosen, const Engine::Transform& aCame
         _target = candidate.Button;
         _targetIndex = aChosen;
     }
-    glm::vec2 goal = HeadControl::AnglesTowards(aCamera, AimPoint(button, candidate.Aim.Get()));
-    _head.TurnTowards(goal.x, goal.y, aSeconds);
+    const Sight sight{aCamera.Position(), AimPoint(button, candidate.Aim.Get())};
+    if (!_hasGoal || !Engine::SameBits(sight, _goalSight)) {
+        _hasGoal = true;
+        _goalSight = sight;
+        _goal = HeadControl::AnglesFrom(sight.Eye, sight.Point);
+    }
+    _head.TurnTowards(_goal.x, _goal.y, aSeconds);
 }

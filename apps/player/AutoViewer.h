@@ -34,7 +34,6 @@ private:
         }
     }
     void RescanButtons(const Engine::Scene& aScene);
-    template <class Button> void Collect(const Engine::Scene& aScene);
     // The candidate to turn to: the current target while it stays selectable (it wins over
     // every other), else the selectable one nearest to the head's angles, or kNone.
     std::size_t Choose(const Engine::Transform& aCamera) const;
@@ -74,4 +73,13 @@ private:
     };
     Versions _awaitingLookedAt;
     bool _anyAwaiting = true; // as of _awaitingLookedAt
+    // The goal angles last aimed at and the eye and point (world) they face: a viewer that has
+    // arrived keeps looking at the same point from the same place.
+    struct Sight {
+        glm::vec3 Eye;
+        glm::vec3 Point;
+    };
+    bool _hasGoal = false;
+    Sight _goalSight{};
+    glm::vec2 _goal{0.0f};
 };

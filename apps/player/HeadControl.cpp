@@ -14,19 +14,21 @@ float WrapDegrees(float aDegrees) {
 }
 } // namespace
 
-void HeadControl::TurnTowards(float aYaw, float aPitch, float aSeconds) {
-    float yawDelta = WrapDegrees(aYaw - _yaw);
-    float pitchDelta = aPitch - _pitch;
+void HeadControl::Turn(const TurnInputs& aInputs) {
+    float yawDelta = WrapDegrees(aInputs.Yaw - _yaw);
+    float pitchDelta = aInputs.Pitch - _pitch;
     float distance = std::sqrt(yawDelta * yawDelta + pitchDelta * pitchDelta);
-    float step = kMaxTurnSpeed * aSeconds;
+    float step = kMaxTurnSpeed * aInputs.Seconds;
     float fraction = distance <= step || distance < 1e-6f ? 1.0f : step / distance;
     _yaw = WrapDegrees(_yaw + yawDelta * fraction);
     _pitch = std::clamp(_pitch + pitchDelta * fraction, -89.0f, 89.0f);
+    _hasTurned = true;
+    _lastTurn = aInputs;
+    _turnedTo = {_yaw, _pitch};
 }
 
-glm::vec2 HeadControl::AnglesTowards(const Engine::Transform& aCamera,
-                                     const glm::vec3& aWorldPoint) {
-    glm::vec3 direction = aWorldPoint - aCamera.Position();
+glm::vec2 HeadControl::AnglesFrom(const glm::vec3& aEye, const glm::vec3& aWorldPoint) {
+    glm::vec3 direction = aWorldPoint - aEye;
     if (glm::length(direction) < 1e-6f) {
         return {0.0f, 0.0f};
     }

@@ -13,9 +13,22 @@ public:
     static constexpr float kMaxTurnSpeed = 180.0f; // degrees per second
 
     // Turns towards (aYaw, aPitch) by at most kMaxTurnSpeed * aSeconds along the shortest arc.
-    void TurnTowards(float aYaw, float aPitch, float aSeconds);
+    // Inline: a head that has arrived is asked the same turn from the same angles every frame.
+    void TurnTowards(float aYaw, float aPitch, float aSeconds) {
+        const TurnInputs inputs{aYaw, aPitch, aSeconds, _yaw, _pitch};
+        if (_hasTurned && Engine::SameBits(inputs, _lastTurn)) {
+            _yaw = _turnedTo.x;
+            _pitch = _turnedTo.y;
+            return;
+        }
+        Turn(inputs);
+    }
     // Goal angles that face aWorldPoint from the camera.
-    static glm::vec2 AnglesTowards(const Engine::Transform& aCamera, const glm::vec3& aWorldPoint);
+    static glm::vec2 AnglesTowards(const Engine::Transform& aCamera, const glm::vec3& aWorldPoint) {
+        return AnglesFrom(aCamera.Position(), aWorldPoint);
+    }
+    // The same from an eye at aEye (world).
+    static glm::vec2 AnglesFrom(const glm::vec3& aEye, const glm::vec3& aWorldPoint);
     // Writes the current angles to the main camera, if there is one; returns its transform.
     Engine::Transform* Apply() const;
     // The same, to a camera already found; inline, as the simulated viewer applies every frame.
@@ -26,13 +39,29 @@ public:
             _appliedAngles = angles;
             _appliedRotation = Engine::Transform::EulerToQuat({_pitch, _yaw, 0.0f});
         }
-        aHead.SetRotation(_appliedRotation);
+        // A root head already at that rotation would only be given the same bits again.
+        if (aHead.Parent() || !Engine::SameBits(aHead.LocalRotation, _appliedRotation)) {
+            aHead.SetRotation(_appliedRotation);
+        }
     }
     glm::vec2 Angles() const { return {_yaw, _pitch}; } // degrees
 
 private:
+    struct TurnInputs {
+        float Yaw; // of the goal, degrees
+        float Pitch;
+        float Seconds;
+        float FromYaw; // the head's angles before the turn
+        float FromPitch;
+    };
+    void Turn(const TurnInputs& aInputs); // and remembers what it gave
+
     float _yaw = 0.0f;
     float _pitch = 0.0f;
+    // The last turn and the angles it gave.
+    bool _hasTurned = false;
+    TurnInputs _lastTurn{};
+    glm::vec2 _turnedTo{0.0f};
     // The rotation of the angles last applied: a head at rest needs no new conversion.
     mutable glm::vec2 _appliedAngles{0.0f};
     mutable glm::quat _appliedRotation{1.0f, 0.0f, 0.0f, 0.0f};

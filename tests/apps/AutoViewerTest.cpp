@@ -70,4 +70,38 @@ TEST_F(AutoViewerTest, TurnsToAButtonThatBecomesSelectableAfterAStretchWithoutTa
     }
 }
 
+// The head is the viewer's: a turn made by anything else lasts until the viewer's next frame,
+// whether the viewer's own angles moved or not.
+TEST_F(AutoViewerTest, AHeadTurnedBehindTheViewersBackIsTurnedBack) {
+    Look(2);
+    const glm::quat own = Head->Rotation();
+    Head->SetLocalEulerAngles({0.0f, 90.0f, 0.0f});
+    Look(1);
+    EXPECT_EQ(Head->Rotation(), own);
+
+    Locked->SetState(ButtonStatesEnum::UNLOCKED); // now the viewer turns towards it
+    Look(1);
+    const glm::quat turning = Head->Rotation();
+    EXPECT_NE(turning, own);
+    Head->SetLocalEulerAngles({0.0f, -90.0f, 0.0f});
+    Look(60);
+    EXPECT_NEAR(Head->Forward().x, 1.0f, 1e-3f);
+}
+
+// Once arrived, the viewer keeps facing its target from wherever the head is, wherever the
+// target goes.
+TEST_F(AutoViewerTest, KeepsFacingATargetThatMovesFromAHeadThatMoves) {
+    Locked->SetState(ButtonStatesEnum::UNLOCKED);
+    Look(60);
+    ASSERT_NEAR(Head->Forward().x, 1.0f, 1e-3f);
+
+    Locked->GetTransform().SetPosition({0.0f, 0.0f, 5.0f});
+    Look(60);
+    EXPECT_NEAR(Head->Forward().z, 1.0f, 1e-3f);
+
+    Head->SetPosition({-5.0f, 0.0f, 5.0f});
+    Look(60);
+    EXPECT_NEAR(Head->Forward().x, 1.0f, 1e-3f);
+}
+
 } // namespace

@@ -137,6 +137,11 @@ TEST_F(HotspotControllerTest, AGazeAtRestSeesEveryChangeOfTheOverlayUnderIt) {
              aHotspot.OverlayTexture()->Pixels()[(2 * 4 + 2) * 4 + 3] = 0;
          },
          false},
+        {"texture narrowed",
+         [](OverlayHotspot& aHotspot) {
+             aHotspot.OverlayTexture()->Width = 2; // the gaze now reads column 1 of 2
+         },
+         false},
         {"texture replaced",
          [](OverlayHotspot& aHotspot) {
              aHotspot.SetOverlayTexture(Engine::Texture::Solid("clear", 4, 4, {0, 0, 0, 0}));
@@ -169,6 +174,37 @@ TEST_F(HotspotControllerTest, AGazeAtRestSeesEveryChangeOfTheOverlayUnderIt) {
         EXPECT_EQ(Controller->CheckHotspotHit(gaze) == &hotspot, row.hitAfter);
         Controller->RemoveHotspot(&hotspot, true);
     }
+}
+
+// The same gaze asked again after the slots changed must see the change and move the tint.
+TEST_F(HotspotControllerTest, AGazeAtRestSeesHotspotsComeAndGoInTheSlots) {
+    const glm::vec2 gaze = At(180, 90);
+    const glm::vec4 lowTint{1, 0, 0, 1};
+    const glm::vec4 highTint{0, 0, 1, 1};
+    OverlayHotspot& low = Area({170, 80, 20, 20}, lowTint);
+    ASSERT_EQ(Controller->CheckHotspotHit(gaze), &low);
+
+    OverlayHotspot& high = Area({175, 85, 20, 20}, highTint); // slot 1, also under the gaze
+    EXPECT_EQ(Controller->CheckHotspotHit(gaze), &high);
+    EXPECT_EQ(Sphere->GetColor("_SecondaryOverlayTint"), highTint);
+    EXPECT_EQ(Sphere->GetColor("_PrimaryOverlayTint"), kWhite);
+
+    Engine::GameObject::Destroy(high.GetGameObject()); // gone without leaving its slot
+    StepFrames(1);
+    EXPECT_EQ(Controller->CheckHotspotHit(gaze), &low);
+    EXPECT_EQ(Sphere->GetColor("_PrimaryOverlayTint"), lowTint);
+
+    // Destroyed and replaced between two queries: the newcomer in the freed slot is hovered.
+    Engine::GameObject::Destroy(low.GetGameObject());
+    StepFrames(1);
+    OverlayHotspot& next = Area({170, 80, 20, 20}, highTint);
+    ASSERT_EQ(Controller->SlotHotspot(0), &next);
+    Sphere->SetColor("_PrimaryOverlayTint", kWhite);
+    EXPECT_EQ(Controller->CheckHotspotHit(gaze), &next);
+    EXPECT_EQ(Sphere->GetColor("_PrimaryOverlayTint"), highTint);
+
+    EXPECT_EQ(Controller->CheckHotspotHit(At(0, 90)), nullptr);
+    EXPECT_EQ(Sphere->GetColor("_PrimaryOverlayTint"), kWhite);
 }
 
 TEST_F(HotspotControllerTest, TheHighestHitSlotWinsAndOnlyItIsTinted) {
