@@ -44,8 +44,7 @@ std::uint64_t gWorldVersions = 0;
 
 bool Transform::IsWorldCurrent() const {
     const std::uint64_t parentVersion = _parent ? _parent->_world.Version : 0;
-    return _world.ParentVersion == parentVersion && SameBits(_world.LocalPosition, LocalPosition) &&
-           SameBits(_world.LocalRotation, LocalRotation) && SameBits(_world.LocalScale, LocalScale);
+    return _world.ParentVersion == parentVersion && SameBits(_world.Locals, Locals());
 }
 
 const Transform::WorldCache& Transform::World() const {
@@ -74,9 +73,7 @@ Transform::RecomputeWorld(const WorldCache* aParent) const {
                       glm::mat4_cast(LocalRotation) * glm::scale(glm::mat4(1.0f), LocalScale);
     _world.Matrix = aParent ? aParent->Matrix * local : local;
     _world.Rotation = aParent ? aParent->Rotation * LocalRotation : LocalRotation;
-    _world.LocalPosition = LocalPosition;
-    _world.LocalRotation = LocalRotation;
-    _world.LocalScale = LocalScale;
+    _world.Locals = Locals();
     _world.ParentVersion = aParent ? aParent->Version : 0;
     _world.Version = ++gWorldVersions;
     return _world;

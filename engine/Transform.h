@@ -10,15 +10,22 @@
 
 namespace Engine {
 
-// Position, rotation and scale of an object, relative to its parent, and the hierarchy.
-// Axes: left-handed, +x right, +y up, +z forward. Euler angles are degrees, applied z, then x,
-// then y. forward = rotation x (0, 0, 1), up = rotation x (0, 1, 0).
-class Transform : public Component {
-public:
+// A transform's own values, relative to its parent, as one record: what its world pose is
+// computed from, so that a memo of them compares them in one go.
+struct TransformLocals {
     glm::vec3 LocalPosition{0.0f};
     glm::quat LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 LocalScale{1.0f};
+};
+// No padding: a bitwise comparison sees the values alone.
+static_assert(sizeof(TransformLocals) == 10 * sizeof(float));
 
+// Position, rotation and scale of an object, relative to its parent, and the hierarchy.
+// Axes: left-handed, +x right, +y up, +z forward. Euler angles are degrees, applied z, then x,
+// then y. forward = rotation x (0, 0, 1), up = rotation x (0, 1, 0).
+// LocalPosition, LocalRotation and LocalScale are public fields (from TransformLocals).
+class Transform : public Component, public TransformLocals {
+public:
     glm::vec3 Position() const;
     void SetPosition(const glm::vec3& aWorldPosition);
     glm::quat Rotation() const;
@@ -59,19 +66,19 @@ private:
 
     // The world pose as last computed, with the local values and the parent's version it was
     // computed from: a query whose inputs are unchanged reuses it. The local values are public
-    // fields, so they are compared rather than tracked. Every computation takes a new version,
-    // process-wide, so an equal parent version also means the same parent.
+    // fields, written directly and through pointers, so they are compared rather than tracked.
+    // Every computation takes a new version, process-wide, so an equal parent version also
+    // means the same parent.
     struct WorldCache {
         static constexpr std::uint64_t kNeverComputed = ~std::uint64_t{0};
-        glm::vec3 LocalPosition{0.0f};
-        glm::quat LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
-        glm::vec3 LocalScale{1.0f};
+        TransformLocals Locals;
         std::uint64_t ParentVersion = kNeverComputed; // 0: computed as a root
         std::uint64_t Version = 0;
         glm::mat4 Matrix{1.0f};
         glm::quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
     const WorldCache& World() const;
+    const TransformLocals& Locals() const { return *this; }
     bool IsWorldCurrent() const; // this level only, against its parent's stored pose
     // Brings the chain up to date from the root down.
     const WorldCache& RefreshWorld() const;
