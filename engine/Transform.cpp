@@ -130,20 +130,25 @@ glm::vec3 Transform::Right() const {
 void Transform::LookAt(const glm::vec3& aWorldPoint) {
     const WorldCache* parent = _parent ? &_parent->World() : nullptr;
     const std::uint64_t parentVersion = parent ? parent->Version : 0;
-    const LookInputs inputs{aWorldPoint, LocalPosition};
-    if (!_look.Valid || _look.ParentVersion != parentVersion || !SameBits(_look.Inputs, inputs)) {
-        // The parent's pose once, for the position and for the rotation: what Position() and
-        // _parent->Rotation() would give.
-        const glm::vec3 position =
-            parent ? glm::vec3(parent->Matrix * glm::vec4(LocalPosition, 1.0f)) : LocalPosition;
-        _look.Turns = AimFrom(position, aWorldPoint, parent, _look.LocalRotation);
-        _look.Inputs = inputs;
-        _look.ParentVersion = parentVersion;
-        _look.Valid = true;
+    if (_look.ParentVersion != parentVersion || !SameBits(_look.Point, aWorldPoint) ||
+        !SameBits(_look.LocalPosition, LocalPosition)) {
+        Reaim(aWorldPoint, parent);
     }
     if (_look.Turns) {
         LocalRotation = _look.LocalRotation;
     }
+}
+
+// Out of line, so that an unchanged aim, nearly every call, sets up no frame for it.
+[[gnu::noinline]] void Transform::Reaim(const glm::vec3& aWorldPoint, const WorldCache* aParent) {
+    // The parent's pose once, for the position and for the rotation: what Position() and
+    // _parent->Rotation() would give.
+    const glm::vec3 position =
+        aParent ? glm::vec3(aParent->Matrix * glm::vec4(LocalPosition, 1.0f)) : LocalPosition;
+    _look.Turns = AimFrom(position, aWorldPoint, aParent, _look.LocalRotation);
+    _look.Point = aWorldPoint;
+    _look.LocalPosition = LocalPosition;
+    _look.ParentVersion = aParent ? aParent->Version : 0;
 }
 
 bool Transform::AimFrom(const glm::vec3& aPosition, const glm::vec3& aWorldPoint,

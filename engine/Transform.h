@@ -90,17 +90,15 @@ private:
     mutable WorldCache _world;
     // LookAt's last inputs and what it gave, so that an unchanged aim from an unchanged place
     // costs a comparison: the parent's world version stands for its whole pose.
-    struct LookInputs {
+    struct LookCache {
         glm::vec3 Point{0.0f};
         glm::vec3 LocalPosition{0.0f};
-    };
-    struct LookCache {
-        LookInputs Inputs;
-        std::uint64_t ParentVersion = 0; // 0: no parent
-        bool Valid = false;
+        std::uint64_t ParentVersion = WorldCache::kNeverComputed; // 0: no parent
         bool Turns = false; // false: the point was too close to aim at
         glm::quat LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
+    // Aims afresh and remembers it; aParent is the parent's current pose (null: a root).
+    void Reaim(const glm::vec3& aWorldPoint, const WorldCache* aParent);
     // The local rotation that aims at aWorldPoint from aPosition, or none when too close.
     static bool AimFrom(const glm::vec3& aPosition, const glm::vec3& aWorldPoint,
                         const WorldCache* aParent, glm::quat& aLocalRotation);
