@@ -83,21 +83,16 @@ glm::mat4 Transform::LocalToWorldMatrix() const {
     return World().Matrix;
 }
 
-glm::vec3 Transform::Position() const {
-    return _parent ? _parent->TransformPoint(LocalPosition) : LocalPosition;
+glm::vec3 Transform::PositionBelowParent() const {
+    return _parent->TransformPoint(LocalPosition);
 }
 
 void Transform::SetPosition(const glm::vec3& aWorldPosition) {
     LocalPosition = _parent ? _parent->InverseTransformPoint(aWorldPosition) : aWorldPosition;
 }
 
-glm::quat Transform::Rotation() const {
-    return _parent ? World().Rotation : LocalRotation;
-}
-
-void Transform::SetRotation(const glm::quat& aWorldRotation) {
-    LocalRotation = _parent ? glm::normalize(glm::inverse(_parent->Rotation()) * aWorldRotation)
-                            : aWorldRotation;
+void Transform::SetRotationBelowParent(const glm::quat& aWorldRotation) {
+    LocalRotation = glm::normalize(glm::inverse(_parent->Rotation()) * aWorldRotation);
 }
 
 glm::vec3 Transform::LocalEulerAngles() const {

@@ -26,10 +26,17 @@ static_assert(sizeof(TransformLocals) == 10 * sizeof(float));
 // LocalPosition, LocalRotation and LocalScale are public fields (from TransformLocals).
 class Transform : public Component, public TransformLocals {
 public:
-    glm::vec3 Position() const;
+    // Inline for a root, which most per-frame askers are; below a parent out of line.
+    glm::vec3 Position() const { return _parent ? PositionBelowParent() : LocalPosition; }
     void SetPosition(const glm::vec3& aWorldPosition);
-    glm::quat Rotation() const;
-    void SetRotation(const glm::quat& aWorldRotation);
+    glm::quat Rotation() const { return _parent ? World().Rotation : LocalRotation; }
+    void SetRotation(const glm::quat& aWorldRotation) {
+        if (_parent) {
+            SetRotationBelowParent(aWorldRotation);
+        } else {
+            LocalRotation = aWorldRotation;
+        }
+    }
     glm::vec3 LocalEulerAngles() const; // degrees, each in [0, 360)
     void SetLocalEulerAngles(const glm::vec3& aDegrees);
     glm::vec3 EulerAngles() const;
@@ -63,6 +70,8 @@ private:
     friend class GameObject;
     friend class Scene;
     void DetachFromParent();
+    glm::vec3 PositionBelowParent() const;
+    void SetRotationBelowParent(const glm::quat& aWorldRotation);
 
     // The world pose as last computed, with the local values and the parent's version it was
     // computed from: a query whose inputs are unchanged reuses it. The local values are public
