@@ -21,19 +21,29 @@ void TickerTape::Start() {
 void TickerTape::Update() {
     if (Engine::MeshRenderer* renderer = _renderer.Get()) {
         const std::shared_ptr<Engine::Material>& instance = renderer->MaterialInstance();
-        Engine::Material& material = *instance;
-        const bool written = !_written.owner_before(instance) && !instance.owner_before(_written);
-        glm::vec4 scaleOffset = written || material.HasProperty(kMainTexScaleOffset)
-                                    ? material.GetVector(kMainTexScaleOffset)
-                                    : glm::vec4(1.0f, 1.0f, 0.0f, 0.0f);
-        scaleOffset.z = _offset;
-        scaleOffset.w = 0.0f;
-        material.SetVector(kMainTexScaleOffset, scaleOffset);
-        if (!written) {
-            _written = instance;
+        if (!_written.owner_before(instance) && !instance.owner_before(_written)) {
+            WriteOffset(*instance, instance->GetVector(kMainTexScaleOffset));
+        } else {
+            WriteFirstOffset(instance);
         }
     }
     _offset += kScrollSpeed * Engine::Time::DeltaTime();
+}
+
+void TickerTape::WriteOffset(Engine::Material& aMaterial, glm::vec4 aScaleOffset) const {
+    aScaleOffset.z = _offset;
+    aScaleOffset.w = 0.0f;
+    aMaterial.SetVector(kMainTexScaleOffset, aScaleOffset);
+}
+
+// Out of line: once a material, when the renderer's instance is new to the ticker.
+[[gnu::noinline]] void
+TickerTape::WriteFirstOffset(const std::shared_ptr<Engine::Material>& aInstance) {
+    Engine::Material& material = *aInstance;
+    WriteOffset(material, material.HasProperty(kMainTexScaleOffset)
+                              ? material.GetVector(kMainTexScaleOffset)
+                              : glm::vec4(1.0f, 1.0f, 0.0f, 0.0f));
+    _written = aInstance;
 }
 
 // Referenced by RegisterEffectsComponents(), so that the registrations above are linked in.

@@ -3,6 +3,8 @@
 #include "engine/Component.h"
 #include "engine/Ref.h"
 
+#include <glm/glm.hpp>
+
 #include <memory>
 
 namespace Engine {
@@ -23,6 +25,10 @@ public:
     void Update() override;
 
 private:
+    // Sets the offset into aScaleOffset, the material's scale and offset, and writes it.
+    void WriteOffset(Engine::Material& aMaterial, glm::vec4 aScaleOffset) const;
+    void WriteFirstOffset(const std::shared_ptr<Engine::Material>& aInstance);
+
     Engine::Ref<Engine::MeshRenderer> _renderer;
     // The material last written, which has "_MainTex_ST" from then on: held weakly, so that a
     // replaced material is told from a new one even at the same address.
