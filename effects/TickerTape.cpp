@@ -21,29 +21,24 @@ void TickerTape::Start() {
 void TickerTape::Update() {
     if (Engine::MeshRenderer* renderer = _renderer.Get()) {
         const std::shared_ptr<Engine::Material>& instance = renderer->MaterialInstance();
-        if (!_written.owner_before(instance) && !instance.owner_before(_written)) {
-            WriteOffset(*instance, instance->GetVector(kMainTexScaleOffset));
-        } else {
-            WriteFirstOffset(instance);
+        if (_adopted.owner_before(instance) || instance.owner_before(_adopted)) {
+            Adopt(instance);
         }
+        Engine::Material& material = *instance;
+        glm::vec4 scaleOffset = material.GetVector(kMainTexScaleOffset);
+        scaleOffset.z = _offset;
+        scaleOffset.w = 0.0f;
+        material.SetVector(kMainTexScaleOffset, scaleOffset);
     }
     _offset += kScrollSpeed * Engine::Time::DeltaTime();
 }
 
-void TickerTape::WriteOffset(Engine::Material& aMaterial, glm::vec4 aScaleOffset) const {
-    aScaleOffset.z = _offset;
-    aScaleOffset.w = 0.0f;
-    aMaterial.SetVector(kMainTexScaleOffset, aScaleOffset);
-}
-
 // Out of line: once a material, when the renderer's instance is new to the ticker.
-[[gnu::noinline]] void
-TickerTape::WriteFirstOffset(const std::shared_ptr<Engine::Material>& aInstance) {
-    Engine::Material& material = *aInstance;
-    WriteOffset(material, material.HasProperty(kMainTexScaleOffset)
-                              ? material.GetVector(kMainTexScaleOffset)
-                              : glm::vec4(1.0f, 1.0f, 0.0f, 0.0f));
-    _written = aInstance;
+[[gnu::noinline]] void TickerTape::Adopt(const std::shared_ptr<Engine::Material>& aInstance) {
+    if (!aInstance->HasProperty(kMainTexScaleOffset)) {
+        aInstance->SetVector(kMainTexScaleOffset, glm::vec4(1.0f, 1.0f, 0.0f, 0.0f));
+    }
+    _adopted = aInstance;
 }
 
 // Referenced by RegisterEffectsComponents(), so that the registrations above are linked in.
