@@ -102,7 +102,7 @@ private:
     struct LookCache {
         glm::vec3 Point{0.0f};
         glm::vec3 LocalPosition{0.0f};
-        std::uint64_t ParentVersion = WorldCache::kNeverComputed; // 0: no parent
+        std::uint64_t ParentVersion = WorldCache::kNeverComputed; // never aimed; 0: no parent
         bool Turns = false; // false: the point was too close to aim at
         glm::quat LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
