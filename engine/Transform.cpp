@@ -83,8 +83,9 @@ glm::mat4 Transform::LocalToWorldMatrix() const {
     return World().Matrix;
 }
 
-glm::vec3 Transform::PositionBelowParent() const {
-    return _parent->TransformPoint(LocalPosition);
+glm::vec3 Transform::Position() const {
+    return _parent ? glm::vec3(_parent->World().Matrix * glm::vec4(LocalPosition, 1.0f))
+                   : LocalPosition;
 }
 
 void Transform::SetPosition(const glm::vec3& aWorldPosition) {
@@ -163,11 +164,11 @@ bool Transform::AimFrom(const glm::vec3& aPosition, const glm::vec3& aWorldPoint
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& aLocalPoint) const {
-    return glm::vec3(LocalToWorldMatrix() * glm::vec4(aLocalPoint, 1.0f));
+    return glm::vec3(World().Matrix * glm::vec4(aLocalPoint, 1.0f));
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& aWorldPoint) const {
-    return glm::vec3(glm::inverse(LocalToWorldMatrix()) * glm::vec4(aWorldPoint, 1.0f));
+    return glm::vec3(glm::inverse(World().Matrix) * glm::vec4(aWorldPoint, 1.0f));
 }
 
 void Transform::SetParent(Transform* aParent, bool aWorldPositionStays) {

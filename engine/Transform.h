@@ -26,8 +26,7 @@ static_assert(sizeof(TransformLocals) == 10 * sizeof(float));
 // LocalPosition, LocalRotation and LocalScale are public fields (from TransformLocals).
 class Transform : public Component, public TransformLocals {
 public:
-    // Inline for a root, which most per-frame askers are; below a parent out of line.
-    glm::vec3 Position() const { return _parent ? PositionBelowParent() : LocalPosition; }
+    glm::vec3 Position() const;
     void SetPosition(const glm::vec3& aWorldPosition);
     glm::quat Rotation() const { return _parent ? World().Rotation : LocalRotation; }
     void SetRotation(const glm::quat& aWorldRotation) {
@@ -70,7 +69,6 @@ private:
     friend class GameObject;
     friend class Scene;
     void DetachFromParent();
-    glm::vec3 PositionBelowParent() const;
     void SetRotationBelowParent(const glm::quat& aWorldRotation);
 
     // The world pose as last computed, with the local values and the parent's version it was
