@@ -21,19 +21,24 @@ void TickerTape::Start() {
 void TickerTape::Update() {
     if (Engine::MeshRenderer* renderer = _renderer.Get()) {
         const std::shared_ptr<Engine::Material>& instance = renderer->MaterialInstance();
+        if (_adopted.owner_before(instance) || instance.owner_before(_adopted)) {
+            Adopt(instance);
+        }
         Engine::Material& material = *instance;
-        const bool written = !_written.owner_before(instance) && !instance.owner_before(_written);
-        glm::vec4 scaleOffset = written || material.HasProperty(kMainTexScaleOffset)
-                                    ? material.GetVector(kMainTexScaleOffset)
-                                    : glm::vec4(1.0f, 1.0f, 0.0f, 0.0f);
+        glm::vec4 scaleOffset = material.GetVector(kMainTexScaleOffset);
         scaleOffset.z = _offset;
         scaleOffset.w = 0.0f;
         material.SetVector(kMainTexScaleOffset, scaleOffset);
-        if (!written) {
-            _written = instance;
-        }
     }
     _offset += kScrollSpeed * Engine::Time::DeltaTime();
+}
+
+// Out of line: once a material, when the renderer's instance is new to the ticker.
+[[gnu::noinline]] void TickerTape::Adopt(const std::shared_ptr<Engine::Material>& aInstance) {
+    if (!aInstance->HasProperty(kMainTexScaleOffset)) {
+        aInstance->SetVector(kMainTexScaleOffset, glm::vec4(1.0f, 1.0f, 0.0f, 0.0f));
+    }
+    _adopted = aInstance;
 }
 
 // Referenced by RegisterEffectsComponents(), so that the registrations above are linked in.

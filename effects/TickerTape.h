@@ -23,9 +23,12 @@ public:
     void Update() override;
 
 private:
+    // Gives a material new to the ticker its "_MainTex_ST", scale (1, 1), unless it has one.
+    void Adopt(const std::shared_ptr<Engine::Material>& aInstance);
+
     Engine::Ref<Engine::MeshRenderer> _renderer;
-    // The material last written, which has "_MainTex_ST" from then on: held weakly, so that a
+    // The material adopted last, which has "_MainTex_ST" from then on: held weakly, so that a
     // replaced material is told from a new one even at the same address.
-    std::weak_ptr<Engine::Material> _written;
+    std::weak_ptr<Engine::Material> _adopted;
     float _offset = 0.0f;
 };

@@ -56,12 +56,17 @@ void AudioSource::Update() {
         return;
     }
     _playhead += Time::DeltaTime();
-    float length = Clip ? Clip->Length : 0.0f;
+    const float length = Clip ? Clip->Length : 0.0f;
     if (_playhead + static_cast<float>(kTimeEpsilon) < length) {
         return;
     }
-    if (IsLooping() && length > 0.0f) {
-        _playhead = std::fmod(_playhead, length);
+    ReachEnd(length);
+}
+
+// Out of line, so that the frames between a clip's start and its end pay only the check above.
+[[gnu::noinline]] void AudioSource::ReachEnd(float aLength) {
+    if (IsLooping() && aLength > 0.0f) {
+        _playhead = std::fmod(_playhead, aLength);
         return;
     }
     SetPlaying(false);

@@ -39,6 +39,7 @@ public:
 private:
     void Report(const char* aAction) const;
     void SetPlaying(bool aPlaying); // Update only advances a playing source
+    void ReachEnd(float aLength);   // the playhead reached aLength: wraps or ends
 
     bool _playing = false;
     bool _paused = false;

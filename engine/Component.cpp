@@ -8,10 +8,6 @@ namespace Engine {
 
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const {
-    return _gameObject->GetTransform();
-}
-
 const std::string& Component::Name() const {
     return _gameObject->GetName();
 }

@@ -31,7 +31,8 @@ public:
     ~Component() override;
 
     GameObject& GetGameObject() const { return *_gameObject; }
-    Transform& GetTransform() const;
+    // Inline: behaviours ask for it every frame.
+    Transform& GetTransform() const { return *_transform; }
     const std::string& Name() const override;
     // The type name the component registered with the scene reader (or the C++ name).
     std::string TypeName() const;
@@ -55,6 +56,7 @@ private:
     // The scene asks this of every component it wakes and forgets; a cast costs far more.
     Behaviour* AsBehaviour();
     GameObject* _gameObject = nullptr;
+    Transform* _transform = nullptr; // its object's, which an object keeps for life
     bool _hasAwoken = false;
     bool _isBehaviour = false;
 };

@@ -13,6 +13,7 @@ namespace Engine {
 GameObject::GameObject(std::string aName, Scene& aScene, std::unique_ptr<Transform> aTransform)
     : _name(std::move(aName)), _scene(&aScene), _transform(aTransform.get()) {
     aTransform->_gameObject = this;
+    aTransform->_transform = _transform;
     _components.push_back(std::move(aTransform));
     aScene.NoteComponentAdded();
 }
@@ -51,6 +52,7 @@ void GameObject::OnHierarchyChanged() {
 Component& GameObject::AttachComponent(std::unique_ptr<Component> aComponent) {
     Component& attached = *aComponent;
     attached._gameObject = this;
+    attached._transform = _transform;
     _components.push_back(std::move(aComponent));
     _scene->NoteComponentAdded();
     if (_scene->IsRunning() && ActiveInHierarchy()) {

@@ -17,12 +17,6 @@ namespace {
 const bool kReset = ProcessState::OnReset([] { TimeReset::Reset(); });
 } // namespace
 
-void Time::Advance(float aUnscaledSeconds) {
-    _delta = aUnscaledSeconds * _scale;
-    _now += _delta;
-    ++_frames;
-}
-
 void Time::RestartSceneTime() {
     _now = 0.0;
 }

@@ -12,8 +12,12 @@ public:
     static void SetTimeScale(float aScale) { _scale = aScale; }
     static long FrameCount() { return _frames; } // frames since process start
 
-    // Frame loop only.
-    static void Advance(float aUnscaledSeconds);
+    // Frame loop only; inline, as it runs once a frame and does next to nothing.
+    static void Advance(float aUnscaledSeconds) {
+        _delta = aUnscaledSeconds * _scale;
+        _now += _delta;
+        ++_frames;
+    }
     static void RestartSceneTime();
 
 private:

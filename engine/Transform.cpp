@@ -44,8 +44,7 @@ std::uint64_t gWorldVersions = 0;
 
 bool Transform::IsWorldCurrent() const {
     const std::uint64_t parentVersion = _parent ? _parent->_world.Version : 0;
-    return _world.ParentVersion == parentVersion && SameBits(_world.LocalPosition, LocalPosition) &&
-           SameBits(_world.LocalRotation, LocalRotation) && SameBits(_world.LocalScale, LocalScale);
+    return _world.ParentVersion == parentVersion && SameBits(_world.Locals, Locals());
 }
 
 const Transform::WorldCache& Transform::World() const {
@@ -74,9 +73,7 @@ Transform::RecomputeWorld(const WorldCache* aParent) const {
                       glm::mat4_cast(LocalRotation) * glm::scale(glm::mat4(1.0f), LocalScale);
     _world.Matrix = aParent ? aParent->Matrix * local : local;
     _world.Rotation = aParent ? aParent->Rotation * LocalRotation : LocalRotation;
-    _world.LocalPosition = LocalPosition;
-    _world.LocalRotation = LocalRotation;
-    _world.LocalScale = LocalScale;
+    _world.Locals = Locals();
     _world.ParentVersion = aParent ? aParent->Version : 0;
     _world.Version = ++gWorldVersions;
     return _world;
@@ -87,20 +84,16 @@ glm::mat4 Transform::LocalToWorldMatrix() const {
 }
 
 glm::vec3 Transform::Position() const {
-    return _parent ? _parent->TransformPoint(LocalPosition) : LocalPosition;
+    return _parent ? glm::vec3(_parent->World().Matrix * glm::vec4(LocalPosition, 1.0f))
+                   : LocalPosition;
 }
 
 void Transform::SetPosition(const glm::vec3& aWorldPosition) {
     LocalPosition = _parent ? _parent->InverseTransformPoint(aWorldPosition) : aWorldPosition;
 }
 
-glm::quat Transform::Rotation() const {
-    return _parent ? World().Rotation : LocalRotation;
-}
-
-void Transform::SetRotation(const glm::quat& aWorldRotation) {
-    LocalRotation = _parent ? glm::normalize(glm::inverse(_parent->Rotation()) * aWorldRotation)
-                            : aWorldRotation;
+void Transform::SetRotationBelowParent(const glm::quat& aWorldRotation) {
+    LocalRotation = glm::normalize(glm::inverse(_parent->Rotation()) * aWorldRotation);
 }
 
 glm::vec3 Transform::LocalEulerAngles() const {
@@ -133,20 +126,25 @@ glm::vec3 Transform::Right() const {
 void Transform::LookAt(const glm::vec3& aWorldPoint) {
     const WorldCache* parent = _parent ? &_parent->World() : nullptr;
     const std::uint64_t parentVersion = parent ? parent->Version : 0;
-    const LookInputs inputs{aWorldPoint, LocalPosition};
-    if (!_look.Valid || _look.ParentVersion != parentVersion || !SameBits(_look.Inputs, inputs)) {
-        // The parent's pose once, for the position and for the rotation: what Position() and
-        // _parent->Rotation() would give.
-        const glm::vec3 position =
-            parent ? glm::vec3(parent->Matrix * glm::vec4(LocalPosition, 1.0f)) : LocalPosition;
-        _look.Turns = AimFrom(position, aWorldPoint, parent, _look.LocalRotation);
-        _look.Inputs = inputs;
-        _look.ParentVersion = parentVersion;
-        _look.Valid = true;
+    if (_look.ParentVersion != parentVersion || !SameBits(_look.Point, aWorldPoint) ||
+        !SameBits(_look.LocalPosition, LocalPosition)) {
+        Reaim(aWorldPoint, parent);
     }
     if (_look.Turns) {
         LocalRotation = _look.LocalRotation;
     }
+}
+
+// Out of line, so that an unchanged aim, nearly every call, sets up no frame for it.
+[[gnu::noinline]] void Transform::Reaim(const glm::vec3& aWorldPoint, const WorldCache* aParent) {
+    // The parent's pose once, for the position and for the rotation: what Position() and
+    // _parent->Rotation() would give.
+    const glm::vec3 position =
+        aParent ? glm::vec3(aParent->Matrix * glm::vec4(LocalPosition, 1.0f)) : LocalPosition;
+    _look.Turns = AimFrom(position, aWorldPoint, aParent, _look.LocalRotation);
+    _look.Point = aWorldPoint;
+    _look.LocalPosition = LocalPosition;
+    _look.ParentVersion = aParent ? aParent->Version : 0;
 }
 
 bool Transform::AimFrom(const glm::vec3& aPosition, const glm::vec3& aWorldPoint,
@@ -166,11 +164,11 @@ bool Transform::AimFrom(const glm::vec3& aPosition, const glm::vec3& aWorldPoint
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& aLocalPoint) const {
-    return glm::vec3(LocalToWorldMatrix() * glm::vec4(aLocalPoint, 1.0f));
+    return glm::vec3(World().Matrix * glm::vec4(aLocalPoint, 1.0f));
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& aWorldPoint) const {
-    return glm::vec3(glm::inverse(LocalToWorldMatrix()) * glm::vec4(aWorldPoint, 1.0f));
+    return glm::vec3(glm::inverse(World().Matrix) * glm::vec4(aWorldPoint, 1.0f));
 }
 
 void Transform::SetParent(Transform* aParent, bool aWorldPositionStays) {

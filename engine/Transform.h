@@ -10,19 +10,32 @@
 
 namespace Engine {
 
-// Position, rotation and scale of an object, relative to its parent, and the hierarchy.
-// Axes: left-handed, +x right, +y up, +z forward. Euler angles are degrees, applied z, then x,
-// then y. forward = rotation x (0, 0, 1), up = rotation x (0, 1, 0).
-class Transform : public Component {
-public:
+// A transform's own values, relative to its parent, as one record: what its world pose is
+// computed from, so that a memo of them compares them in one go.
+struct TransformLocals {
     glm::vec3 LocalPosition{0.0f};
     glm::quat LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 LocalScale{1.0f};
+};
+// No padding: a bitwise comparison sees the values alone.
+static_assert(sizeof(TransformLocals) == 10 * sizeof(float));
 
+// Position, rotation and scale of an object, relative to its parent, and the hierarchy.
+// Axes: left-handed, +x right, +y up, +z forward. Euler angles are degrees, applied z, then x,
+// then y. forward = rotation x (0, 0, 1), up = rotation x (0, 1, 0).
+// LocalPosition, LocalRotation and LocalScale are public fields (from TransformLocals).
+class Transform : public Component, public TransformLocals {
+public:
     glm::vec3 Position() const;
     void SetPosition(const glm::vec3& aWorldPosition);
-    glm::quat Rotation() const;
-    void SetRotation(const glm::quat& aWorldRotation);
+    glm::quat Rotation() const { return _parent ? World().Rotation : LocalRotation; }
+    void SetRotation(const glm::quat& aWorldRotation) {
+        if (_parent) {
+            SetRotationBelowParent(aWorldRotation);
+        } else {
+            LocalRotation = aWorldRotation;
+        }
+    }
     glm::vec3 LocalEulerAngles() const; // degrees, each in [0, 360)
     void SetLocalEulerAngles(const glm::vec3& aDegrees);
     glm::vec3 EulerAngles() const;
@@ -56,22 +69,23 @@ private:
     friend class GameObject;
     friend class Scene;
     void DetachFromParent();
+    void SetRotationBelowParent(const glm::quat& aWorldRotation);
 
     // The world pose as last computed, with the local values and the parent's version it was
     // computed from: a query whose inputs are unchanged reuses it. The local values are public
-    // fields, so they are compared rather than tracked. Every computation takes a new version,
-    // process-wide, so an equal parent version also means the same parent.
+    // fields, written directly and through pointers, so they are compared rather than tracked.
+    // Every computation takes a new version, process-wide, so an equal parent version also
+    // means the same parent.
     struct WorldCache {
         static constexpr std::uint64_t kNeverComputed = ~std::uint64_t{0};
-        glm::vec3 LocalPosition{0.0f};
-        glm::quat LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
-        glm::vec3 LocalScale{1.0f};
+        TransformLocals Locals;
         std::uint64_t ParentVersion = kNeverComputed; // 0: computed as a root
         std::uint64_t Version = 0;
         glm::mat4 Matrix{1.0f};
         glm::quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
     const WorldCache& World() const;
+    const TransformLocals& Locals() const { return *this; }
     bool IsWorldCurrent() const; // this level only, against its parent's stored pose
     // Brings the chain up to date from the root down.
     const WorldCache& RefreshWorld() const;
@@ -83,17 +97,15 @@ private:
     mutable WorldCache _world;
     // LookAt's last inputs and what it gave, so that an unchanged aim from an unchanged place
     // costs a comparison: the parent's world version stands for its whole pose.
-    struct LookInputs {
+    struct LookCache {
         glm::vec3 Point{0.0f};
         glm::vec3 LocalPosition{0.0f};
-    };
-    struct LookCache {
-        LookInputs Inputs;
-        std::uint64_t ParentVersion = 0; // 0: no parent
-        bool Valid = false;
+        std::uint64_t ParentVersion = WorldCache::kNeverComputed; // never aimed; 0: no parent
         bool Turns = false; // false: the point was too close to aim at
         glm::quat LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
+    // Aims afresh and remembers it; aParent is the parent's current pose (null: a root).
+    void Reaim(const glm::vec3& aWorldPoint, const WorldCache* aParent);
     // The local rotation that aims at aWorldPoint from aPosition, or none when too close.
     static bool AimFrom(const glm::vec3& aPosition, const glm::vec3& aWorldPoint,
                         const WorldCache* aParent, glm::quat& aLocalRotation);

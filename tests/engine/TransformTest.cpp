@@ -1,6 +1,7 @@
 #include "tests/support/EngineTest.h"
 
 #include "engine/Transform.h"
+#include "engine/Tween.h"
 
 #include <functional>
 #include <string>
@@ -11,6 +12,9 @@ using Engine::Transform;
 
 class TransformTest : public Testing::EngineTest {
 protected:
+    // Frames past the end of the 0.5 s tweens below, so that the steps of a chain made later
+    // leave an earlier one as it is.
+    static constexpr int kPastTween = 40;
     // Root > Middle > Leaf, each moved, turned and scaled.
     struct Chain {
         Transform* Root;
@@ -32,7 +36,8 @@ protected:
 };
 
 // The world pose is kept between queries; every change of an ancestor's local values must
-// show in the next query exactly as in a hierarchy that was never queried.
+// show in the next query exactly as in a hierarchy that was never queried, whichever way the
+// value was written: a field, a component of it, a reference to it, a setter or a tween.
 TEST_F(TransformTest, WorldPoseFollowsEveryChangeOfAnAncestor) {
     struct Row {
         const char* change;
@@ -40,6 +45,34 @@ TEST_F(TransformTest, WorldPoseFollowsEveryChangeOfAnAncestor) {
     };
     const Row rows[] = {
         {"root moves", [](const Chain& c) { c.Root->LocalPosition.x += 5.0f; }},
+        {"root turns through a reference",
+         [](const Chain& c) {
+             glm::quat& rotation = c.Root->LocalRotation;
+             rotation = glm::quat(0.0f, 0.0f, 1.0f, 0.0f);
+         }},
+        {"root is placed in the world",
+         [](const Chain& c) {
+             c.Root->SetPosition({7, 8, 9});
+         }},
+        {"middle is turned in the world",
+         [](const Chain& c) {
+             c.Middle->SetEulerAngles({0.0f, 0.0f, 45.0f});
+         }},
+        {"middle's position is tweened through its field",
+         [this](const Chain& c) {
+             Engine::Tweens::To(c.Middle->LocalPosition, glm::vec3(3.0f, 4.0f, 5.0f), 0.5f);
+             StepFrames(kPastTween);
+         }},
+        {"middle's rotation is tweened through its field",
+         [this](const Chain& c) {
+             Engine::Tweens::To(c.Middle->LocalRotation, Transform::EulerToQuat({0, 0, 60}), 0.5f);
+             StepFrames(kPastTween);
+         }},
+        {"root's scale is tweened through its field",
+         [this](const Chain& c) {
+             Engine::Tweens::To(c.Root->LocalScale, glm::vec3(0.5f), 0.5f);
+             StepFrames(kPastTween);
+         }},
         {"root turns",
          [](const Chain& c) {
              c.Root->SetLocalEulerAngles({10.0f, 20.0f, 30.0f});
@@ -85,6 +118,11 @@ TEST_F(TransformTest, LookAtFollowsTheTargetAndEveryTurnOfAnAncestor) {
          }},
         {"leaf moves to the top", [](const Chain& c, glm::vec3&) { c.Leaf->SetParent(nullptr); }},
         {"leaf moves", [](const Chain& c, glm::vec3&) { c.Leaf->LocalPosition.z -= 3.0f; }},
+        {"root is tweened through its field",
+         [this](const Chain& c, glm::vec3&) {
+             Engine::Tweens::To(c.Root->LocalPosition, glm::vec3(0.0f, -2.0f, 1.0f), 0.5f);
+             StepFrames(kPastTween);
+         }},
         {"leaf is turned by someone else",
          [](const Chain& c, glm::vec3&) {
              c.Leaf->SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
