@@ -1,12 +1,15 @@
 #include "engine/JsonDocument.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <unordered_set>
 #include <vector>
@@ -74,6 +77,7 @@ public:
     JsonParser(const std::string& aText, Build& aBuild) : _text(aText), _build(aBuild) {
         if (_text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) {
             _at = kByteOrderMark.size();
+            _lineStart = _at;
         }
     }
 
@@ -108,29 +112,44 @@ private:
         FailAt(Here(), "expected " + aExpected);
     }
 
-    Position Here() const { return {_line, _column}; }
+    Position Here() const { return {_line, static_cast<int>(_at - _lineStart) + 1}; }
     char Peek() const { return _at < _text.size() ? _text[_at] : '\0'; }
     bool IsDigit() const { return Peek() >= '0' && Peek() <= '9'; }
 
     void Advance() {
         if (_text[_at] == '\n') {
-            ++_line;
-            _column = 1;
-        } else {
-            ++_column;
+            NewLine(_at);
         }
         ++_at;
     }
+    // The line break at aAt: the next line starts after it.
+    void NewLine(std::size_t aAt) {
+        ++_line;
+        _lineStart = aAt + 1;
+    }
 
+    // Inline for the many places where the next byte starts a token at once.
     void SkipSpace() {
-        while (_at < _text.size()) {
+        if (_at < _text.size() && static_cast<unsigned char>(_text[_at]) > ' ' &&
+            _text[_at] != '/') {
+            return;
+        }
+        SkipBlanksAndComments();
+    }
+
+    // Columns follow from where the line starts, so that blanks need no counting.
+    void SkipBlanksAndComments() {
+        const std::size_t size = _text.size();
+        while (_at < size) {
             char c = _text[_at];
-            if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-                Advance();
-            } else if (c == '/' && _at + 1 < _text.size() && _text[_at + 1] == '/') {
-                while (_at < _text.size() && _text[_at] != '\n') {
-                    Advance();
-                }
+            if (c == ' ' || c == '\t' || c == '\r') {
+                ++_at;
+            } else if (c == '\n') {
+                NewLine(_at);
+                ++_at;
+            } else if (c == '/' && _at + 1 < size && _text[_at + 1] == '/') {
+                const std::size_t end = _text.find('\n', _at);
+                _at = end == std::string::npos ? size : end;
             } else if (c == '/' && _at + 1 < _text.size() && _text[_at + 1] == '*') {
                 SkipBlockComment();
             } else {
@@ -418,7 +437,6 @@ private:
                 if (isDecoded) {
                     _decoded.append(_text, _at, end - _at);
                 }
-                _column += static_cast<int>(end - _at);
                 _at = end;
                 continue;
             }
@@ -439,13 +457,9 @@ private:
         if (!IsDigit()) {
             FailExpected(std::string("a digit ") + aAfter);
         }
-        // Digits hold no line break: the column moves by the run at once.
-        std::size_t end = _at;
-        while (end < _text.size() && _text[end] >= '0' && _text[end] <= '9') {
-            ++end;
+        while (_at < _text.size() && _text[_at] >= '0' && _text[_at] <= '9') {
+            ++_at;
         }
-        _column += static_cast<int>(end - _at);
-        _at = end;
     }
 
     // The JSON grammar: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
@@ -518,7 +532,7 @@ private:
     Build& _build;
     std::size_t _at = 0;
     int _line = 1;
-    int _column = 1;
+    std::size_t _lineStart = 0; // where the line of _at starts
     std::string _decoded;
     std::vector<std::string> _target;
     Position _found;
@@ -577,31 +591,72 @@ struct LocateBuild {
 // a set of the names, so that a huge object costs no square of its size.
 constexpr std::size_t kMembersSearchedInOrder = 16;
 
+// The rest of an open file from its start: a buffer of the size it has now, then whatever
+// follows (a file may grow, and some report no size). False on a read error.
+bool ReadOpenFile(int aFile, std::size_t aSize, std::string& aText) {
+    std::string text(aSize, '\0');
+    std::size_t length = 0;
+    std::array<char, 4096> more{};
+    while (true) {
+        const bool isIntoText = length < text.size();
+        char* into = isIntoText ? text.data() + length : more.data();
+        const std::size_t room = isIntoText ? text.size() - length : more.size();
+        const ssize_t count = ::read(aFile, into, room);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            return false;
+        }
+        if (count == 0) {
+            break;
+        }
+        if (!isIntoText) {
+            text.append(more.data(), static_cast<std::size_t>(count));
+        }
+        length += static_cast<std::size_t>(count);
+    }
+    text.resize(length);
+    aText = std::move(text);
+    return true;
+}
+
+// One open, one status and the reads: the scene and the catalogue are read at every start.
 bool ReadJsonText(const std::filesystem::path& aFile, std::string& aText, std::string& aError) {
-    std::error_code error;
-    if (std::filesystem::is_directory(aFile, error)) {
+    const int file = ::open(aFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        std::error_code error;
+        aError = std::filesystem::is_directory(aFile, error) ? "the file is a directory"
+                 : std::filesystem::exists(aFile, error)
+                     ? "cannot open the file"
+                     : "cannot open the file (it does not exist)";
+        return false;
+    }
+    struct stat status {};
+    const bool hasStatus = ::fstat(file, &status) == 0;
+    if (hasStatus && S_ISDIR(status.st_mode)) {
+        ::close(file);
         aError = "the file is a directory";
         return false;
     }
-    std::ifstream in(aFile, std::ios::binary);
-    if (!in) {
-        aError = std::filesystem::exists(aFile, error) ? "cannot open the file"
-                                                       : "cannot open the file (it does not exist)";
-        return false;
-    }
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    if (in.bad()) {
+    const std::size_t size =
+        hasStatus && status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
+    const bool isRead = ReadOpenFile(file, size, aText);
+    ::close(file);
+    if (!isRead) {
         aError = "cannot read the file";
         return false;
     }
-    aText = std::move(contents).str();
     if (aText.empty() || aText == kByteOrderMark) {
         aError = "the file is empty";
         return false;
     }
     return true;
 }
+
+// Pretty-printed scene texts hold about one value per 20 bytes: room for one per 16 lets the
+// nodes of such a text fill one block, without the copies and fresh pages of growing.
+constexpr std::size_t kTextBytesPerValue = 16;
 
 std::string LocateInText(const std::string& aText, const std::string& aPointer) {
     LocateBuild build;
@@ -765,6 +820,7 @@ std::shared_ptr<const JsonTree> JsonTree::Parse(std::string aText, std::string& 
     std::shared_ptr<JsonTree> tree(new JsonTree());
     tree->_text = std::move(aText);
     tree->_decoded.reserve(tree->_text.size());
+    tree->_nodes.reserve(tree->_text.size() / kTextBytesPerValue + 1);
     try {
         JsonTreeBuild build{*tree, {}};
         JsonValue root = JsonParser<JsonTreeBuild>(tree->_text, build).ParseDocument();

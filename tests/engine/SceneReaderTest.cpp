@@ -244,12 +244,28 @@ TEST_F(SceneReaderTest, DeepNestingStopsAtTheLimitWithItsPosition) {
 TEST_F(SceneReaderTest, FilesThatAreNoTextSayWhy) {
     std::filesystem::path empty = DataFolder() / "empty.scene.json";
     std::ofstream(empty).close();
+    std::filesystem::path markOnly = DataFolder() / "mark.scene.json";
+    std::ofstream(markOnly) << "\xEF\xBB\xBF";
     std::filesystem::path folder = DataFolder() / "folder.scene.json";
     std::filesystem::create_directory(folder);
-    EXPECT_EQ(Engine::SceneReader::ReadFile(empty).Error,
-              "scene " + empty.string() + ": the file is empty");
-    EXPECT_EQ(Engine::SceneReader::ReadFile(folder).Error,
-              "scene " + folder.string() + ": the file is a directory");
+    struct Row {
+        std::filesystem::path File;
+        const char* Error;
+    };
+    const Row rows[] = {
+        {empty, "the file is empty"},
+        {markOnly, "the file is empty"},
+        {folder, "the file is a directory"},
+        {DataFolder() / "missing.scene.json", "cannot open the file (it does not exist)"},
+        // Reports a size of 0 and still has text: read to its end, not by its size.
+        {"/proc/self/status", "line 1, column 1: expected a value (object, array, string, number, "
+                              "true, false or null)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.File.string());
+        EXPECT_EQ(Engine::SceneReader::ReadFile(row.File).Error,
+                  "scene " + row.File.string() + ": " + row.Error);
+    }
 }
 
 TEST_F(SceneReaderTest, AReferenceFollowsThePathByNamesEvenWhenANameHoldsASlash) {
