@@ -4,7 +4,12 @@
 
 #include <stb/stb_image.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cmath>
 #include <utility>
 
@@ -74,11 +79,40 @@ void Texture::SetPixel(int aX, int aY, const glm::vec4& aColor) {
     }
 }
 
+namespace {
+const unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+// The signature, the first chunk's length and type, and the header chunk's fields.
+constexpr std::size_t kPngHeaderSize = 33;
+
+// The size of a PNG file from one open and one short read. A PNG's size is in its first bytes,
+// which is all the image library reads of it for the size, so the answer is the library's.
+// False for anything else (no such file, not a PNG, a header the library refuses), which is
+// left to the library's own look at the file and its message.
+bool ReadPngSize(const std::filesystem::path& aFile, int& aWidth, int& aHeight) {
+    const int file = ::open(aFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        return false;
+    }
+    std::array<unsigned char, kPngHeaderSize> header{};
+    ssize_t count = 0;
+    do {
+        count = ::read(file, header.data(), header.size());
+    } while (count < 0 && errno == EINTR);
+    ::close(file);
+    int channels = 0;
+    return count == static_cast<ssize_t>(header.size()) &&
+           std::equal(std::begin(kPngSignature), std::end(kPngSignature), header.begin()) &&
+           stbi_info_from_memory(header.data(), static_cast<int>(header.size()), &aWidth, &aHeight,
+                                 &channels) != 0;
+}
+} // namespace
+
 std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& aFile, std::string& aError) {
     int width = 0;
     int height = 0;
     int channels = 0;
-    if (!stbi_info(aFile.c_str(), &width, &height, &channels)) {
+    if (!ReadPngSize(aFile, width, height) &&
+        !stbi_info(aFile.c_str(), &width, &height, &channels)) {
         aError = std::string("cannot read image ") + aFile.string() + ": " + stbi_failure_reason();
         return nullptr;
     }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,12 +62,34 @@ TEST_F(TextureTest, AFileBrokenBeforeItsFirstReadLeavesAClearTextureAndAWarning)
     EXPECT_TRUE(HasLogContaining("cannot decode image " + file)) << file;
 }
 
-TEST_F(TextureTest, AFileThatIsNoPictureIsRefusedAtLoad) {
-    const std::string file = (DataFolder() / "words.png").string();
-    std::ofstream(file) << "words";
-    std::string error;
-    EXPECT_EQ(Engine::Texture::LoadPng(file, error), nullptr);
-    EXPECT_NE(error.find("cannot read image " + file), std::string::npos) << error;
+// Each refusal names the file and what the image library found wrong with it.
+TEST_F(TextureTest, AFileThatIsNoPictureIsRefusedAtLoadWithTheReason) {
+    std::ifstream in(WritePicture(), std::ios::binary);
+    const std::string picture{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string zeroWidth = picture;
+    zeroWidth.replace(16, 4, std::string(4, '\0'));
+    struct Row {
+        const char* Name;
+        std::optional<std::string> Bytes; // none: no file
+        const char* Reason;
+    };
+    const Row rows[] = {
+        {"missing.png", std::nullopt, "can't fopen"},
+        {"words.png", "words", "unknown image type"},
+        {"signature.png", picture.substr(0, 8), "unknown image type"},
+        {"cut.png", picture.substr(0, 20), "unknown image type"},
+        {"zero-width.png", zeroWidth, "unknown image type"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const std::string file = (DataFolder() / row.Name).string();
+        if (row.Bytes) {
+            std::ofstream(file, std::ios::binary) << *row.Bytes;
+        }
+        std::string error;
+        EXPECT_EQ(Engine::Texture::LoadPng(file, error), nullptr);
+        EXPECT_EQ(error, "cannot read image " + file + ": " + row.Reason);
+    }
 }
 
 } // namespace
