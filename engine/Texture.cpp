@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cmath>
 #include <utility>
 
@@ -81,14 +82,21 @@ void Texture::SetPixel(int aX, int aY, const glm::vec4& aColor) {
 
 namespace {
 const unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-// The signature, the first chunk's length and type, and the header chunk's fields.
+const unsigned char kHeaderChunk[] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+// The signature, then the header chunk's length, type and fields up to the interlace method.
 constexpr std::size_t kPngHeaderSize = 33;
+constexpr std::uint32_t kMostPlainSide = 16384;
 
-// The size of a PNG file from one open and one short read. A PNG's size is in its first bytes,
-// which is all the image library reads of it for the size, so the answer is the library's.
-// False for anything else (no such file, not a PNG, a header the library refuses), which is
-// left to the library's own look at the file and its message.
-bool ReadPngSize(const std::filesystem::path& aFile, int& aWidth, int& aHeight) {
+std::uint32_t BigEndian32(const unsigned char* aBytes) {
+    return static_cast<std::uint32_t>(aBytes[0]) << 24 |
+           static_cast<std::uint32_t>(aBytes[1]) << 16 |
+           static_cast<std::uint32_t>(aBytes[2]) << 8 | static_cast<std::uint32_t>(aBytes[3]);
+}
+
+// The size of a PNG whose header is of the plain kind that the image library takes without
+// question: 8 bits a sample, a colour type PNG defines, no side beyond kMostPlainSide. False
+// for every other file, which is left to the library's own look and its message.
+bool ReadPlainPngSize(const std::filesystem::path& aFile, int& aWidth, int& aHeight) {
     const int file = ::open(aFile.c_str(), O_RDONLY | O_CLOEXEC);
     if (file < 0) {
         return false;
@@ -99,11 +107,26 @@ bool ReadPngSize(const std::filesystem::path& aFile, int& aWidth, int& aHeight) 
         count = ::read(file, header.data(), header.size());
     } while (count < 0 && errno == EINTR);
     ::close(file);
-    int channels = 0;
-    return count == static_cast<ssize_t>(header.size()) &&
-           std::equal(std::begin(kPngSignature), std::end(kPngSignature), header.begin()) &&
-           stbi_info_from_memory(header.data(), static_cast<int>(header.size()), &aWidth, &aHeight,
-                                 &channels) != 0;
+    if (count != static_cast<ssize_t>(header.size()) ||
+        !std::equal(std::begin(kPngSignature), std::end(kPngSignature), header.begin()) ||
+        !std::equal(std::begin(kHeaderChunk), std::end(kHeaderChunk), header.begin() + 8)) {
+        return false;
+    }
+    const std::uint32_t width = BigEndian32(&header[16]);
+    const std::uint32_t height = BigEndian32(&header[20]);
+    const unsigned char depth = header[24];
+    const unsigned char colorType = header[25];
+    const bool isPlain =
+        width >= 1 && width <= kMostPlainSide && height >= 1 && height <= kMostPlainSide &&
+        depth == 8 &&
+        (colorType == 0 || colorType == 2 || colorType == 3 || colorType == 4 || colorType == 6) &&
+        header[26] == 0 && header[27] == 0 && header[28] <= 1;
+    if (!isPlain) {
+        return false;
+    }
+    aWidth = static_cast<int>(width);
+    aHeight = static_cast<int>(height);
+    return true;
 }
 } // namespace
 
@@ -111,7 +134,7 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& aFile, st
     int width = 0;
     int height = 0;
     int channels = 0;
-    if (!ReadPngSize(aFile, width, height) &&
+    if (!ReadPlainPngSize(aFile, width, height) &&
         !stbi_info(aFile.c_str(), &width, &height, &channels)) {
         aError = std::string("cannot read image ") + aFile.string() + ": " + stbi_failure_reason();
         return nullptr;
