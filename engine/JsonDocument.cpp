@@ -139,18 +139,32 @@ private:
 
     // Columns follow from where the line starts, so that blanks need no counting.
     void SkipBlanksAndComments() {
+        const char* text = _text.data();
         const std::size_t size = _text.size();
         while (_at < size) {
-            char c = _text[_at];
-            if (c == ' ' || c == '\t' || c == '\r') {
-                ++_at;
-            } else if (c == '\n') {
-                NewLine(_at);
-                ++_at;
-            } else if (c == '/' && _at + 1 < size && _text[_at + 1] == '/') {
-                const std::size_t end = _text.find('\n', _at);
+            // The blanks, walked in locals that no store of the members can change.
+            std::size_t at = _at;
+            while (at < size) {
+                if (text[at] == ' ') {
+                    // Indentation, the commonest run.
+                    ++at;
+                } else if (text[at] == '\n') {
+                    NewLine(at);
+                    ++at;
+                } else if (text[at] == '\t' || text[at] == '\r') {
+                    ++at;
+                } else {
+                    break;
+                }
+            }
+            _at = at;
+            if (at + 1 >= size || text[at] != '/') {
+                return;
+            }
+            if (text[at + 1] == '/') {
+                const std::size_t end = _text.find('\n', at);
                 _at = end == std::string::npos ? size : end;
-            } else if (c == '/' && _at + 1 < _text.size() && _text[_at + 1] == '*') {
+            } else if (text[at + 1] == '*') {
                 SkipBlockComment();
             } else {
                 return;
