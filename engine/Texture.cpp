@@ -37,11 +37,12 @@ void Texture::DecodeFile() const {
     int width = 0;
     int height = 0;
     int channels = 0;
-    // Files store the top row first; textures keep row 0 at the bottom.
-    stbi_set_flip_vertically_on_load(1);
+    // The library's own flip is a pass over the picture of its own: the rows are turned in the
+    // one copy that is made anyway.
+    stbi_set_flip_vertically_on_load(0);
     unsigned char* data = stbi_load(file.c_str(), &width, &height, &channels, 4);
     if (data && width == Width && height == Height) {
-        _pixels.assign(data, data + size);
+        CopyRowsTurned(data, size);
     } else {
         // The file changed or broke after its size was read: the texture stays clear.
         Log::Warning("cannot decode image " + file.string() + ": " +
@@ -49,6 +50,16 @@ void Texture::DecodeFile() const {
         _pixels.assign(size, 0);
     }
     stbi_image_free(data);
+}
+
+// Files store the top row first; textures keep row 0 at the bottom.
+void Texture::CopyRowsTurned(const std::uint8_t* aTopFirst, std::size_t aSize) const {
+    const std::size_t rowSize = static_cast<std::size_t>(Width) * 4;
+    _pixels.clear();
+    _pixels.reserve(aSize);
+    for (std::size_t rowStart = aSize; rowStart > 0; rowStart -= rowSize) {
+        _pixels.insert(_pixels.end(), aTopFirst + rowStart - rowSize, aTopFirst + rowStart);
+    }
 }
 
 glm::vec4 Texture::GetPixel(int aX, int aY) const {

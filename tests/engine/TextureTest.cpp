@@ -36,6 +36,17 @@ TEST_F(TextureTest, AFileGivesItsSizeAtOnceAndItsPixelsWhenFirstRead) {
     EXPECT_EQ(texture->GetPixel(1, 0).b, 1.0f);
 }
 
+TEST_F(TextureTest, AFileStoredTopRowFirstGivesRowZeroAtTheBottom) {
+    const std::vector<std::uint8_t> topFirst = {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255};
+    const std::string file = (DataFolder() / "column.png").string();
+    ASSERT_TRUE(Engine::ScreenCapture::WritePng(file, 1, 3, topFirst));
+    std::string error;
+    auto texture = Engine::Texture::LoadPng(file, error);
+    ASSERT_NE(texture, nullptr) << error;
+    EXPECT_EQ(texture->Pixels(),
+              std::vector<std::uint8_t>({7, 8, 9, 255, 4, 5, 6, 255, 1, 2, 3, 255}));
+}
+
 TEST_F(TextureTest, AlphaDecodesOnFirstReadAndClampsToTheEdgesLikeGetPixel) {
     std::string error;
     auto texture = Engine::Texture::LoadPng(WritePicture(), error);
