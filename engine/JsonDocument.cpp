@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <unordered_set>
 #include <vector>
@@ -61,6 +63,56 @@ std::vector<std::string> PointerSegments(const std::string& aPointer) {
         at = next == std::string::npos ? aPointer.size() : next;
     }
     return segments;
+}
+
+// The value of a decimal number (valid JSON) of at most 15 significant digits times a power of
+// ten within 10^-22..10^22, or none. Both factors are exact doubles, so the one multiplication
+// or division rounds once, correctly: the double strtod gives, at a fraction of its cost.
+std::optional<double> ShortDecimal(const char* aBegin, const char* aEnd) {
+    constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr int kMostPower = 22;
+    constexpr int kMostDigits = 15;
+    const bool isNegative = *aBegin == '-';
+    const char* at = aBegin + (isNegative ? 1 : 0);
+    std::uint64_t digits = 0;
+    int significant = 0;
+    int power = 0;
+    bool isFraction = false;
+    for (; at < aEnd && *at != 'e' && *at != 'E'; ++at) {
+        if (*at == '.') {
+            isFraction = true;
+            continue;
+        }
+        if (digits != 0 || *at != '0') {
+            if (++significant > kMostDigits) {
+                return std::nullopt;
+            }
+            digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
+        }
+        power -= isFraction ? 1 : 0;
+    }
+    if (at < aEnd) {
+        ++at;
+        const bool isNegativeExponent = *at == '-';
+        at += *at == '-' || *at == '+' ? 1 : 0;
+        int exponent = 0;
+        for (; at < aEnd; ++at) {
+            if (exponent > 1000) {
+                return std::nullopt;
+            }
+            exponent = exponent * 10 + (*at - '0');
+        }
+        power += isNegativeExponent ? -exponent : exponent;
+    }
+    if (power < -kMostPower || power > kMostPower) {
+        return std::nullopt;
+    }
+    const double mantissa = static_cast<double>(digits);
+    const double value =
+        power < 0 ? mantissa / kPowersOfTen[-power] : mantissa * kPowersOfTen[power];
+    return isNegative ? -value : value;
 }
 
 struct Failure : std::runtime_error {
@@ -523,6 +575,9 @@ private:
         if (isIntegral) {
             FailAt(start,
                    "expected an integer that fits in 64 bits, found " + std::string(begin, end));
+        }
+        if (const std::optional<double> value = ShortDecimal(begin, end)) {
+            return _build.Float(*value);
         }
         const std::size_t length = _at - first;
         std::array<char, 64> shortCopy{};
