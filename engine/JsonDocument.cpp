@@ -25,6 +25,12 @@ std::string JsonPointerSegment(const std::string& aKey) {
 }
 
 void AppendPointerSegment(std::string& aPointer, std::string_view aKey) {
+    // Field names hardly ever hold either: then the name is the segment.
+    if (std::none_of(aKey.begin(), aKey.end(),
+                     [](char aChar) { return aChar == '~' || aChar == '/'; })) {
+        aPointer.append(aKey);
+        return;
+    }
     for (char c : aKey) {
         if (c == '~') {
             aPointer += "~0";

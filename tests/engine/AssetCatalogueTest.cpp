@@ -71,6 +71,8 @@ TEST_F(AssetCatalogueTest, BadDefinitionsNameTheFilePointerAndLine) {
         {"root", "[{\"materials\": {}}]",
          ": expected an object with \"materials\" and \"clips\", found "
          "array [{\"materials\":{}}]"},
+        {"name with a slash and a tilde", "{\"materials\": {\"a/b~\": {\"shader\": 3}}}",
+         ":/materials/a~1b~0/shader (line 1, column 35): expected a string, found number 3"},
         {"empty", "", ": the file is empty"},
     };
     for (const Row& row : rows) {
