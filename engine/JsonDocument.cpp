@@ -466,10 +466,15 @@ private:
         }
     }
 
-    static bool IsPlainStringByte(char aByte) {
-        const auto byte = static_cast<unsigned char>(aByte);
-        return byte >= 0x20 && byte < 0x80 && aByte != '"' && aByte != '\\';
-    }
+    // By byte: printable ASCII other than the quote and the backslash, which a string takes as
+    // it stands. A table, as every byte of every string is looked up.
+    static constexpr std::array<bool, 256> kIsPlainStringByte = [] {
+        std::array<bool, 256> plain{};
+        for (std::size_t byte = 0x20; byte < 0x80; ++byte) {
+            plain[byte] = byte != '"' && byte != '\\';
+        }
+        return plain;
+    }();
 
     // The string's text and whether it is a view into the parsed text: it is unless an escape
     // needed decoding, then it is decoded into a buffer that the next string reuses.
@@ -501,8 +506,10 @@ private:
                 FailExpected("no raw control character in a string (write it as an escape)");
             }
             // A run of plain ASCII, taken at once; it holds no line break.
+            const char* text = _text.data();
+            const std::size_t size = _text.size();
             std::size_t end = _at;
-            while (end < _text.size() && IsPlainStringByte(_text[end])) {
+            while (end < size && kIsPlainStringByte[static_cast<unsigned char>(text[end])]) {
                 ++end;
             }
             if (end > _at) {
