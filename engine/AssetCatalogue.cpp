@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace Engine {
 
@@ -14,7 +15,7 @@ namespace {
 struct ParsedCatalogue {
     std::filesystem::path File;
     std::filesystem::file_time_type Written;
-    std::optional<JsonDocument> Document;
+    std::shared_ptr<const JsonTree> Document;
     // What the document last built, never handed out: a reload copies these instead of
     // reading the document again. Empty until a build succeeds.
     std::map<std::string, Material> Materials;
@@ -30,8 +31,8 @@ const bool kReset = ProcessState::OnReset([] {
 
 // The parsed catalogue at aFile, or null with aError when it exists but cannot be parsed, or
 // null without an error when there is none.
-const JsonDocument* ReadCatalogue(const std::filesystem::path& aFile, std::string& aError,
-                                  bool& aIsReused) {
+const JsonTree* ReadCatalogue(const std::filesystem::path& aFile, std::string& aError,
+                              bool& aIsReused) {
     std::error_code error;
     const auto written = std::filesystem::last_write_time(aFile, error);
     if (error) {
@@ -39,16 +40,16 @@ const JsonDocument* ReadCatalogue(const std::filesystem::path& aFile, std::strin
     }
     if (gParsed.Document && gParsed.File == aFile && gParsed.Written == written) {
         aIsReused = true;
-        return &*gParsed.Document;
+        return gParsed.Document.get();
     }
     std::string syntaxError;
-    auto document = JsonDocument::ParseFile(aFile, syntaxError);
+    auto document = JsonTree::ParseFile(aFile, syntaxError);
     if (!document) {
         aError = aFile.string() + ": " + syntaxError;
         return nullptr;
     }
     gParsed = ParsedCatalogue{aFile, written, std::move(document), {}, {}, false};
-    return &*gParsed.Document;
+    return gParsed.Document.get();
 }
 
 // A catalogue value that cannot be used, at a JSON pointer.
@@ -57,51 +58,70 @@ struct CatalogueError {
     std::string Message;
 };
 
+// The kind of a value as messages name it: "null", "boolean", "number", "string", ...
+const char* KindName(const JsonValue& aValue) {
+    switch (aValue.GetKind()) {
+    case JsonValue::Kind::NUL:
+        return "null";
+    case JsonValue::Kind::BOOLEAN:
+        return "boolean";
+    case JsonValue::Kind::INTEGER:
+    case JsonValue::Kind::UNSIGNED:
+    case JsonValue::Kind::FLOAT:
+        return "number";
+    case JsonValue::Kind::STRING:
+        return "string";
+    case JsonValue::Kind::ARRAY:
+        return "array";
+    case JsonValue::Kind::OBJECT:
+        break;
+    }
+    return "object";
+}
+
 [[noreturn]] void FailExpected(const std::string& aPointer, const std::string& aExpected,
-                               const nlohmann::json& aValue) {
-    throw CatalogueError{aPointer, "expected " + aExpected + ", found " +
-                                       std::string(aValue.type_name()) + " " +
+                               const JsonValue& aValue) {
+    throw CatalogueError{aPointer, "expected " + aExpected + ", found " + KindName(aValue) + " " +
                                        JsonForMessage(aValue)};
 }
 
-// The member as an object of definitions; empty when the member is absent.
-const nlohmann::json& Section(const nlohmann::json& aObject, const char* aKey,
-                              const std::string& aPointer) {
-    static const nlohmann::json kEmpty = nlohmann::json::object();
-    auto found = aObject.find(aKey);
-    if (found == aObject.end()) {
-        return kEmpty;
+// The members of the member as an object of definitions, by name; none when it is absent.
+std::span<const JsonValue> Section(const JsonValue& aObject, const char* aKey,
+                                   const std::string& aPointer) {
+    const JsonValue* found = aObject.Find(aKey);
+    if (!found) {
+        return {};
     }
-    if (!found->is_object()) {
+    if (!found->IsObject()) {
         FailExpected(aPointer + "/" + aKey, "an object", *found);
     }
-    return *found;
+    return found->Children();
 }
 
-float ReadFloat(const nlohmann::json& aValue, const std::string& aPointer) {
-    if (!aValue.is_number() || !std::isfinite(aValue.get<double>()) ||
-        std::abs(aValue.get<double>()) > std::numeric_limits<float>::max()) {
+float ReadFloat(const JsonValue& aValue, const std::string& aPointer) {
+    if (!aValue.IsNumber() || !std::isfinite(aValue.Number<double>()) ||
+        std::abs(aValue.Number<double>()) > std::numeric_limits<float>::max()) {
         FailExpected(aPointer, "a finite number", aValue);
     }
-    return aValue.get<float>();
+    return aValue.Number<float>();
 }
 
-glm::vec4 ReadVector(const nlohmann::json& aValue, const std::string& aPointer) {
-    if (!aValue.is_array() || aValue.size() > 4) {
+glm::vec4 ReadVector(const JsonValue& aValue, const std::string& aPointer) {
+    if (!aValue.IsArray() || aValue.Size() > 4) {
         FailExpected(aPointer, "an array of up to 4 numbers", aValue);
     }
     glm::vec4 v(0.0f, 0.0f, 0.0f, 1.0f);
-    for (std::size_t i = 0; i < aValue.size(); ++i) {
+    for (std::size_t i = 0; i < aValue.Size(); ++i) {
         v[static_cast<int>(i)] = ReadFloat(aValue[i], aPointer + "/" + std::to_string(i));
     }
     return v;
 }
 
-const std::string& ReadString(const nlohmann::json& aValue, const std::string& aPointer) {
-    if (!aValue.is_string()) {
+std::string ReadString(const JsonValue& aValue, const std::string& aPointer) {
+    if (!aValue.IsString()) {
         FailExpected(aPointer, "a string", aValue);
     }
-    return *aValue.get_ptr<const std::string*>();
+    return std::string(aValue.String());
 }
 } // namespace
 
@@ -129,7 +149,7 @@ bool AssetCatalogue::SetFolder(const std::filesystem::path& aFolder, std::string
     std::filesystem::path file = aFolder / "catalogue.json";
     std::string readError;
     bool isReused = false;
-    const JsonDocument* document = ReadCatalogue(file, readError, isReused);
+    const JsonTree* document = ReadCatalogue(file, readError, isReused);
     if (!document) {
         if (readError.empty()) {
             return true;
@@ -170,13 +190,15 @@ bool AssetCatalogue::BuiltTexturesAreCurrent() const {
     return true;
 }
 
-void AssetCatalogue::KeepBuiltDefinitions(const nlohmann::json& aRoot) {
+void AssetCatalogue::KeepBuiltDefinitions(const JsonValue& aRoot) {
     gParsed.Materials.clear();
     gParsed.Clips.clear();
-    for (const auto& [name, definition] : Section(aRoot, "materials", "").items()) {
+    for (const JsonValue& definition : Section(aRoot, "materials", "")) {
+        std::string name(definition.Key());
         gParsed.Materials.emplace(name, *_materials.at(name));
     }
-    for (const auto& [name, definition] : Section(aRoot, "clips", "").items()) {
+    for (const JsonValue& definition : Section(aRoot, "clips", "")) {
+        std::string name(definition.Key());
         gParsed.Clips.emplace(name, *_clips.at(name));
     }
     gParsed.HasBuilt = true;
@@ -191,53 +213,58 @@ void AssetCatalogue::CopyBuiltDefinitions() {
     }
 }
 
-void AssetCatalogue::ReadDefinitions(const nlohmann::json& aRoot) {
-    if (!aRoot.is_object()) {
+void AssetCatalogue::ReadDefinitions(const JsonValue& aRoot) {
+    if (!aRoot.IsObject()) {
         FailExpected("", "an object with \"materials\" and \"clips\"", aRoot);
     }
-    for (const auto& [name, definition] : Section(aRoot, "materials", "").items()) {
+    for (const JsonValue& definition : Section(aRoot, "materials", "")) {
+        std::string name(definition.Key());
         std::string pointer = "/materials/" + JsonPointerSegment(name);
         ReadMaterial(name, definition, pointer);
     }
-    for (const auto& [name, definition] : Section(aRoot, "clips", "").items()) {
+    for (const JsonValue& definition : Section(aRoot, "clips", "")) {
+        std::string name(definition.Key());
         std::string pointer = "/clips/" + JsonPointerSegment(name);
-        if (!definition.is_object()) {
+        if (!definition.IsObject()) {
             FailExpected(pointer, "a clip {\"length\": seconds, \"loop\": false}", definition);
         }
-        auto length = definition.find("length");
-        if (length == definition.end()) {
+        const JsonValue* length = definition.Find("length");
+        if (!length) {
             throw CatalogueError{pointer, "the clip has no \"length\" (seconds)"};
         }
         auto clip = std::make_shared<AudioClip>();
         clip->Name = name;
         clip->Length = ReadFloat(*length, pointer + "/length");
-        auto loop = definition.find("loop");
-        if (loop != definition.end() && !loop->is_boolean()) {
+        const JsonValue* loop = definition.Find("loop");
+        if (loop && !loop->IsBoolean()) {
             FailExpected(pointer + "/loop", "true or false", *loop);
         }
-        clip->Loop = loop != definition.end() && loop->get<bool>();
+        clip->Loop = loop && loop->Boolean();
         _clips[name] = clip;
     }
 }
 
-void AssetCatalogue::ReadMaterial(const std::string& aName, const nlohmann::json& aDefinition,
+void AssetCatalogue::ReadMaterial(const std::string& aName, const JsonValue& aDefinition,
                                   const std::string& aPointer) {
-    if (!aDefinition.is_object()) {
+    if (!aDefinition.IsObject()) {
         FailExpected(aPointer, "a material {\"shader\": \"...\", ...}", aDefinition);
     }
-    auto shader = aDefinition.find("shader");
+    const JsonValue* shader = aDefinition.Find("shader");
     auto material = std::make_shared<Material>(
-        aName, shader == aDefinition.end() ? aName : ReadString(*shader, aPointer + "/shader"));
-    for (const auto& [key, value] : Section(aDefinition, "floats", aPointer).items()) {
+        aName, shader ? ReadString(*shader, aPointer + "/shader") : aName);
+    for (const JsonValue& value : Section(aDefinition, "floats", aPointer)) {
+        std::string key(value.Key());
         material->SetFloat(key, ReadFloat(value, aPointer + "/floats/" + JsonPointerSegment(key)));
     }
     for (const char* section : {"colors", "vectors"}) {
-        for (const auto& [key, value] : Section(aDefinition, section, aPointer).items()) {
+        for (const JsonValue& value : Section(aDefinition, section, aPointer)) {
+            std::string key(value.Key());
             std::string pointer = aPointer + "/" + section + "/" + JsonPointerSegment(key);
             material->SetVector(key, ReadVector(value, pointer));
         }
     }
-    for (const auto& [key, value] : Section(aDefinition, "textures", aPointer).items()) {
+    for (const JsonValue& value : Section(aDefinition, "textures", aPointer)) {
+        std::string key(value.Key());
         std::string pointer = aPointer + "/textures/" + JsonPointerSegment(key);
         std::string textureError;
         auto texture = LoadTexture(ReadString(value, pointer), textureError);

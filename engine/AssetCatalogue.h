@@ -5,14 +5,14 @@
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 
 namespace Engine {
+
+class JsonValue;
 
 // The assets of the current scene's asset folder: textures and sprites by file (relative to
 // the folder), materials and audio clips by name. The folder's "catalogue.json" defines the
@@ -47,11 +47,11 @@ public:
 
 private:
     // Throw a located error on a value they cannot use.
-    void ReadDefinitions(const nlohmann::json& aRoot);
-    void ReadMaterial(const std::string& aName, const nlohmann::json& aDefinition,
+    void ReadDefinitions(const JsonValue& aRoot);
+    void ReadMaterial(const std::string& aName, const JsonValue& aDefinition,
                       const std::string& aPointer);
     bool BuiltTexturesAreCurrent() const;
-    void KeepBuiltDefinitions(const nlohmann::json& aRoot);
+    void KeepBuiltDefinitions(const JsonValue& aRoot);
     void CopyBuiltDefinitions();
 
     std::filesystem::path _folder;

@@ -1,12 +1,17 @@
 #include "engine/JsonDocument.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <stdexcept>
 #include <unordered_set>
 #include <vector>
@@ -20,6 +25,12 @@ std::string JsonPointerSegment(const std::string& aKey) {
 }
 
 void AppendPointerSegment(std::string& aPointer, std::string_view aKey) {
+    // Field names hardly ever hold either: then the name is the segment.
+    if (std::none_of(aKey.begin(), aKey.end(),
+                     [](char aChar) { return aChar == '~' || aChar == '/'; })) {
+        aPointer.append(aKey);
+        return;
+    }
     for (char c : aKey) {
         if (c == '~') {
             aPointer += "~0";
@@ -60,6 +71,56 @@ std::vector<std::string> PointerSegments(const std::string& aPointer) {
     return segments;
 }
 
+// The value of a decimal number (valid JSON) of at most 15 significant digits times a power of
+// ten within 10^-22..10^22, or none. Both factors are exact doubles, so the one multiplication
+// or division rounds once, correctly: the double strtod gives, at a fraction of its cost.
+std::optional<double> ShortDecimal(const char* aBegin, const char* aEnd) {
+    constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr int kMostPower = 22;
+    constexpr int kMostDigits = 15;
+    const bool isNegative = *aBegin == '-';
+    const char* at = aBegin + (isNegative ? 1 : 0);
+    std::uint64_t digits = 0;
+    int significant = 0;
+    int power = 0;
+    bool isFraction = false;
+    for (; at < aEnd && *at != 'e' && *at != 'E'; ++at) {
+        if (*at == '.') {
+            isFraction = true;
+            continue;
+        }
+        if (digits != 0 || *at != '0') {
+            if (++significant > kMostDigits) {
+                return std::nullopt;
+            }
+            digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
+        }
+        power -= isFraction ? 1 : 0;
+    }
+    if (at < aEnd) {
+        ++at;
+        const bool isNegativeExponent = *at == '-';
+        at += *at == '-' || *at == '+' ? 1 : 0;
+        int exponent = 0;
+        for (; at < aEnd; ++at) {
+            if (exponent > 1000) {
+                return std::nullopt;
+            }
+            exponent = exponent * 10 + (*at - '0');
+        }
+        power += isNegativeExponent ? -exponent : exponent;
+    }
+    if (power < -kMostPower || power > kMostPower) {
+        return std::nullopt;
+    }
+    const double mantissa = static_cast<double>(digits);
+    const double value =
+        power < 0 ? mantissa / kPowersOfTen[-power] : mantissa * kPowersOfTen[power];
+    return isNegative ? -value : value;
+}
+
 struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -74,6 +135,7 @@ public:
     JsonParser(const std::string& aText, Build& aBuild) : _text(aText), _build(aBuild) {
         if (_text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) {
             _at = kByteOrderMark.size();
+            _lineStart = _at;
         }
     }
 
@@ -108,30 +170,59 @@ private:
         FailAt(Here(), "expected " + aExpected);
     }
 
-    Position Here() const { return {_line, _column}; }
+    Position Here() const { return {_line, static_cast<int>(_at - _lineStart) + 1}; }
     char Peek() const { return _at < _text.size() ? _text[_at] : '\0'; }
     bool IsDigit() const { return Peek() >= '0' && Peek() <= '9'; }
 
     void Advance() {
         if (_text[_at] == '\n') {
-            ++_line;
-            _column = 1;
-        } else {
-            ++_column;
+            NewLine(_at);
         }
         ++_at;
     }
+    // The line break at aAt: the next line starts after it.
+    void NewLine(std::size_t aAt) {
+        ++_line;
+        _lineStart = aAt + 1;
+    }
 
+    // Inline for the many places where the next byte starts a token at once.
     void SkipSpace() {
-        while (_at < _text.size()) {
-            char c = _text[_at];
-            if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-                Advance();
-            } else if (c == '/' && _at + 1 < _text.size() && _text[_at + 1] == '/') {
-                while (_at < _text.size() && _text[_at] != '\n') {
-                    Advance();
+        if (_at < _text.size() && static_cast<unsigned char>(_text[_at]) > ' ' &&
+            _text[_at] != '/') {
+            return;
+        }
+        SkipBlanksAndComments();
+    }
+
+    // Columns follow from where the line starts, so that blanks need no counting.
+    void SkipBlanksAndComments() {
+        const char* text = _text.data();
+        const std::size_t size = _text.size();
+        while (_at < size) {
+            // The blanks, walked in locals that no store of the members can change.
+            std::size_t at = _at;
+            while (at < size) {
+                if (text[at] == ' ') {
+                    // Indentation, the commonest run.
+                    ++at;
+                } else if (text[at] == '\n') {
+                    NewLine(at);
+                    ++at;
+                } else if (text[at] == '\t' || text[at] == '\r') {
+                    ++at;
+                } else {
+                    break;
                 }
-            } else if (c == '/' && _at + 1 < _text.size() && _text[_at + 1] == '*') {
+            }
+            _at = at;
+            if (at + 1 >= size || text[at] != '/') {
+                return;
+            }
+            if (text[at + 1] == '/') {
+                const std::size_t end = _text.find('\n', at);
+                _at = end == std::string::npos ? size : end;
+            } else if (text[at + 1] == '*') {
                 SkipBlockComment();
             } else {
                 return;
@@ -375,10 +466,15 @@ private:
         }
     }
 
-    static bool IsPlainStringByte(char aByte) {
-        const auto byte = static_cast<unsigned char>(aByte);
-        return byte >= 0x20 && byte < 0x80 && aByte != '"' && aByte != '\\';
-    }
+    // By byte: printable ASCII other than the quote and the backslash, which a string takes as
+    // it stands. A table, as every byte of every string is looked up.
+    static constexpr std::array<bool, 256> kIsPlainStringByte = [] {
+        std::array<bool, 256> plain{};
+        for (std::size_t byte = 0x20; byte < 0x80; ++byte) {
+            plain[byte] = byte != '"' && byte != '\\';
+        }
+        return plain;
+    }();
 
     // The string's text and whether it is a view into the parsed text: it is unless an escape
     // needed decoding, then it is decoded into a buffer that the next string reuses.
@@ -410,15 +506,16 @@ private:
                 FailExpected("no raw control character in a string (write it as an escape)");
             }
             // A run of plain ASCII, taken at once; it holds no line break.
+            const char* text = _text.data();
+            const std::size_t size = _text.size();
             std::size_t end = _at;
-            while (end < _text.size() && IsPlainStringByte(_text[end])) {
+            while (end < size && kIsPlainStringByte[static_cast<unsigned char>(text[end])]) {
                 ++end;
             }
             if (end > _at) {
                 if (isDecoded) {
                     _decoded.append(_text, _at, end - _at);
                 }
-                _column += static_cast<int>(end - _at);
                 _at = end;
                 continue;
             }
@@ -439,13 +536,9 @@ private:
         if (!IsDigit()) {
             FailExpected(std::string("a digit ") + aAfter);
         }
-        // Digits hold no line break: the column moves by the run at once.
-        std::size_t end = _at;
-        while (end < _text.size() && _text[end] >= '0' && _text[end] <= '9') {
-            ++end;
+        while (_at < _text.size() && _text[_at] >= '0' && _text[_at] <= '9') {
+            ++_at;
         }
-        _column += static_cast<int>(end - _at);
-        _at = end;
     }
 
     // The JSON grammar: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
@@ -496,6 +589,9 @@ private:
             FailAt(start,
                    "expected an integer that fits in 64 bits, found " + std::string(begin, end));
         }
+        if (const std::optional<double> value = ShortDecimal(begin, end)) {
+            return _build.Float(*value);
+        }
         const std::size_t length = _at - first;
         std::array<char, 64> shortCopy{};
         std::string longCopy;
@@ -518,7 +614,7 @@ private:
     Build& _build;
     std::size_t _at = 0;
     int _line = 1;
-    int _column = 1;
+    std::size_t _lineStart = 0; // where the line of _at starts
     std::string _decoded;
     std::vector<std::string> _target;
     Position _found;
@@ -577,31 +673,72 @@ struct LocateBuild {
 // a set of the names, so that a huge object costs no square of its size.
 constexpr std::size_t kMembersSearchedInOrder = 16;
 
+// The rest of an open file from its start: a buffer of the size it has now, then whatever
+// follows (a file may grow, and some report no size). False on a read error.
+bool ReadOpenFile(int aFile, std::size_t aSize, std::string& aText) {
+    std::string text(aSize, '\0');
+    std::size_t length = 0;
+    std::array<char, 4096> more{};
+    while (true) {
+        const bool isIntoText = length < text.size();
+        char* into = isIntoText ? text.data() + length : more.data();
+        const std::size_t room = isIntoText ? text.size() - length : more.size();
+        const ssize_t count = ::read(aFile, into, room);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            return false;
+        }
+        if (count == 0) {
+            break;
+        }
+        if (!isIntoText) {
+            text.append(more.data(), static_cast<std::size_t>(count));
+        }
+        length += static_cast<std::size_t>(count);
+    }
+    text.resize(length);
+    aText = std::move(text);
+    return true;
+}
+
+// One open, one status and the reads: the scene and the catalogue are read at every start.
 bool ReadJsonText(const std::filesystem::path& aFile, std::string& aText, std::string& aError) {
-    std::error_code error;
-    if (std::filesystem::is_directory(aFile, error)) {
+    const int file = ::open(aFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        std::error_code error;
+        aError = std::filesystem::is_directory(aFile, error) ? "the file is a directory"
+                 : std::filesystem::exists(aFile, error)
+                     ? "cannot open the file"
+                     : "cannot open the file (it does not exist)";
+        return false;
+    }
+    struct stat status {};
+    const bool hasStatus = ::fstat(file, &status) == 0;
+    if (hasStatus && S_ISDIR(status.st_mode)) {
+        ::close(file);
         aError = "the file is a directory";
         return false;
     }
-    std::ifstream in(aFile, std::ios::binary);
-    if (!in) {
-        aError = std::filesystem::exists(aFile, error) ? "cannot open the file"
-                                                       : "cannot open the file (it does not exist)";
-        return false;
-    }
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    if (in.bad()) {
+    const std::size_t size =
+        hasStatus && status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
+    const bool isRead = ReadOpenFile(file, size, aText);
+    ::close(file);
+    if (!isRead) {
         aError = "cannot read the file";
         return false;
     }
-    aText = std::move(contents).str();
     if (aText.empty() || aText == kByteOrderMark) {
         aError = "the file is empty";
         return false;
     }
     return true;
 }
+
+// Pretty-printed scene texts hold about one value per 20 bytes: room for one per 16 lets the
+// nodes of such a text fill one block, without the copies and fresh pages of growing.
+constexpr std::size_t kTextBytesPerValue = 16;
 
 std::string LocateInText(const std::string& aText, const std::string& aPointer) {
     LocateBuild build;
@@ -765,6 +902,7 @@ std::shared_ptr<const JsonTree> JsonTree::Parse(std::string aText, std::string& 
     std::shared_ptr<JsonTree> tree(new JsonTree());
     tree->_text = std::move(aText);
     tree->_decoded.reserve(tree->_text.size());
+    tree->_nodes.reserve(tree->_text.size() / kTextBytesPerValue + 1);
     try {
         JsonTreeBuild build{*tree, {}};
         JsonValue root = JsonParser<JsonTreeBuild>(tree->_text, build).ParseDocument();

@@ -7,6 +7,7 @@
 #include "engine/TextFile.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace Engine {
@@ -36,6 +37,19 @@ const JsonValue kAbsent{};
 const std::vector<std::string> kSceneKeys = {"name", "assets", "objects"};
 const std::vector<std::string> kObjectKeys = {"name",     "layer", "active",     "position",
                                               "rotation", "scale", "components", "children"};
+// Places in kObjectKeys.
+enum ObjectKey : std::size_t {
+    NAME,
+    LAYER,
+    ACTIVE,
+    POSITION,
+    ROTATION,
+    SCALE,
+    COMPONENTS,
+    CHILDREN
+};
+// An object's members by their place in kObjectKeys, null where absent.
+using ObjectMembers = std::array<const JsonValue*, CHILDREN + 1>;
 
 struct PendingValues {
     Component* Target;
@@ -44,16 +58,34 @@ struct PendingValues {
     std::string_view Pointer; // kept by the read context
 };
 
+[[noreturn]] void FailUnknownMember(std::string_view aKey, const std::vector<std::string>& aKnown,
+                                    const std::string& aPointer, const char* aWhat) {
+    std::string key(aKey);
+    throw SceneValueError(aPointer + "/" + JsonPointerSegment(key),
+                          "unknown member \"" + key + "\" of " + aWhat + DidYouMean(key, aKnown));
+}
+
 void CheckKeys(const JsonValue& aObject, const std::vector<std::string>& aKnown,
                const std::string& aPointer, const char* aWhat) {
     for (const JsonValue& member : aObject.Children()) {
         if (std::find(aKnown.begin(), aKnown.end(), member.Key()) == aKnown.end()) {
-            std::string key(member.Key());
-            throw SceneValueError(aPointer + "/" + JsonPointerSegment(key),
-                                  "unknown member \"" + key + "\" of " + aWhat +
-                                      DidYouMean(key, aKnown));
+            FailUnknownMember(member.Key(), aKnown, aPointer, aWhat);
         }
     }
+}
+
+// One walk over an object's members in place of a search for each: the first unknown one, in
+// the order of their names, fails as CheckKeys would.
+ObjectMembers MembersOf(const JsonValue& aObject, const std::string& aPointer) {
+    ObjectMembers members{};
+    for (const JsonValue& member : aObject.Children()) {
+        auto known = std::find(kObjectKeys.begin(), kObjectKeys.end(), member.Key());
+        if (known == kObjectKeys.end()) {
+            FailUnknownMember(member.Key(), kObjectKeys, aPointer, "an object");
+        }
+        members[static_cast<std::size_t>(known - kObjectKeys.begin())] = &member;
+    }
+    return members;
 }
 
 std::vector<std::string>
@@ -109,12 +141,11 @@ private:
         return nullptr;
     }
 
-    static bool IsRectTransform(const JsonValue& aObject) {
-        const JsonValue* components = aObject.Find("components");
-        if (!components || !components->IsArray()) {
+    static bool IsRectTransform(const JsonValue* aComponents) {
+        if (!aComponents || !aComponents->IsArray()) {
             return false;
         }
-        const auto all = components->Children();
+        const auto all = aComponents->Children();
         return std::any_of(all.begin(), all.end(), [](const JsonValue& aComponent) {
             const JsonValue* type = aComponent.Find("type");
             return type && type->IsString() && type->String() == "RectTransform";
@@ -128,19 +159,19 @@ private:
         if (!aObject.IsObject()) {
             FailExpected(aPointer, "an object with a \"name\"", aObject);
         }
-        CheckKeys(aObject, kObjectKeys, aPointer, "an object");
-        const JsonValue* name = aObject.Find("name");
+        const ObjectMembers members = MembersOf(aObject, aPointer);
+        const JsonValue* name = members[NAME];
         if (!name || !name->IsString()) {
             FailExpected(aPointer + "/name", "the object's name as a string",
                          name ? *name : kAbsent);
         }
-        GameObject& object =
-            _scene.CreateObject(std::string(name->String()), aParent, IsRectTransform(aObject));
+        GameObject& object = _scene.CreateObject(std::string(name->String()), aParent,
+                                                 IsRectTransform(members[COMPONENTS]));
         const std::string_view path = KeepPath(aParentPath, name->String());
         _context.NoteObject(object, path, _context.Keep(aPointer));
-        ReadObjectValues(aObject, object, aPointer);
+        ReadObjectValues(members, object, aPointer);
         const std::size_t pointerLength = _pointer.size();
-        if (const JsonValue* components = aObject.Find("components")) {
+        if (const JsonValue* components = members[COMPONENTS]) {
             if (!components->IsArray()) {
                 FailExpected(aPointer + "/components", "an array of components", *components);
             }
@@ -151,7 +182,7 @@ private:
                 _pointer.resize(pointerLength);
             }
         }
-        if (const JsonValue* children = aObject.Find("children")) {
+        if (const JsonValue* children = members[CHILDREN]) {
             if (!children->IsArray()) {
                 FailExpected(aPointer + "/children", "an array of objects", *children);
             }
@@ -172,29 +203,29 @@ private:
         return _context.Keep(_path);
     }
 
-    void ReadObjectValues(const JsonValue& aObject, GameObject& aTarget,
+    void ReadObjectValues(const ObjectMembers& aMembers, GameObject& aTarget,
                           const std::string& aPointer) {
         Transform& transform = aTarget.GetTransform();
-        if (const JsonValue* layer = aObject.Find("layer")) {
+        if (const JsonValue* layer = aMembers[LAYER]) {
             FieldCodec<int>::Read(*layer, aTarget.Layer, _context, Below(aPointer, "/layer"));
             if (aTarget.Layer < 0 || aTarget.Layer > 31) {
                 throw SceneValueError(aPointer + "/layer", "expected a layer from 0 to 31");
             }
         }
-        if (const JsonValue* active = aObject.Find("active")) {
+        if (const JsonValue* active = aMembers[ACTIVE]) {
             bool isActive = true;
             FieldCodec<bool>::Read(*active, isActive, _context, Below(aPointer, "/active"));
             aTarget.SetActive(isActive);
         }
-        if (const JsonValue* position = aObject.Find("position")) {
+        if (const JsonValue* position = aMembers[POSITION]) {
             FieldCodec<glm::vec3>::Read(*position, transform.LocalPosition, _context,
                                         Below(aPointer, "/position"));
         }
-        if (const JsonValue* rotation = aObject.Find("rotation")) {
+        if (const JsonValue* rotation = aMembers[ROTATION]) {
             FieldCodec<glm::quat>::Read(*rotation, transform.LocalRotation, _context,
                                         Below(aPointer, "/rotation"));
         }
-        if (const JsonValue* scale = aObject.Find("scale")) {
+        if (const JsonValue* scale = aMembers[SCALE]) {
             FieldCodec<glm::vec3>::Read(*scale, transform.LocalScale, _context,
                                         Below(aPointer, "/scale"));
         }

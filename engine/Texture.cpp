@@ -4,7 +4,13 @@
 
 #include <stb/stb_image.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
 #include <cmath>
 #include <utility>
 
@@ -31,11 +37,12 @@ void Texture::DecodeFile() const {
     int width = 0;
     int height = 0;
     int channels = 0;
-    // Files store the top row first; textures keep row 0 at the bottom.
-    stbi_set_flip_vertically_on_load(1);
+    // The library's own flip is a pass over the picture of its own: the rows are turned in the
+    // one copy that is made anyway.
+    stbi_set_flip_vertically_on_load(0);
     unsigned char* data = stbi_load(file.c_str(), &width, &height, &channels, 4);
     if (data && width == Width && height == Height) {
-        _pixels.assign(data, data + size);
+        CopyRowsTurned(data, size);
     } else {
         // The file changed or broke after its size was read: the texture stays clear.
         Log::Warning("cannot decode image " + file.string() + ": " +
@@ -43,6 +50,16 @@ void Texture::DecodeFile() const {
         _pixels.assign(size, 0);
     }
     stbi_image_free(data);
+}
+
+// Files store the top row first; textures keep row 0 at the bottom.
+void Texture::CopyRowsTurned(const std::uint8_t* aTopFirst, std::size_t aSize) const {
+    const std::size_t rowSize = static_cast<std::size_t>(Width) * 4;
+    _pixels.clear();
+    _pixels.reserve(aSize);
+    for (std::size_t rowStart = aSize; rowStart > 0; rowStart -= rowSize) {
+        _pixels.insert(_pixels.end(), aTopFirst + rowStart - rowSize, aTopFirst + rowStart);
+    }
 }
 
 glm::vec4 Texture::GetPixel(int aX, int aY) const {
@@ -74,11 +91,62 @@ void Texture::SetPixel(int aX, int aY, const glm::vec4& aColor) {
     }
 }
 
+namespace {
+const unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+const unsigned char kHeaderChunk[] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+// The signature, then the header chunk's length, type and fields up to the interlace method.
+constexpr std::size_t kPngHeaderSize = 33;
+constexpr std::uint32_t kMostPlainSide = 16384;
+
+std::uint32_t BigEndian32(const unsigned char* aBytes) {
+    return static_cast<std::uint32_t>(aBytes[0]) << 24 |
+           static_cast<std::uint32_t>(aBytes[1]) << 16 |
+           static_cast<std::uint32_t>(aBytes[2]) << 8 | static_cast<std::uint32_t>(aBytes[3]);
+}
+
+// The size of a PNG whose header is of the plain kind that the image library takes without
+// question: 8 bits a sample, a colour type PNG defines, no side beyond kMostPlainSide. False
+// for every other file, which is left to the library's own look and its message.
+bool ReadPlainPngSize(const std::filesystem::path& aFile, int& aWidth, int& aHeight) {
+    const int file = ::open(aFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        return false;
+    }
+    std::array<unsigned char, kPngHeaderSize> header{};
+    ssize_t count = 0;
+    do {
+        count = ::read(file, header.data(), header.size());
+    } while (count < 0 && errno == EINTR);
+    ::close(file);
+    if (count != static_cast<ssize_t>(header.size()) ||
+        !std::equal(std::begin(kPngSignature), std::end(kPngSignature), header.begin()) ||
+        !std::equal(std::begin(kHeaderChunk), std::end(kHeaderChunk), header.begin() + 8)) {
+        return false;
+    }
+    const std::uint32_t width = BigEndian32(&header[16]);
+    const std::uint32_t height = BigEndian32(&header[20]);
+    const unsigned char depth = header[24];
+    const unsigned char colorType = header[25];
+    const bool isPlain =
+        width >= 1 && width <= kMostPlainSide && height >= 1 && height <= kMostPlainSide &&
+        depth == 8 &&
+        (colorType == 0 || colorType == 2 || colorType == 3 || colorType == 4 || colorType == 6) &&
+        header[26] == 0 && header[27] == 0 && header[28] <= 1;
+    if (!isPlain) {
+        return false;
+    }
+    aWidth = static_cast<int>(width);
+    aHeight = static_cast<int>(height);
+    return true;
+}
+} // namespace
+
 std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& aFile, std::string& aError) {
     int width = 0;
     int height = 0;
     int channels = 0;
-    if (!stbi_info(aFile.c_str(), &width, &height, &channels)) {
+    if (!ReadPlainPngSize(aFile, width, height) &&
+        !stbi_info(aFile.c_str(), &width, &height, &channels)) {
         aError = std::string("cannot read image ") + aFile.string() + ": " + stbi_failure_reason();
         return nullptr;
     }

@@ -48,6 +48,7 @@ private:
         }
     }
     void DecodeFile() const;
+    void CopyRowsTurned(const std::uint8_t* aTopFirst, std::size_t aSize) const;
 
     mutable std::filesystem::path _undecodedFile; // empty once the pixels are there
     mutable std::vector<std::uint8_t> _pixels;

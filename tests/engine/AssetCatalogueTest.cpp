@@ -53,14 +53,26 @@ TEST_F(AssetCatalogueTest, BadDefinitionsNameTheFilePointerAndLine) {
     const Row rows[] = {
         {"syntax", "{\"clips\": {\n  \"a\": }}", ": line 2, column 8: expected a value"},
         {"clip length", "{\"clips\": {\"a\": {\"length\": \"long\"}}}",
-         ":/clips/a/length (line 1, column 28): expected a finite number"},
+         ":/clips/a/length (line 1, column 28): expected a finite number, found string \"long\""},
         {"missing length", "{\"clips\": {\"a\": {\"loop\": true}}}",
          ":/clips/a (line 1, column 17): the clip has no \"length\""},
-        {"section", "{\"materials\": [1]}", ":/materials (line 1, column 15): expected an object"},
+        {"section", "{\"materials\": [1]}",
+         ":/materials (line 1, column 15): expected an object, found array [1]"},
         {"vector", "{\"materials\": {\"M\": {\"colors\": {\"_Color\": [1, \"x\"]}}}}",
-         ":/materials/M/colors/_Color/1 (line 1, column 47): expected a finite number"},
+         ":/materials/M/colors/_Color/1 (line 1, column 47): expected a finite number, found "
+         "string \"x\""},
         {"texture name", "{\"materials\": {\"M\": {\"textures\": {\"_MainTex\": 3}}}}",
-         ":/materials/M/textures/_MainTex (line 1, column 47): expected a string"},
+         ":/materials/M/textures/_MainTex (line 1, column 47): expected a string, found number 3"},
+        {"loop", "{\"clips\": {\"a\": {\"length\": 1, \"loop\": null}}}",
+         ":/clips/a/loop (line 1, column 39): expected true or false, found null null"},
+        {"huge number", "{\"materials\": {\"M\": {\"floats\": {\"_F\": -1e300}}}}",
+         ":/materials/M/floats/_F (line 1, column 39): expected a finite number, found number "
+         "-1e+300"},
+        {"root", "[{\"materials\": {}}]",
+         ": expected an object with \"materials\" and \"clips\", found "
+         "array [{\"materials\":{}}]"},
+        {"name with a slash and a tilde", "{\"materials\": {\"a/b~\": {\"shader\": 3}}}",
+         ":/materials/a~1b~0/shader (line 1, column 35): expected a string, found number 3"},
         {"empty", "", ": the file is empty"},
     };
     for (const Row& row : rows) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -148,6 +151,65 @@ TEST(JsonDocumentTest, ReadsTheEdgesOfWhatIsAllowed) {
     EXPECT_EQ(root["min"].get<std::int64_t>(), INT64_MIN);
     EXPECT_EQ(root["tiny"].get<double>(), 0.0);
     EXPECT_EQ(root["pair"].get<std::string>(), "\xF0\x9F\x98\x80");
+}
+
+// Decimals of every length and power, near the edges of the short ones and past them, read as
+// the very doubles the C library gives.
+TEST(JsonDocumentTest, DecimalsReadAsTheDoublesOfTheCLibrary) {
+    std::vector<std::string> numbers = {"0.1",
+                                        "0.3",
+                                        "-0.0",
+                                        "0e5",
+                                        "4.35",
+                                        "1.50",
+                                        "0.000001234",
+                                        "1e22",
+                                        "1e23",
+                                        "1e-22",
+                                        "1e-23",
+                                        "123456789012345.6",
+                                        "12345678901234.5",
+                                        "999999999999999e22",
+                                        "9007199254740993e-22",
+                                        "2.2250738585072014e-308",
+                                        "1.7976931348623157e308",
+                                        "5e-324",
+                                        "1E+2",
+                                        "-7.25e-3",
+                                        "0.1000000000000000055511151231257827"};
+    // A fixed sequence of mantissas and powers, deterministic from run to run.
+    std::uint64_t state = 12345;
+    auto next = [&] {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return state >> 33;
+    };
+    for (int i = 0; i < 4000; ++i) {
+        std::string digits =
+            std::to_string(next() % 1000000000) + std::to_string(next() % 10000000);
+        digits.resize(1 + next() % digits.size());
+        const std::size_t point = next() % (digits.size() + 1);
+        std::string number = (next() % 2 ? "-" : "") + digits.substr(0, point) + "." +
+                             digits.substr(point) + "e" + std::to_string(int(next() % 61) - 30);
+        if (point == 0 || point == digits.size()) {
+            number.erase(number.find('.'), 1);
+        }
+        numbers.push_back(number);
+    }
+    std::string text = "[";
+    for (const std::string& number : numbers) {
+        text += number + ",";
+    }
+    text.back() = ']';
+    std::string error;
+    auto tree = Engine::JsonTree::Parse(text, error);
+    ASSERT_TRUE(tree) << error;
+    ASSERT_EQ(tree->Root().Size(), numbers.size());
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        SCOPED_TRACE(numbers[i]);
+        const double expected = std::strtod(numbers[i].c_str(), nullptr);
+        const double read = tree->Root()[i].Number<double>();
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(expected));
+    }
 }
 
 TEST(JsonDocumentTest, PositionsAreFoundForPointersAndTheirNearestValue) {

@@ -132,7 +132,15 @@ const BrokenCase kBrokenCases[] = {
      {":/objects/0/components/0/Look/material", "no material \"Nope\""}},
     {"object member",
      R"({"name": "s", "objects": [{"name": "A", "positon": [0, 0, 0]}]})",
-     {":/objects/0/positon", "did you mean \"position\""}},
+     {":/objects/0/positon", "unknown member \"positon\" of an object",
+      "did you mean \"position\""}},
+    {"object member before a missing name",
+     R"({"name": "s", "objects": [{"nme": "A", "zz": 1}]})",
+     {":/objects/0/nme (line 1, column 35)", "unknown member \"nme\" of an object"}},
+    {"scene member",
+     R"({"name": "s", "objects": [], "asets": "."})",
+     {":/asets (line 1, column 39)", "unknown member \"asets\" of a scene",
+      "did you mean \"assets\""}},
     {"layer range",
      R"({"name": "s", "objects": [{"name": "A", "layer": 40}]})",
      {":/objects/0/layer", "0 to 31"}},
@@ -244,12 +252,28 @@ TEST_F(SceneReaderTest, DeepNestingStopsAtTheLimitWithItsPosition) {
 TEST_F(SceneReaderTest, FilesThatAreNoTextSayWhy) {
     std::filesystem::path empty = DataFolder() / "empty.scene.json";
     std::ofstream(empty).close();
+    std::filesystem::path markOnly = DataFolder() / "mark.scene.json";
+    std::ofstream(markOnly) << "\xEF\xBB\xBF";
     std::filesystem::path folder = DataFolder() / "folder.scene.json";
     std::filesystem::create_directory(folder);
-    EXPECT_EQ(Engine::SceneReader::ReadFile(empty).Error,
-              "scene " + empty.string() + ": the file is empty");
-    EXPECT_EQ(Engine::SceneReader::ReadFile(folder).Error,
-              "scene " + folder.string() + ": the file is a directory");
+    struct Row {
+        std::filesystem::path File;
+        const char* Error;
+    };
+    const Row rows[] = {
+        {empty, "the file is empty"},
+        {markOnly, "the file is empty"},
+        {folder, "the file is a directory"},
+        {DataFolder() / "missing.scene.json", "cannot open the file (it does not exist)"},
+        // Reports a size of 0 and still has text: read to its end, not by its size.
+        {"/proc/self/status", "line 1, column 1: expected a value (object, array, string, number, "
+                              "true, false or null)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.File.string());
+        EXPECT_EQ(Engine::SceneReader::ReadFile(row.File).Error,
+                  "scene " + row.File.string() + ": " + row.Error);
+    }
 }
 
 TEST_F(SceneReaderTest, AReferenceFollowsThePathByNamesEvenWhenANameHoldsASlash) {

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,17 @@ TEST_F(TextureTest, AFileGivesItsSizeAtOnceAndItsPixelsWhenFirstRead) {
     EXPECT_EQ(texture->Height, 1);
     EXPECT_EQ(texture->Pixels(), kRow);
     EXPECT_EQ(texture->GetPixel(1, 0).b, 1.0f);
+}
+
+TEST_F(TextureTest, AFileStoredTopRowFirstGivesRowZeroAtTheBottom) {
+    const std::vector<std::uint8_t> topFirst = {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255};
+    const std::string file = (DataFolder() / "column.png").string();
+    ASSERT_TRUE(Engine::ScreenCapture::WritePng(file, 1, 3, topFirst));
+    std::string error;
+    auto texture = Engine::Texture::LoadPng(file, error);
+    ASSERT_NE(texture, nullptr) << error;
+    EXPECT_EQ(texture->Pixels(),
+              std::vector<std::uint8_t>({7, 8, 9, 255, 4, 5, 6, 255, 1, 2, 3, 255}));
 }
 
 TEST_F(TextureTest, AlphaDecodesOnFirstReadAndClampsToTheEdgesLikeGetPixel) {
@@ -60,12 +73,51 @@ TEST_F(TextureTest, AFileBrokenBeforeItsFirstReadLeavesAClearTextureAndAWarning)
     EXPECT_TRUE(HasLogContaining("cannot decode image " + file)) << file;
 }
 
-TEST_F(TextureTest, AFileThatIsNoPictureIsRefusedAtLoad) {
-    const std::string file = (DataFolder() / "words.png").string();
-    std::ofstream(file) << "words";
-    std::string error;
-    EXPECT_EQ(Engine::Texture::LoadPng(file, error), nullptr);
-    EXPECT_NE(error.find("cannot read image " + file), std::string::npos) << error;
+// A file's size comes from its header; each refusal names the file and what the image library
+// found wrong with it.
+TEST_F(TextureTest, AFileGivesTheSizeOfItsHeaderOrIsRefusedWithTheReason) {
+    std::ifstream in(WritePicture(), std::ios::binary);
+    const std::string picture{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto changed = [&](std::size_t aAt, std::string aBytes) {
+        return std::string(picture).replace(aAt, aBytes.size(), aBytes);
+    };
+    struct Row {
+        const char* Name;
+        std::optional<std::string> Bytes; // none: no file
+        const char* Reason;               // null: read, with the size below
+        int Width = 0;
+        int Height = 0;
+    };
+    const Row rows[] = {
+        {"plain.png", picture, nullptr, 2, 1},
+        {"wide.png", changed(16, std::string("\0\0\x40\x00", 4)), nullptr, 16384, 1},
+        {"wider.png", changed(16, std::string("\0\0\x40\x01", 4)), nullptr, 16385, 1},
+        {"sixteen-bit.png", changed(24, "\x10"), nullptr, 2, 1},
+        {"missing.png", std::nullopt, "can't fopen"},
+        {"words.png", "words", "unknown image type"},
+        {"signature.png", picture.substr(0, 8), "unknown image type"},
+        {"cut.png", picture.substr(0, 20), "unknown image type"},
+        {"zero-width.png", changed(16, std::string(4, '\0')), "unknown image type"},
+        {"odd-colour.png", changed(25, "\x05"), "unknown image type"},
+        {"odd-depth.png", changed(24, "\x03"), "unknown image type"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const std::string file = (DataFolder() / row.Name).string();
+        if (row.Bytes) {
+            std::ofstream(file, std::ios::binary) << *row.Bytes;
+        }
+        std::string error;
+        auto texture = Engine::Texture::LoadPng(file, error);
+        if (!row.Reason) {
+            ASSERT_NE(texture, nullptr) << error;
+            EXPECT_EQ(texture->Width, row.Width);
+            EXPECT_EQ(texture->Height, row.Height);
+            continue;
+        }
+        EXPECT_EQ(texture, nullptr);
+        EXPECT_EQ(error, "cannot read image " + file + ": " + row.Reason);
+    }
 }
 
 } // namespace
