@@ -10,25 +10,38 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cmath>
+#include <new>
 #include <utility>
 
 namespace Engine {
 
 Texture::Texture(std::string aName, int aWidth, int aHeight)
-    : Name(std::move(aName)), Width(aWidth), Height(aHeight),
-      _pixels(static_cast<std::size_t>(aWidth) * static_cast<std::size_t>(aHeight) * 4, 0) {}
-
-std::vector<std::uint8_t>& Texture::Pixels() {
-    Decode();
-    ++_version;
-    return _pixels;
+    : Name(std::move(aName)), Width(aWidth), Height(aHeight) {
+    ClearPixels(static_cast<std::size_t>(aWidth) * static_cast<std::size_t>(aHeight) * 4);
 }
 
-const std::vector<std::uint8_t>& Texture::Pixels() const {
+std::span<std::uint8_t> Texture::Pixels() {
     Decode();
-    return _pixels;
+    ++_version;
+    return {_pixels.get(), _size};
+}
+
+std::span<const std::uint8_t> Texture::Pixels() const {
+    Decode();
+    return {_pixels.get(), _size};
+}
+
+void Texture::ClearPixels(std::size_t aSize) const {
+    auto* pixels = static_cast<std::uint8_t*>(std::calloc(aSize == 0 ? 1 : aSize, 1));
+    if (!pixels) {
+        throw std::bad_alloc();
+    }
+    _pixels = {pixels, FreeClearPixels};
+    _size = aSize;
 }
 
 void Texture::DecodeFile() const {
@@ -37,28 +50,31 @@ void Texture::DecodeFile() const {
     int width = 0;
     int height = 0;
     int channels = 0;
-    // The library's own flip is a pass over the picture of its own: the rows are turned in the
-    // one copy that is made anyway.
+    // The library's own flip is a pass over the picture of its own: the rows are turned in
+    // place in the picture it gives, which is kept.
     stbi_set_flip_vertically_on_load(0);
     unsigned char* data = stbi_load(file.c_str(), &width, &height, &channels, 4);
     if (data && width == Width && height == Height) {
-        CopyRowsTurned(data, size);
-    } else {
-        // The file changed or broke after its size was read: the texture stays clear.
-        Log::Warning("cannot decode image " + file.string() + ": " +
-                     (data ? "its size changed" : stbi_failure_reason()));
-        _pixels.assign(size, 0);
+        _pixels = {data, stbi_image_free};
+        _size = size;
+        TurnRows();
+        return;
     }
+    // The file changed or broke after its size was read: the texture stays clear.
+    Log::Warning("cannot decode image " + file.string() + ": " +
+                 (data ? "its size changed" : stbi_failure_reason()));
     stbi_image_free(data);
+    ClearPixels(size);
 }
 
 // Files store the top row first; textures keep row 0 at the bottom.
-void Texture::CopyRowsTurned(const std::uint8_t* aTopFirst, std::size_t aSize) const {
+void Texture::TurnRows() const {
     const std::size_t rowSize = static_cast<std::size_t>(Width) * 4;
-    _pixels.clear();
-    _pixels.reserve(aSize);
-    for (std::size_t rowStart = aSize; rowStart > 0; rowStart -= rowSize) {
-        _pixels.insert(_pixels.end(), aTopFirst + rowStart - rowSize, aTopFirst + rowStart);
+    std::uint8_t* top = _pixels.get();
+    std::uint8_t* bottom = top + _size;
+    for (; bottom - top >= static_cast<std::ptrdiff_t>(2 * rowSize); top += rowSize) {
+        bottom -= rowSize;
+        std::swap_ranges(top, top + rowSize, bottom);
     }
 }
 

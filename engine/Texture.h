@@ -3,10 +3,11 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
-#include <vector>
 
 namespace Engine {
 
@@ -22,8 +23,8 @@ public:
     // RGBA8, Width * Height * 4 bytes. A texture read from a file decodes it at the first call,
     // so that pictures only a renderer reads cost a headless run neither time nor memory. The
     // writable form counts as a change of the pixels (see Version).
-    std::vector<std::uint8_t>& Pixels();
-    const std::vector<std::uint8_t>& Pixels() const;
+    std::span<std::uint8_t> Pixels();
+    std::span<const std::uint8_t> Pixels() const;
     // Grows with every change of the pixels, so that a renderer knows when to upload again.
     std::uint64_t Version() const { return _version; }
 
@@ -48,10 +49,15 @@ private:
         }
     }
     void DecodeFile() const;
-    void CopyRowsTurned(const std::uint8_t* aTopFirst, std::size_t aSize) const;
+    void TurnRows() const;
+    void ClearPixels(std::size_t aSize) const;
+    static void FreeClearPixels(void* aPixels) { std::free(aPixels); }
 
     mutable std::filesystem::path _undecodedFile; // empty once the pixels are there
-    mutable std::vector<std::uint8_t> _pixels;
+    // Either zeroed by calloc (pages untouched until written) or the image library's own
+    // picture, kept rather than copied: each is freed its own way.
+    mutable std::unique_ptr<std::uint8_t, void (*)(void*)> _pixels{nullptr, FreeClearPixels};
+    mutable std::size_t _size = 0;
     std::uint64_t _version = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,11 @@ namespace Testing {
 namespace {
 
 const std::vector<std::uint8_t> kRow = {255, 0, 0, 255, 0, 0, 255, 128};
+
+std::vector<std::uint8_t> PixelsOf(const Engine::Texture& aTexture) {
+    const std::span<const std::uint8_t> pixels = aTexture.Pixels();
+    return {pixels.begin(), pixels.end()};
+}
 
 class TextureTest : public EngineTest {
 protected:
@@ -32,19 +38,36 @@ TEST_F(TextureTest, AFileGivesItsSizeAtOnceAndItsPixelsWhenFirstRead) {
     ASSERT_NE(texture, nullptr) << error;
     EXPECT_EQ(texture->Width, 2);
     EXPECT_EQ(texture->Height, 1);
-    EXPECT_EQ(texture->Pixels(), kRow);
+    EXPECT_EQ(PixelsOf(*texture), kRow);
     EXPECT_EQ(texture->GetPixel(1, 0).b, 1.0f);
 }
 
+// Odd and even row counts: the rows are turned in place, a middle row staying where it is.
 TEST_F(TextureTest, AFileStoredTopRowFirstGivesRowZeroAtTheBottom) {
-    const std::vector<std::uint8_t> topFirst = {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255};
-    const std::string file = (DataFolder() / "column.png").string();
-    ASSERT_TRUE(Engine::ScreenCapture::WritePng(file, 1, 3, topFirst));
-    std::string error;
-    auto texture = Engine::Texture::LoadPng(file, error);
-    ASSERT_NE(texture, nullptr) << error;
-    EXPECT_EQ(texture->Pixels(),
-              std::vector<std::uint8_t>({7, 8, 9, 255, 4, 5, 6, 255, 1, 2, 3, 255}));
+    struct Row {
+        int width, height;
+        std::vector<std::uint8_t> topFirst, bottomFirst;
+    };
+    const Row rows[] = {
+        {1, 1, {1, 2, 3, 255}, {1, 2, 3, 255}},
+        {1,
+         3,
+         {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255},
+         {7, 8, 9, 255, 4, 5, 6, 255, 1, 2, 3, 255}},
+        {2,
+         2,
+         {1, 1, 1, 255, 2, 2, 2, 255, 3, 3, 3, 255, 4, 4, 4, 255},
+         {3, 3, 3, 255, 4, 4, 4, 255, 1, 1, 1, 255, 2, 2, 2, 255}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.width << "x" << row.height);
+        const std::string file = (DataFolder() / "turned.png").string();
+        ASSERT_TRUE(Engine::ScreenCapture::WritePng(file, row.width, row.height, row.topFirst));
+        std::string error;
+        auto texture = Engine::Texture::LoadPng(file, error);
+        ASSERT_NE(texture, nullptr) << error;
+        EXPECT_EQ(PixelsOf(*texture), row.bottomFirst);
+    }
 }
 
 TEST_F(TextureTest, AlphaDecodesOnFirstReadAndClampsToTheEdgesLikeGetPixel) {
@@ -69,7 +92,7 @@ TEST_F(TextureTest, AFileBrokenBeforeItsFirstReadLeavesAClearTextureAndAWarning)
     auto texture = Engine::Texture::LoadPng(file, error);
     ASSERT_NE(texture, nullptr) << error;
     std::ofstream(file, std::ios::trunc) << "not a picture any more";
-    EXPECT_EQ(texture->Pixels(), std::vector<std::uint8_t>(8, 0));
+    EXPECT_EQ(PixelsOf(*texture), std::vector<std::uint8_t>(8, 0));
     EXPECT_TRUE(HasLogContaining("cannot decode image " + file)) << file;
 }
 
