@@ -532,7 +532,10 @@ TEST_F(DownloadServiceTest, IdsAreNeverHandedOutAgainWhateverTheRecordsFileHolds
         }
         std::map<std::int64_t, DownloadService::OwnedTransfer> owner;
         for (auto id : row.OwnerIds) {
-            owner[id] = {"http://127.0.0.1:1/x", "f" + std::to_string(id), ""};
+            // Appended: "f" + string trips GCC 12's false -Wrestrict at -O3 (GCC bug 105329).
+            std::string fileName = "f";
+            fileName += std::to_string(id);
+            owner[id] = {"http://127.0.0.1:1/x", fileName, ""};
         }
         StartService(60, owner);
         EXPECT_GT(Service->StartManagedDownload("http://127.0.0.1:1/n", "n.bin", ""), row.Above);

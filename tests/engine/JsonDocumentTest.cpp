@@ -188,8 +188,10 @@ TEST(JsonDocumentTest, DecimalsReadAsTheDoublesOfTheCLibrary) {
             std::to_string(next() % 1000000000) + std::to_string(next() % 10000000);
         digits.resize(1 + next() % digits.size());
         const std::size_t point = next() % (digits.size() + 1);
-        std::string number = (next() % 2 ? "-" : "") + digits.substr(0, point) + "." +
-                             digits.substr(point) + "e" + std::to_string(int(next() % 61) - 30);
+        // Appended: "-" + string trips GCC 12's false -Wrestrict at -O3 (GCC bug 105329).
+        std::string number = next() % 2 ? "-" : "";
+        number += digits.substr(0, point) + "." + digits.substr(point) + "e" +
+                  std::to_string(int(next() % 61) - 30);
         if (point == 0 || point == digits.size()) {
             number.erase(number.find('.'), 1);
         }

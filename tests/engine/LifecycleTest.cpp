@@ -291,7 +291,10 @@ TEST_F(LifecycleTest, IdlenessSurvivesTheRemovalOfEarlierBehavioursAcrossManyOfT
     doomed.AddComponent<Recorder>();
     std::vector<Sleeper*> sleepers;
     for (int i = 0; i < 130; ++i) {
-        sleepers.push_back(&CreateObject("S" + std::to_string(i)).AddComponent<Sleeper>());
+        // Appended: "S" + string trips GCC 12's false -Wrestrict at -O3 (GCC bug 105329).
+        std::string name = "S";
+        name += std::to_string(i);
+        sleepers.push_back(&CreateObject(name).AddComponent<Sleeper>());
     }
     for (int awake : {3, 64, 65, 129}) {
         sleepers[static_cast<std::size_t>(awake)]->Wake();

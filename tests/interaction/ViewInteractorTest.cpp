@@ -157,8 +157,10 @@ TEST_F(ViewInteractorTest, TheInteractableIsLookedForOnTheColliderAndTwoLevelsAb
         Engine::Transform* parent = nullptr;
         Engine::GameObject* levels[4] = {};
         for (int i = 3; i >= 0; --i) {
-            levels[i] =
-                &CreateObject("C" + std::to_string(level) + "L" + std::to_string(i), parent);
+            // Appended: "C" + string trips GCC 12's false -Wrestrict at -O3 (GCC bug 105329).
+            std::string name = "C";
+            name += std::to_string(level) + "L" + std::to_string(i);
+            levels[i] = &CreateObject(name, parent);
             levels[i]->Layer = 8;
             parent = &levels[i]->GetTransform();
         }
