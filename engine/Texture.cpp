@@ -14,8 +14,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace Engine {
 
@@ -67,14 +69,18 @@ void Texture::DecodeFile() const {
     ClearPixels(size);
 }
 
-// Files store the top row first; textures keep row 0 at the bottom.
+// Files store the top row first; textures keep row 0 at the bottom. Whole rows are swapped
+// through one row's copy, which memcpy moves far faster than a swap byte by byte.
 void Texture::TurnRows() const {
     const std::size_t rowSize = static_cast<std::size_t>(Width) * 4;
+    std::vector<std::uint8_t> row(rowSize);
     std::uint8_t* top = _pixels.get();
     std::uint8_t* bottom = top + _size;
     for (; bottom - top >= static_cast<std::ptrdiff_t>(2 * rowSize); top += rowSize) {
         bottom -= rowSize;
-        std::swap_ranges(top, top + rowSize, bottom);
+        std::memcpy(row.data(), top, rowSize);
+        std::memcpy(top, bottom, rowSize);
+        std::memcpy(bottom, row.data(), rowSize);
     }
 }
 
