@@ -4,6 +4,7 @@
 #include "engine/Timers.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace Korvel::Events {
 
@@ -52,6 +53,9 @@ void EventDispatcher::AddEventListener(const std::string& aEventType,
         return;
     }
     listeners.registered.emplace(aGameEventHandler, listeners.entries.size());
+    if (listeners.entries.size() == listeners.entries.capacity()) {
+        ++listeners.moves; // the push below reallocates
+    }
     listeners.entries.push_back(aGameEventHandler.GetCall());
 }
 
@@ -100,8 +104,16 @@ void EventDispatcher::DispatchEvent(const std::string& aEventType, const std::an
             }
         }
     } scope(listeners);
+    // The calls are read through a pointer kept in a register, taken again only when a
+    // listener added during the delivery moved the list.
+    const GameEventDelegate::Call* calls = listeners.entries.data();
+    std::uint64_t moves = listeners.moves;
     for (std::size_t i = 0; i < count; ++i) {
-        listeners.entries[i](aEventType, aData);
+        calls[i](aEventType, aData);
+        if (listeners.moves != moves) {
+            moves = listeners.moves;
+            calls = listeners.entries.data();
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "framework/GameEventDelegate.h"
 
 #include <any>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -54,7 +55,8 @@ private:
         // The unremoved ones, with their index in entries.
         std::unordered_map<GameEventDelegate, std::size_t, DelegateHash> registered;
         std::size_t removedCount = 0;
-        int deliveries = 0; // running deliveries of this event, nested ones included
+        int deliveries = 0;      // running deliveries of this event, nested ones included
+        std::uint64_t moves = 0; // reallocations of entries, so a delivery knows its pointer
         void Compact();
     };
 

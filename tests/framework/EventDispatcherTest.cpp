@@ -188,6 +188,37 @@ TEST_F(EventDispatcherTest, ChangesDuringADeliveryApplyFromTheNextDelivery) {
     EXPECT_EQ(gCalls, (std::vector<std::string>{"first:X:-", "added:X:-"}));
 }
 
+// Adds many listeners while "X" is being delivered, so that the list is reallocated under the
+// delivery: the listeners after it are still reached, once, and the added ones wait.
+class Crowder {
+public:
+    std::vector<Listener>* Crowd = nullptr;
+    void Handle(const std::string&, const std::any&) {
+        gCalls.push_back("crowd");
+        for (Listener& listener : *Crowd) {
+            EventDispatcher::Ins().AddEventListener(
+                "X", GameEventDelegate::Bind<&Listener::Handle>(&listener));
+        }
+    }
+};
+
+TEST_F(EventDispatcherTest, ListenersAddedInADeliveryThatMoveTheListLeaveItWhole) {
+    std::vector<Listener> crowd(100, Listener("added"));
+    Listener first("first"), later("later");
+    Crowder crowder{&crowd};
+    Bus().AddEventListener("X", GameEventDelegate::Bind<&Listener::Handle>(&first));
+    Bus().AddEventListener("X", GameEventDelegate::Bind<&Crowder::Handle>(&crowder));
+    Bus().AddEventListener("X", GameEventDelegate::Bind<&Listener::Handle>(&later));
+    Bus().DispatchEvent("X");
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"first:X:-", "crowd", "later:X:-"}));
+    gCalls.clear();
+    Bus().RemoveEventListener("X", GameEventDelegate::Bind<&Crowder::Handle>(&crowder));
+    Bus().DispatchEvent("X");
+    ASSERT_EQ(gCalls.size(), 102u);
+    EXPECT_EQ(gCalls[1], "later:X:-");
+    EXPECT_EQ(gCalls.back(), "added:X:-");
+}
+
 // Removes itself and re-registers during a delivery of its own event, then dispatches it again
 // from inside: the inner delivery starts with the list as it is at that moment.
 class Reentrant {
