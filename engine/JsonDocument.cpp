@@ -1,12 +1,9 @@
 #include "engine/JsonDocument.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "engine/TextFile.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -673,40 +670,12 @@ struct LocateBuild {
 // a set of the names, so that a huge object costs no square of its size.
 constexpr std::size_t kMembersSearchedInOrder = 16;
 
-// The rest of an open file from its start: a buffer of the size it has now, then whatever
-// follows (a file may grow, and some report no size). False on a read error.
-bool ReadOpenFile(int aFile, std::size_t aSize, std::string& aText) {
-    std::string text(aSize, '\0');
-    std::size_t length = 0;
-    std::array<char, 4096> more{};
-    while (true) {
-        const bool isIntoText = length < text.size();
-        char* into = isIntoText ? text.data() + length : more.data();
-        const std::size_t room = isIntoText ? text.size() - length : more.size();
-        const ssize_t count = ::read(aFile, into, room);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0) {
-            return false;
-        }
-        if (count == 0) {
-            break;
-        }
-        if (!isIntoText) {
-            text.append(more.data(), static_cast<std::size_t>(count));
-        }
-        length += static_cast<std::size_t>(count);
-    }
-    text.resize(length);
-    aText = std::move(text);
-    return true;
-}
-
-// One open, one status and the reads: the scene and the catalogue are read at every start.
+// The scene and the catalogue are read at every start: one open, one status and the reads.
 bool ReadJsonText(const std::filesystem::path& aFile, std::string& aText, std::string& aError) {
-    const int file = ::open(aFile.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0) {
+    switch (ReadWholeFile(aFile, aText)) {
+    case FileRead::READ:
+        break;
+    case FileRead::NOT_OPENED: {
         std::error_code error;
         aError = std::filesystem::is_directory(aFile, error) ? "the file is a directory"
                  : std::filesystem::exists(aFile, error)
@@ -714,18 +683,10 @@ bool ReadJsonText(const std::filesystem::path& aFile, std::string& aText, std::s
                      : "cannot open the file (it does not exist)";
         return false;
     }
-    struct stat status {};
-    const bool hasStatus = ::fstat(file, &status) == 0;
-    if (hasStatus && S_ISDIR(status.st_mode)) {
-        ::close(file);
+    case FileRead::DIRECTORY:
         aError = "the file is a directory";
         return false;
-    }
-    const std::size_t size =
-        hasStatus && status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
-    const bool isRead = ReadOpenFile(file, size, aText);
-    ::close(file);
-    if (!isRead) {
+    case FileRead::READ_FAILED:
         aError = "cannot read the file";
         return false;
     }

@@ -1,12 +1,13 @@
 #include "engine/TextFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <string>
 #include <vector>
 
 namespace Engine {
@@ -32,30 +33,59 @@ bool WriteAll(int aFile, const std::string& aText) {
     return true;
 }
 
+// The rest of an open file from its start: a buffer of the size it has now, then whatever
+// follows (a file may grow, and some report no size). False on a read error, with aText
+// holding what was read.
+bool ReadOpenFile(int aFile, std::size_t aSize, std::string& aText) {
+    std::string text(aSize, '\0');
+    std::size_t length = 0;
+    std::array<char, 4096> more{};
+    bool isRead = true;
+    while (true) {
+        const bool isIntoText = length < text.size();
+        char* into = isIntoText ? text.data() + length : more.data();
+        const std::size_t room = isIntoText ? text.size() - length : more.size();
+        const ssize_t count = ::read(aFile, into, room);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            isRead = count == 0;
+            break;
+        }
+        if (!isIntoText) {
+            text.append(more.data(), static_cast<std::size_t>(count));
+        }
+        length += static_cast<std::size_t>(count);
+    }
+    text.resize(length);
+    aText = std::move(text);
+    return isRead;
+}
+
 } // namespace
 
+FileRead ReadWholeFile(const std::filesystem::path& aFile, std::string& aText) {
+    const int file = ::open(aFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        return FileRead::NOT_OPENED;
+    }
+    struct stat status {};
+    const bool hasStatus = ::fstat(file, &status) == 0;
+    if (hasStatus && S_ISDIR(status.st_mode)) {
+        ::close(file);
+        aText.clear();
+        return FileRead::DIRECTORY;
+    }
+    const std::size_t size =
+        hasStatus && status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
+    const bool isRead = ReadOpenFile(file, size, aText);
+    ::close(file);
+    return isRead ? FileRead::READ : FileRead::READ_FAILED;
+}
+
 bool ReadTextFile(const std::filesystem::path& aFile, std::string& aText) {
-    std::ifstream in(aFile, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    // One read of the size the file has now, then whatever follows (all of it for a stream
-    // that cannot seek, or a file that grew meanwhile).
-    std::string text;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    in.clear();
-    in.seekg(0, std::ios::beg);
-    in.clear();
-    if (size > 0) {
-        text.resize(static_cast<std::size_t>(size));
-        in.read(text.data(), size);
-        text.resize(static_cast<std::size_t>(in.gcount()));
-        in.clear();
-    }
-    text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    aText = std::move(text);
-    return true;
+    return ReadWholeFile(aFile, aText) != FileRead::NOT_OPENED;
 }
 
 std::optional<std::string> WriteTextFileAtomically(const std::filesystem::path& aFile,

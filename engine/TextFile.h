@@ -6,7 +6,16 @@
 
 namespace Engine {
 
-// The whole file's bytes into aText; false (aText untouched) when it cannot be opened.
+// How a read of a whole file ended.
+enum class FileRead { READ, NOT_OPENED, DIRECTORY, READ_FAILED };
+
+// The whole file's bytes into aText, with one open, one status and the reads. aText is left
+// untouched when the file cannot be opened; it is empty for a directory and holds what was
+// read before a read failed.
+FileRead ReadWholeFile(const std::filesystem::path& aFile, std::string& aText);
+
+// The whole file's bytes into aText; false (aText untouched) when it cannot be opened. A
+// directory reads as empty, and a read that fails part way gives what it read.
 bool ReadTextFile(const std::filesystem::path& aFile, std::string& aText);
 
 // Replaces aFile with aText so that a crash at any moment leaves either the old or the new
