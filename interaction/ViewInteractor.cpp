@@ -169,7 +169,7 @@ void ViewInteractor::SphericalCoordinateQuery() {
     // Bit for bit: a head at rest keeps its angles without the trigonometry, and the same
     // rotation gives the same forward axis. The head is nearly always a root, whose world
     // rotation is its local one: read without a call.
-    const Engine::Transform& head = GetGameObject().GetTransform();
+    const Engine::Transform& head = GetTransform();
     const glm::quat rotation = head.Parent() ? head.Rotation() : head.LocalRotation;
     if (!_hasGazeAngles || !Engine::SameBits(rotation, _gazeRotation)) {
         ComputeGazeAngles(rotation);

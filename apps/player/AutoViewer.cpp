@@ -137,7 +137,7 @@ void AutoViewer::Update(double, float aSeconds) {
     }
     const Engine::Scene& scene = Engine::SceneManager::Current();
     RefreshButtons(scene);
-    Engine::Transform& head = camera->GetGameObject().GetTransform();
+    Engine::Transform& head = camera->GetTransform();
     const std::size_t chosen = MayHaveTarget(scene) ? Choose(head) : kNone;
     if (chosen != kNone) {
         TurnTowards(chosen, head, aSeconds);
