@@ -84,8 +84,7 @@ glm::mat4 Transform::LocalToWorldMatrix() const {
 }
 
 glm::vec3 Transform::Position() const {
-    return _parent ? glm::vec3(_parent->World().Matrix * glm::vec4(LocalPosition, 1.0f))
-                   : LocalPosition;
+    return _parent ? _parent->TransformPoint(LocalPosition) : LocalPosition;
 }
 
 void Transform::SetPosition(const glm::vec3& aWorldPosition) {
