@@ -56,6 +56,7 @@ void Texture::DecodeFile() const {
     // place in the picture it gives, which is kept.
     stbi_set_flip_vertically_on_load(0);
     unsigned char* data = stbi_load(file.c_str(), &width, &height, &channels, 4);
+    _alphaPlane.reset();
     if (data && width == Width && height == Height) {
         _pixels = {data, stbi_image_free};
         _size = size;
@@ -100,7 +101,22 @@ std::uint8_t Texture::Alpha(int aX, int aY) const {
     }
     int x = std::clamp(aX, 0, Width - 1);
     int y = std::clamp(aY, 0, Height - 1);
+    if (HasAlphaPlane()) {
+        return _alphaPlane[static_cast<std::size_t>(Height - 1 - y) * Width + x];
+    }
     return Pixels()[(static_cast<std::size_t>(y) * Width + x) * 4 + 3];
+}
+
+// Read at the first question while the pixels are not decoded; a file that gives none is
+// decoded whole at once, so it is read for its alpha only once.
+bool Texture::HasAlphaPlane() const {
+    if (_undecodedFile.empty()) {
+        return false;
+    }
+    if (!_alphaPlane) {
+        _alphaPlane = ReadPngAlpha(_undecodedFile, Width, Height);
+    }
+    return _alphaPlane != nullptr;
 }
 
 void Texture::SetPixel(int aX, int aY, const glm::vec4& aColor) {

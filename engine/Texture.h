@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/PngAlpha.h"
+
 #include <glm/glm.hpp>
 
 #include <cstdint>
@@ -31,6 +33,8 @@ public:
     // Colour in [0..1] of the pixel at (x, y), clamped to the edges.
     glm::vec4 GetPixel(int aX, int aY) const;
     // Alpha byte (0-255) of the pixel at (x, y), clamped to the edges; 0 for an empty texture.
+    // A texture read from a file and not decoded yet decodes its alpha bytes alone where the
+    // file allows, which is all a hit test needs.
     std::uint8_t Alpha(int aX, int aY) const;
     void SetPixel(int aX, int aY, const glm::vec4& aColor);
 
@@ -49,6 +53,7 @@ private:
         }
     }
     void DecodeFile() const;
+    bool HasAlphaPlane() const;
     void TurnRows() const;
     void ClearPixels(std::size_t aSize) const;
     static void FreeClearPixels(void* aPixels) { std::free(aPixels); }
@@ -58,6 +63,8 @@ private:
     // picture, kept rather than copied: each is freed its own way.
     mutable std::unique_ptr<std::uint8_t, void (*)(void*)> _pixels{nullptr, FreeClearPixels};
     mutable std::size_t _size = 0;
+    // The undecoded file's alpha bytes, while only they were asked for.
+    mutable AlphaPlane _alphaPlane;
     std::uint64_t _version = 0;
 };
 
