@@ -4,12 +4,7 @@
 
 #include <stb/stb_image.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -128,56 +123,6 @@ void Texture::SetPixel(int aX, int aY, const glm::vec4& aColor) {
         p[i] = static_cast<std::uint8_t>(std::lround(std::clamp(aColor[i], 0.0f, 1.0f) * 255.0f));
     }
 }
-
-namespace {
-const unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-const unsigned char kHeaderChunk[] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-// The signature, then the header chunk's length, type and fields up to the interlace method.
-constexpr std::size_t kPngHeaderSize = 33;
-constexpr std::uint32_t kMostPlainSide = 16384;
-
-std::uint32_t BigEndian32(const unsigned char* aBytes) {
-    return static_cast<std::uint32_t>(aBytes[0]) << 24 |
-           static_cast<std::uint32_t>(aBytes[1]) << 16 |
-           static_cast<std::uint32_t>(aBytes[2]) << 8 | static_cast<std::uint32_t>(aBytes[3]);
-}
-
-// The size of a PNG whose header is of the plain kind that the image library takes without
-// question: 8 bits a sample, a colour type PNG defines, no side beyond kMostPlainSide. False
-// for every other file, which is left to the library's own look and its message.
-bool ReadPlainPngSize(const std::filesystem::path& aFile, int& aWidth, int& aHeight) {
-    const int file = ::open(aFile.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0) {
-        return false;
-    }
-    std::array<unsigned char, kPngHeaderSize> header{};
-    ssize_t count = 0;
-    do {
-        count = ::read(file, header.data(), header.size());
-    } while (count < 0 && errno == EINTR);
-    ::close(file);
-    if (count != static_cast<ssize_t>(header.size()) ||
-        !std::equal(std::begin(kPngSignature), std::end(kPngSignature), header.begin()) ||
-        !std::equal(std::begin(kHeaderChunk), std::end(kHeaderChunk), header.begin() + 8)) {
-        return false;
-    }
-    const std::uint32_t width = BigEndian32(&header[16]);
-    const std::uint32_t height = BigEndian32(&header[20]);
-    const unsigned char depth = header[24];
-    const unsigned char colorType = header[25];
-    const bool isPlain =
-        width >= 1 && width <= kMostPlainSide && height >= 1 && height <= kMostPlainSide &&
-        depth == 8 &&
-        (colorType == 0 || colorType == 2 || colorType == 3 || colorType == 4 || colorType == 6) &&
-        header[26] == 0 && header[27] == 0 && header[28] <= 1;
-    if (!isPlain) {
-        return false;
-    }
-    aWidth = static_cast<int>(width);
-    aHeight = static_cast<int>(height);
-    return true;
-}
-} // namespace
 
 std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& aFile, std::string& aError) {
     int width = 0;

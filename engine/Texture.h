@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/PngAlpha.h"
+#include "engine/PngFile.h"
 
 #include <glm/glm.hpp>
 

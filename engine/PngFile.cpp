@@ -1,9 +1,14 @@
-#include "engine/PngAlpha.h"
+#include "engine/PngFile.h"
 
 #include "engine/TextFile.h"
 
 #include <stb/stb_image.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
 #include <climits>
 #include <cstddef>
 #include <string>
@@ -16,6 +21,9 @@ namespace {
 constexpr std::string_view kSignature{"\x89PNG\r\n\x1A\n", 8};
 constexpr std::size_t kChunkFrame = 12; // length, type, CRC
 constexpr std::size_t kHeaderLength = 13;
+// The signature, then the header chunk's length, type and fields up to the interlace method.
+constexpr std::size_t kPlainHeaderSize = 33;
+constexpr std::uint32_t kMostPlainSide = 16384;
 constexpr std::size_t kPixelBytes = 4;
 constexpr char kRgba = 6;
 constexpr std::uint32_t kAncillaryBit = 1u << 29; // a lowercase first letter of the type
@@ -33,6 +41,8 @@ std::uint32_t BigEndian32(const char* aBytes) {
            static_cast<std::uint32_t>(bytes[2]) << 8 | static_cast<std::uint32_t>(bytes[3]);
 }
 
+// The header chunk's 13 bytes: width, height, depth, colour type, compression, filter and
+// interlace methods.
 bool IsPlainRgbaHeader(const char* aFields, int aWidth, int aHeight) {
     return BigEndian32(aFields) == static_cast<std::uint32_t>(aWidth) &&
            BigEndian32(aFields + 4) == static_cast<std::uint32_t>(aHeight) && aFields[8] == 8 &&
@@ -133,6 +143,39 @@ bool UnfilterRow(const std::uint8_t* aRow, const std::uint8_t* aUp, std::uint8_t
 }
 
 } // namespace
+
+bool ReadPlainPngSize(const std::filesystem::path& aFile, int& aWidth, int& aHeight) {
+    const int file = ::open(aFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        return false;
+    }
+    std::array<char, kPlainHeaderSize> header{};
+    ssize_t count = 0;
+    do {
+        count = ::read(file, header.data(), header.size());
+    } while (count < 0 && errno == EINTR);
+    ::close(file);
+    const std::string_view read(header.data(), header.size());
+    if (count != static_cast<ssize_t>(header.size()) || !read.starts_with(kSignature) ||
+        BigEndian32(&header[8]) != kHeaderLength || BigEndian32(&header[12]) != ChunkType("IHDR")) {
+        return false;
+    }
+    const std::uint32_t width = BigEndian32(&header[16]);
+    const std::uint32_t height = BigEndian32(&header[20]);
+    const char depth = header[24];
+    const char colorType = header[25];
+    const bool isPlain =
+        width >= 1 && width <= kMostPlainSide && height >= 1 && height <= kMostPlainSide &&
+        depth == 8 &&
+        (colorType == 0 || colorType == 2 || colorType == 3 || colorType == 4 || colorType == 6) &&
+        header[26] == 0 && header[27] == 0 && (header[28] == 0 || header[28] == 1);
+    if (!isPlain) {
+        return false;
+    }
+    aWidth = static_cast<int>(width);
+    aHeight = static_cast<int>(height);
+    return true;
+}
 
 AlphaPlane ReadPngAlpha(const std::filesystem::path& aFile, int aWidth, int aHeight) {
     std::string file;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace Engine {
+
+// What the engine reads of PNG files itself, for the plainest files and quicker than the image
+// library's whole decode; every other file, and any damage, is left to the library and its
+// messages, so a file reads the same either way.
+
+// The size of a PNG whose header is of the plain kind that the image library takes without
+// question: 8 bits a sample, a colour type PNG defines, no side beyond 16384. False for every
+// other file. One open and a 33-byte read.
+bool ReadPlainPngSize(const std::filesystem::path& aFile, int& aWidth, int& aHeight);
+
+struct FreeBytes {
+    void operator()(std::uint8_t* aBytes) const { std::free(aBytes); }
+};
+// aWidth * aHeight alpha bytes, the top row first as files store them.
+using AlphaPlane = std::unique_ptr<std::uint8_t[], FreeBytes>;
+
+// The alpha bytes of a PNG of the plainest kind (8-bit RGBA, not interlaced, no chunks but the
+// image's own and ancillary ones besides tRNS) of exactly aWidth x aHeight, without keeping its
+// colours: a hit test reads a few pixels, and the whole RGBA picture costs it four times the
+// memory and twice the fresh pages. Null for every other file and for any damage. A file that
+// gives a plane gives the same alpha as the whole decode: both inflate with the library's own
+// decoder.
+AlphaPlane ReadPngAlpha(const std::filesystem::path& aFile, int aWidth, int aHeight);
+
+} // namespace Engine
