@@ -13,7 +13,7 @@ seconds="${1:?usage: tools/fuzz.sh SECONDS}"
 OSTMERE_PACKAGES+=(clang libclang-rt-14-dev)
 ostmere_install_packages
 build="$OSTMERE_ROOT/build-fuzz"
-targets=(Json Scene Override ViewerScript StoredSettings DownloadList DownloadRecords)
+targets=(Json Scene Override ViewerScript StoredSettings DownloadList DownloadRecords Png)
 if [ ! -f "$build/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S "$OSTMERE_ROOT" -B "$build" -G Ninja -DOSTMERE_FUZZ=ON \
         -DCMAKE_BUILD_TYPE=Debug >/dev/null || { echo "tools/fuzz.sh: configure failed" >&2; exit 2; }
@@ -41,9 +41,14 @@ run() {
     local findings="$build/findings/$target"
     mkdir -p "$findings"
     seed "$target"
-    # -rss_limit_mb keeps a runaway input from taking the shared machine's memory.
+    # -rss_limit_mb keeps a runaway input from taking the shared machine's memory. The image
+    # library grows its buffer to a chunk's declared length before it reads the chunk, so a
+    # damaged PNG asks for up to 4 GB that it never touches: allowed, as long as the memory
+    # really used stays under the limit.
+    local allocation=()
+    [ "$target" = Png ] && allocation=(-malloc_limit_mb=4096)
     "$build/fuzz_$target" "$build/corpus/$target" -dict="$build/fuzz.dict" \
-        -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+        -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 "${allocation[@]}" \
         -artifact_prefix="$findings/" -print_final_stats=1 \
         > "$build/$target.log" 2>&1 || true
     echo "$target: $(grep -E '^stat::number_of_executed_units' "$build/$target.log" | awk '{print $2}') runs, $(find "$findings" -type f | wc -l) findings"

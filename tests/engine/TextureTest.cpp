@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -132,6 +133,34 @@ protected:
         EXPECT_TRUE(Engine::ScreenCapture::WritePng(file, 2, 1, kRow));
         return file;
     }
+
+    // Two textures of the same bytes, which must have a PNG's header: the first asked for its
+    // alpha only, the second decoded whole.
+    void ExpectAlphaAloneAsOfTheWholeDecode(const std::string& aBytes) {
+        std::vector<std::uint8_t> alphaAlone;
+        std::vector<std::uint8_t> alphaOfWhole;
+        for (const bool isWhole : {false, true}) {
+            const std::string file =
+                (DataFolder() / (isWhole ? "whole.png" : "alone.png")).string();
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << aBytes;
+            std::string error;
+            auto texture = Engine::Texture::LoadPng(file, error);
+            ASSERT_NE(texture, nullptr) << error;
+            if (isWhole) {
+                const std::vector<std::uint8_t> pixels = PixelsOf(*texture);
+                for (std::size_t i = 3; i < pixels.size(); i += 4) {
+                    alphaOfWhole.push_back(pixels[i]);
+                }
+                continue;
+            }
+            for (int y = 0; y < texture->Height; ++y) {
+                for (int x = 0; x < texture->Width; ++x) {
+                    alphaAlone.push_back(texture->Alpha(x, y));
+                }
+            }
+        }
+        EXPECT_EQ(alphaAlone, alphaOfWhole);
+    }
 };
 
 TEST_F(TextureTest, AFileGivesItsSizeAtOnceAndItsPixelsWhenFirstRead) {
@@ -247,30 +276,27 @@ TEST_F(TextureTest, AlphaOfAnyOtherFileIsThatOfTheWholeDecode) {
     };
     for (const Row& row : cases) {
         SCOPED_TRACE(row.Name);
-        std::vector<std::uint8_t> alphaAlone;
-        std::vector<std::uint8_t> alphaOfWhole;
-        for (const bool isWhole : {false, true}) {
-            const std::string file =
-                (DataFolder() / (isWhole ? "whole.png" : "alone.png")).string();
-            std::ofstream(file, std::ios::binary | std::ios::trunc) << row.Bytes;
-            std::string error;
-            auto texture = Engine::Texture::LoadPng(file, error);
-            ASSERT_NE(texture, nullptr) << error;
-            if (isWhole) {
-                const std::vector<std::uint8_t> pixels = PixelsOf(*texture);
-                for (std::size_t i = 3; i < pixels.size(); i += 4) {
-                    alphaOfWhole.push_back(pixels[i]);
-                }
-                continue;
-            }
-            for (int y = 0; y < kHeight; ++y) {
-                for (int x = 0; x < kWidth; ++x) {
-                    alphaAlone.push_back(texture->Alpha(x, y));
-                }
-            }
-        }
-        EXPECT_EQ(alphaAlone, alphaOfWhole);
+        ExpectAlphaAloneAsOfTheWholeDecode(row.Bytes);
     }
+}
+
+// The fuzzer's seeds (the story's own pictures among them) and whatever it found since.
+TEST_F(TextureTest, AlphaOfEveryFuzzedPictureIsThatOfTheWholeDecode) {
+    const std::filesystem::path source(OSTMERE_SOURCE_DIR);
+    int files = 0;
+    for (const char* folder : {"fuzz/seeds/Png", "tests/regressions/Png"}) {
+        if (!std::filesystem::is_directory(source / folder)) {
+            continue;
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(source / folder)) {
+            SCOPED_TRACE(entry.path().string());
+            std::ifstream in(entry.path(), std::ios::binary);
+            ExpectAlphaAloneAsOfTheWholeDecode(
+                {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+            ++files;
+        }
+    }
+    EXPECT_GT(files, 0);
 }
 
 TEST_F(TextureTest, AFileBrokenBeforeItsFirstReadLeavesAClearTextureAndAWarning) {
