@@ -1,20 +1,16 @@
 // The download list: any file gives a list or a message; it never throws.
 #include "downloads/DownloadableListConfig.h"
+#include "fuzz/FuzzFolder.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 namespace {
 const std::filesystem::path& File() {
-    static const std::filesystem::path file = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "ostmere-fuzz-XXXXXX").string();
-        return std::filesystem::path(::mkdtemp(pattern.data())) / "downloads.json";
-    }();
+    static const std::filesystem::path file = FuzzFolder() / "downloads.json";
     return file;
 }
 } // namespace

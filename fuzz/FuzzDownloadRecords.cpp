@@ -1,24 +1,15 @@
 // The download service's record file: any text parses or is refused without throwing, and
 // what parses is read back unchanged after a save.
 #include "downloads/DownloadRecordStore.h"
+#include "fuzz/FuzzFolder.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 namespace {
-const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "ostmere-fuzz-XXXXXX").string();
-        return std::filesystem::path(::mkdtemp(pattern.data()));
-    }();
-    return folder;
-}
-
 bool Same(const Korvel::DownloadManagement::DownloadRecord& a,
           const Korvel::DownloadManagement::DownloadRecord& b) {
     return a.Id == b.Id && a.Url == b.Url && a.FileName == b.FileName &&
@@ -36,9 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
     if (!DownloadRecordStore::Parse(text, contents)) {
         return 0;
     }
-    std::filesystem::remove_all(Folder());
-    std::filesystem::create_directories(Folder());
-    DownloadRecordStore store(Folder() / "records.json");
+    std::filesystem::remove_all(FuzzFolder());
+    std::filesystem::create_directories(FuzzFolder());
+    DownloadRecordStore store(FuzzFolder() / "records.json");
     if (!store.Save(contents.Downloads, contents.NextId).empty()) {
         __builtin_trap();
     }

@@ -1,10 +1,10 @@
 // PNG textures: any bytes give a texture or a refusal with its reason, and the alpha a hit test
 // reads without the colours is the alpha of the whole decode, pixel for pixel.
 #include "engine/Texture.h"
+#include "fuzz/FuzzFolder.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <span>
@@ -17,11 +17,7 @@ namespace {
 constexpr long kMostComparedPixels = 256 * 256;
 
 const std::filesystem::path& File() {
-    static const std::filesystem::path file = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "ostmere-fuzz-XXXXXX").string();
-        return std::filesystem::path(::mkdtemp(pattern.data())) / "input.png";
-    }();
+    static const std::filesystem::path file = FuzzFolder() / "input.png";
     return file;
 }
 } // namespace

@@ -5,25 +5,16 @@
 #include "engine/Platform.h"
 #include "engine/ProcessState.h"
 #include "engine/StoredSettings.h"
+#include "fuzz/FuzzFolder.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 namespace {
-const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "ostmere-fuzz-XXXXXX").string();
-        return std::filesystem::path(::mkdtemp(pattern.data()));
-    }();
-    return folder;
-}
-
 std::string ReadWhole(const std::filesystem::path& aFile) {
     std::ifstream in(aFile, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -32,18 +23,18 @@ std::string ReadWhole(const std::filesystem::path& aFile) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSize) {
     const std::string text(reinterpret_cast<const char*>(aData), aSize);
-    std::filesystem::remove_all(Folder());
-    std::filesystem::create_directories(Folder());
-    const std::filesystem::path file = Folder() / Engine::StoredSettings::FILE_NAME;
+    std::filesystem::remove_all(FuzzFolder());
+    std::filesystem::create_directories(FuzzFolder());
+    const std::filesystem::path file = FuzzFolder() / Engine::StoredSettings::FILE_NAME;
     std::ofstream(file, std::ios::binary) << text;
     Engine::ProcessState::Reset();
     Engine::Log::SetEcho(false);
-    Engine::Platform::SetPersistentDataPath(Folder().string());
+    Engine::Platform::SetPersistentDataPath(FuzzFolder().string());
 
     Engine::StoredSettings::HasKey("fuzz");
     if (!std::filesystem::exists(file)) {
         // Kept aside: the only other entry, byte for byte.
-        auto entries = std::filesystem::directory_iterator(Folder());
+        auto entries = std::filesystem::directory_iterator(FuzzFolder());
         if (entries == std::filesystem::directory_iterator() || ReadWhole(*entries) != text) {
             __builtin_trap();
         }
