@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scenefile/AssetCatalogue.h"
+#include "engine/scenefile/NearestName.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/JsonDocument.h"
 #include "engine/core/Ref.h"
@@ -153,9 +154,6 @@ public:
     operator bool() const { return true; }
 };
 
-std::string NearestName(const std::string& aName, const std::vector<std::string>& aCandidates);
-// " (did you mean \"Name\"?)" for the nearest candidate, empty when none is near.
-std::string DidYouMean(const std::string& aName, const std::vector<std::string>& aCandidates);
 // "null", "true", "the integer 3", "the number 1.5", "the string \"a\"", "an array", ...
 std::string JsonTypeName(const nlohmann::json& aValue);
 std::string JsonTypeName(const JsonValue& aValue);
