@@ -17,8 +17,6 @@ using Korvel::Events::GameEventDelegate;
 const bool kRegistered = Engine::ComponentRegistry::Register<LightController>("LightController")
                              .Field("Material", &LightController::Material);
 
-const std::array<const std::string*, 3> kEvents = {
-    &StoryEvents::SET_LIGHT_STATE, &StoryEvents::HIDE_WALLS, &StoryEvents::SHOW_WALLS};
 } // namespace
 
 void LightController::Awake() {
@@ -31,17 +29,13 @@ void LightController::Awake() {
                                " has no MeshRenderer on its object; add one",
                            &GetGameObject());
     }
-    for (const std::string* type : kEvents) {
-        EventDispatcher::Ins().AddEventListener(
-            *type, GameEventDelegate::Bind<&LightController::HandleEvents>(this));
-    }
+    _listeners.Add(
+        {&StoryEvents::SET_LIGHT_STATE, &StoryEvents::HIDE_WALLS, &StoryEvents::SHOW_WALLS},
+        GameEventDelegate::Bind<&LightController::HandleEvents>(this));
 }
 
 void LightController::OnDestroy() {
-    for (const std::string* type : kEvents) {
-        EventDispatcher::Ins().RemoveEventListener(
-            *type, GameEventDelegate::Bind<&LightController::HandleEvents>(this));
-    }
+    _listeners.RemoveAll();
 }
 
 glm::vec4 LightController::Color() const {

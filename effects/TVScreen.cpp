@@ -32,8 +32,8 @@ void TVScreen::Awake() {
     if (Engine::SpriteRenderer* renderer = _renderer.Get()) {
         renderer->Enabled = false;
     }
-    EventDispatcher::Ins().AddEventListener(StoryEvents::START_NEWS_BROADCAST,
-                                            GameEventDelegate::Bind<&TVScreen::HandleEvents>(this));
+    _listeners.Add({&StoryEvents::START_NEWS_BROADCAST},
+                   GameEventDelegate::Bind<&TVScreen::HandleEvents>(this));
 }
 
 void TVScreen::OnDestroy() {
@@ -41,8 +41,7 @@ void TVScreen::OnDestroy() {
         timer.Cancel();
     }
     _imageTimer.clear();
-    EventDispatcher::Ins().RemoveEventListener(
-        StoryEvents::START_NEWS_BROADCAST, GameEventDelegate::Bind<&TVScreen::HandleEvents>(this));
+    _listeners.RemoveAll();
 }
 
 void TVScreen::HandleEvents(const std::string& aEventType, const std::any&) {
