@@ -1,5 +1,6 @@
 #include "apps/player/DownloadsCommand.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,6 @@
 
 namespace Testing {
 namespace {
-
-std::string ReadFile(const std::filesystem::path& aPath) {
-    std::ifstream in(aPath, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 // The downloads command run in-process, as main dispatches it, with its output captured.
 class DownloadsCommandTest : public EngineTest {

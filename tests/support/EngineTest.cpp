@@ -1,6 +1,7 @@
 #include "tests/support/EngineTest.h"
 
 #include "engine/platform/Platform.h"
+#include "engine/scenefile/AssetCatalogue.h"
 #include "engine/core/ProcessState.h"
 #include "engine/scenefile/SceneReader.h"
 #include "engine/core/Time.h"
@@ -62,6 +63,13 @@ void EngineTest::LoadSceneText(const std::string& aJson,
     auto result = Engine::SceneReader::ReadText(aJson, "test scene", aAssetFolder);
     ASSERT_TRUE(result.LoadedScene) << result.Error;
     Engine::SceneManager::Install(std::move(result.LoadedScene));
+}
+
+void EngineTest::AddClip(const std::string& aName, float aLength) {
+    auto clip = std::make_shared<Engine::AudioClip>();
+    clip->Name = aName;
+    clip->Length = aLength;
+    Engine::AssetCatalogue::Current().AddClip(clip);
 }
 
 std::vector<Delivery> EngineTest::Deliveries(const std::string& aType) const {
