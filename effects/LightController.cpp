@@ -8,15 +8,9 @@
 #include "framework/Payload.h"
 #include "framework/StoryEvents.h"
 
-#include <array>
-
 namespace {
 using Korvel::Events::EventDispatcher;
 using Korvel::Events::GameEventDelegate;
-
-const bool kRegistered = Engine::ComponentRegistry::Register<LightController>("LightController")
-                             .Field("Material", &LightController::Material);
-
 } // namespace
 
 void LightController::Awake() {
@@ -60,5 +54,6 @@ void LightController::HandleEvents(const std::string& aEventType, const std::any
     }
 }
 
-// Referenced by RegisterEffectsComponents(), so that the registrations above are linked in.
-void LinkLightControllerRegistrations() {}
+void LightController::BindFields(Engine::FieldBinder& aFields) {
+    aFields.Field("Material", &LightController::Material);
+}

@@ -10,11 +10,6 @@
 using Korvel::Events::EventDispatcher;
 using Korvel::Events::GameEventDelegate;
 
-namespace {
-const bool kRegistered = Engine::ComponentRegistry::Register<VoidController>("VoidController")
-                             .Field("Voids", &VoidController::Voids);
-}
-
 void VoidController::Awake() {
     _listeners.Add({&StoryEvents::START_VOID, &StoryEvents::END_VOID, &StoryEvents::GROW_VOID},
                    GameEventDelegate::Bind<&VoidController::HandleEvents>(this));
@@ -73,5 +68,6 @@ void VoidController::EndCurrentVoid() {
     }
 }
 
-// Referenced by RegisterEffectsComponents(), so that the registrations above are linked in.
-void LinkVoidControllerRegistrations() {}
+void VoidController::BindFields(Engine::FieldBinder& aFields) {
+    aFields.Field("Voids", &VoidController::Voids);
+}

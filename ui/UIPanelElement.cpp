@@ -4,10 +4,6 @@
 
 namespace Korvel::UserInterface {
 
-namespace {
-const bool kRegistered = Engine::ComponentRegistry::Register<UIPanelElement>("UIPanelElement");
-} // namespace
-
 void UIPanelElement::Show(bool aAnimated) {
     if (_visible) {
         return;
@@ -26,7 +22,7 @@ void UIPanelElement::Hide(bool aAnimated) {
     _appearance.Hide(*this, aAnimated);
 }
 
-} // namespace Korvel::UserInterface
+// No fields of its own in scene files.
+void UIPanelElement::BindFields(Engine::FieldBinder&) {}
 
-// Referenced by RegisterUiComponents(), so that the registrations above are linked in.
-void LinkUIPanelElementRegistrations() {}
+} // namespace Korvel::UserInterface
