@@ -1,6 +1,7 @@
 #include "tests/support/EngineTest.h"
 
 #include "engine/platform/Platform.h"
+#include "tests/support/Clips.h"
 #include "engine/scenefile/AssetCatalogue.h"
 #include "engine/core/ProcessState.h"
 #include "engine/scenefile/SceneReader.h"
@@ -66,10 +67,7 @@ void EngineTest::LoadSceneText(const std::string& aJson,
 }
 
 void EngineTest::AddClip(const std::string& aName, float aLength) {
-    auto clip = std::make_shared<Engine::AudioClip>();
-    clip->Name = aName;
-    clip->Length = aLength;
-    Engine::AssetCatalogue::Current().AddClip(clip);
+    Engine::AssetCatalogue::Current().AddClip(SilentClip(aName, aLength));
 }
 
 std::vector<Delivery> EngineTest::Deliveries(const std::string& aType) const {
