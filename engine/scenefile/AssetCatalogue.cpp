@@ -1,7 +1,7 @@
 #include "engine/scenefile/AssetCatalogue.h"
 
 #include "engine/core/ProcessState.h"
-#include "engine/platform/JsonDocument.h"
+#include "engine/platform/JsonTree.h"
 #include "engine/scenefile/NearestName.h"
 
 #include <algorithm>
@@ -61,30 +61,9 @@ struct CatalogueError {
     std::string Message;
 };
 
-// The kind of a value as messages name it: "null", "boolean", "number", "string", ...
-const char* KindName(const JsonValue& aValue) {
-    switch (aValue.GetKind()) {
-    case JsonValue::Kind::NUL:
-        return "null";
-    case JsonValue::Kind::BOOLEAN:
-        return "boolean";
-    case JsonValue::Kind::INTEGER:
-    case JsonValue::Kind::UNSIGNED:
-    case JsonValue::Kind::FLOAT:
-        return "number";
-    case JsonValue::Kind::STRING:
-        return "string";
-    case JsonValue::Kind::ARRAY:
-        return "array";
-    case JsonValue::Kind::OBJECT:
-        break;
-    }
-    return "object";
-}
-
 [[noreturn]] void FailExpected(const std::string& aPointer, const std::string& aExpected,
                                const JsonValue& aValue) {
-    throw CatalogueError{aPointer, "expected " + aExpected + ", found " + KindName(aValue) + " " +
+    throw CatalogueError{aPointer, "expected " + aExpected + ", found " + aValue.KindName() + " " +
                                        JsonForMessage(aValue)};
 }
 

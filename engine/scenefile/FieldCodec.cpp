@@ -1,6 +1,6 @@
 #include "engine/scenefile/FieldCodec.h"
 
-#include "engine/platform/JsonDocument.h"
+#include "engine/platform/JsonTree.h"
 #include "engine/core/Scene.h"
 
 #include <algorithm>

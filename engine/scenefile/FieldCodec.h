@@ -4,7 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/scenefile/AssetCatalogue.h"
 #include "engine/scenefile/NearestName.h"
-#include "engine/platform/JsonDocument.h"
+#include "engine/platform/JsonTree.h"
 #include "engine/core/Ref.h"
 
 #include <glm/glm.hpp>
