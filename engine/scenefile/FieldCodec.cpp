@@ -23,8 +23,28 @@ std::unordered_map<std::type_index, CustomFieldReader>& CustomReaders() {
     return readers;
 }
 
+// Whether a field's values have a plain JSON form: numbers, texts, booleans, enumerations (as
+// their number) and lists of those.
+bool HasPlainForm(const FieldType& aType) {
+    switch (aType.TypeKind) {
+    case FieldType::Kind::BOOLEAN:
+    case FieldType::Kind::STRING:
+    case FieldType::Kind::INTEGER:
+    case FieldType::Kind::FLOAT:
+    case FieldType::Kind::ENUMERATION:
+        return true;
+    case FieldType::Kind::LIST:
+        return HasPlainForm(*aType.Element);
+    default:
+        return false;
+    }
+}
+
 // A field's value as JSON where it has a plain form; null otherwise.
 nlohmann::json PlainJson(const FieldType& aType, const void* aField) {
+    if (!HasPlainForm(aType)) {
+        return nullptr;
+    }
     switch (aType.TypeKind) {
     case FieldType::Kind::BOOLEAN:
         return *static_cast<const bool*>(aField);
@@ -32,9 +52,9 @@ nlohmann::json PlainJson(const FieldType& aType, const void* aField) {
         return *static_cast<const std::string*>(aField);
     case FieldType::Kind::INTEGER:
         if (aType.Minimum < 0) {
-            return static_cast<std::int64_t>(aType.LoadNumber(aField));
+            return aType.LoadSigned(aField);
         }
-        return static_cast<std::uint64_t>(aType.LoadNumber(aField));
+        return aType.LoadUnsigned(aField);
     case FieldType::Kind::FLOAT:
         return aType.LoadNumber(aField);
     case FieldType::Kind::ENUMERATION:
@@ -42,11 +62,7 @@ nlohmann::json PlainJson(const FieldType& aType, const void* aField) {
     case FieldType::Kind::LIST: {
         nlohmann::json list = nlohmann::json::array();
         for (std::size_t i = 0; i < aType.Count(aField); ++i) {
-            nlohmann::json entry = PlainJson(*aType.Element, aType.EntryAt(aField, i));
-            if (entry.is_null()) {
-                return nullptr;
-            }
-            list.push_back(std::move(entry));
+            list.push_back(PlainJson(*aType.Element, aType.EntryAt(aField, i)));
         }
         return list;
     }
