@@ -4,6 +4,7 @@
 #include "downloads/ManagedDownload.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
+#include "framework/BusListeners.h"
 
 #include <any>
 #include <memory>
@@ -116,6 +117,7 @@ private:
     Records _activeDownloads;
     bool _connected = true;
     bool _saveBlocked = false; // set when unreadable stored text could not be kept aside
+    Events::BusListeners _listeners;
 };
 
 } // namespace Korvel::DownloadManagement
