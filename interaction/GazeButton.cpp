@@ -40,8 +40,7 @@ void GazeButton::OnDestroy() {
 }
 
 void GazeButton::OnOnDestroy() {
-    EventDispatcher::Ins().RemoveEventListener(
-        UIEvent::UNLOCK, GameEventDelegate::Bind<&GazeButton::HandleEvents>(this));
+    _listeners.RemoveAll();
 }
 
 void GazeButton::Init() {
@@ -54,8 +53,7 @@ void GazeButton::Init() {
     _paintEnabled = sprite && sprite->PaintLayer && sprite->PaintEnabled;
     _lookConfirmedEvent = InteractableEvent();
     SetState(Locked ? ButtonStatesEnum::LOCKED : ButtonStatesEnum::UNLOCKED);
-    EventDispatcher::Ins().AddEventListener(
-        UIEvent::UNLOCK, GameEventDelegate::Bind<&GazeButton::HandleEvents>(this));
+    _listeners.Add({&UIEvent::UNLOCK}, GameEventDelegate::Bind<&GazeButton::HandleEvents>(this));
     OnAwake();
 }
 

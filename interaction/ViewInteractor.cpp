@@ -64,9 +64,8 @@ void ViewInteractor::SetSpatialObjectInFocus(bool aInFocus) {
 
 void ViewInteractor::Start() {
     Reticle->SetActive(ShowReticleAlways);
-    const auto listener = GameEventDelegate::Bind<&ViewInteractor::HandleEvents>(this);
-    EventDispatcher::Ins().AddEventListener(AppEvents::SHOW_RETICLE, listener);
-    EventDispatcher::Ins().AddEventListener(AppEvents::HIDE_RETICLE, listener);
+    _listeners.Add({&AppEvents::SHOW_RETICLE, &AppEvents::HIDE_RETICLE},
+                   GameEventDelegate::Bind<&ViewInteractor::HandleEvents>(this));
 }
 
 void ViewInteractor::OnDestroy() {
@@ -75,9 +74,7 @@ void ViewInteractor::OnDestroy() {
     }
     _currentInteractable = nullptr;
     _hasCurrent = false;
-    const auto listener = GameEventDelegate::Bind<&ViewInteractor::HandleEvents>(this);
-    EventDispatcher::Ins().RemoveEventListener(AppEvents::SHOW_RETICLE, listener);
-    EventDispatcher::Ins().RemoveEventListener(AppEvents::HIDE_RETICLE, listener);
+    _listeners.RemoveAll();
 }
 
 void ViewInteractor::HandleEvents(const std::string& aEventType, const std::any&) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "framework/BusListeners.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -88,6 +89,7 @@ private:
     bool _spatialInFocus = false;
     bool _overlayInFocus = false;
     double _rayQueryTimestamp = 0.0;
+    Korvel::Events::BusListeners _listeners;
 };
 
 } // namespace Korvel::VRVideo::View::Interaction

@@ -1,3 +1,5 @@
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
@@ -61,13 +63,6 @@ struct Picture {
 
 class RenderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "ostmere-render-XXXXXX").string();
-        _folder = mkdtemp(pattern.data());
-    }
-    void TearDown() override { std::filesystem::remove_all(_folder); }
-
     // Runs `ostmere render ARGS --out FILE` and answers its exit code.
     int Render(const std::string& aName, const std::string& aArguments) {
         std::string command = kBinary + " render " + aArguments + " --data-dir " +
@@ -91,7 +86,8 @@ protected:
         return picture;
     }
 
-    std::filesystem::path _folder;
+    Testing::TempFolder _temp;
+    const std::filesystem::path _folder{_temp.Path()};
 };
 
 TEST_F(RenderTest, TheLitRoomIsBrighterThanTheDarkOneAtTheSizeAsked) {

@@ -3,14 +3,11 @@
 #include "engine/media/SpriteRenderer.h"
 #include "interaction/ArrowPointer.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/VectorExpect.h"
 
 namespace {
 
-void ExpectNear(const glm::vec3& aActual, const glm::vec3& aExpected) {
-    EXPECT_NEAR(aActual.x, aExpected.x, 1e-4f);
-    EXPECT_NEAR(aActual.y, aExpected.y, 1e-4f);
-    EXPECT_NEAR(aActual.z, aExpected.z, 1e-4f);
-}
+using Testing::ExpectNear;
 
 class ArrowPointerTest : public Testing::EngineTest {
 protected:
