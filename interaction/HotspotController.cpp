@@ -69,43 +69,32 @@ void HotspotController::RemoveTextureOverlay(int aSlotIndex) {
 
 View::Interaction::Hotspot*
 HotspotController::RecheckHotspotHit(const glm::vec2& aSphericalCoordinate) {
-    int winner = -1;
-    OverlayHotspot* hit = nullptr;
     _lastHit.Valid = false;
     _lastHit.Coordinate = aSphericalCoordinate;
     _lastHit.OverlaysDestroyed = OverlayHotspot::DestroyedCount();
     for (int slot = 0; slot < kSlotCount; ++slot) {
         OverlayHotspot* hotspot = _overlayHotspotSlots[slot].Get();
         const bool selected = hotspot && hotspot->IsSelected();
-        if (hotspot && !selected && hotspot->CheckHit(aSphericalCoordinate)) {
-            winner = slot;
-            hit = hotspot;
-        }
+        const bool hit = hotspot && !selected && hotspot->CheckHit(aSphericalCoordinate);
         _lastHit.Slots[slot] = {
             hotspot, selected, hotspot ? hotspot->CurrentHitInputs() : OverlayHotspot::HitInputs{}};
-    }
-    _lastHit.Answer = hit;
-    if (hit != _hotspotInView.Get()) {
-        ChangeHotspotInView(hit, winner);
-    }
-    // Only once the tints are written: a tint that throws is tried again at the next query.
-    _lastHit.Valid = true;
-    return hit;
-}
-
-void HotspotController::ChangeHotspotInView(OverlayHotspot* aHit, int aSlot) {
-    // Only the hovered slot carries the selection tint, so a lower slot that lost to a higher
-    // one is never left tinted after the gaze moves on; a confirmed hotspot keeps its tint.
-    if (auto* previous = dynamic_cast<OverlayHotspot*>(_hotspotInView.Get())) {
-        const int previousSlot = GetOverlayIndex(*previous);
-        if (previousSlot >= 0 && !previous->IsSelected()) {
-            TintTextureOverlay(kWhite, previousSlot);
+        // Each hit slot takes the view in turn, so the highest one ends with it; a lower slot
+        // that lost it keeps its selection tint until it is in view again and then left.
+        if (hit && hotspot != _hotspotInView.Get()) {
+            _hotspotInView = hotspot;
+            TintTextureOverlay(hotspot->SelectionTint, slot);
+        } else if (!hit && hotspot && hotspot == _hotspotInView.Get()) {
+            // A confirmed hotspot keeps its selection tint.
+            if (!selected) {
+                TintTextureOverlay(kWhite, slot);
+            }
+            _hotspotInView = nullptr;
         }
     }
-    _hotspotInView = aHit;
-    if (aHit) {
-        TintTextureOverlay(aHit->SelectionTint, aSlot);
-    }
+    _lastHit.Answer = _hotspotInView.Get();
+    // Only once the tints are written: a tint that throws is tried again at the next query.
+    _lastHit.Valid = true;
+    return _lastHit.Answer;
 }
 
 View::Interaction::OverlayHotspot&

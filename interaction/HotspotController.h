@@ -102,7 +102,7 @@ private:
         glm::vec2 Coordinate{0.0f};
         std::uint64_t OverlaysDestroyed = 0; // OverlayHotspot::DestroyedCount() then
         std::array<SlotInputs, kSlotCount> Slots;
-        OverlayHotspot* Answer = nullptr;
+        Hotspot* Answer = nullptr;
     };
     bool AsksAgain(const glm::vec2& aSphericalCoordinate) const {
         if (!_lastHit.Valid || _lastHit.OverlaysDestroyed != OverlayHotspot::DestroyedCount() ||
@@ -119,7 +119,6 @@ private:
         return true;
     }
     Hotspot* RecheckHotspotHit(const glm::vec2& aSphericalCoordinate); // and remembers it
-    void ChangeHotspotInView(OverlayHotspot* aHit, int aSlot);         // moves the tint
     Engine::Material& Sphere() const;
     // The slot of an overlay hotspot, or -1 with a warning that it holds none.
     int SlotOrWarn(Hotspot& aHotspot) const;
