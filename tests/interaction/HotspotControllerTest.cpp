@@ -120,7 +120,8 @@ TEST_F(HotspotControllerTest, ATextureOffsetPastAzimuthZeroWrapsItsColumns) {
     EXPECT_FALSE(hotspot.CheckHit(At(100, 45))); // 10 degrees past it: column 0
 }
 
-// The same gaze asked again after the overlay changed must see the change, whatever changed.
+// The same gaze asked again after the overlay changed must see the change, whatever changed:
+// the kept answer against the plain computation.
 TEST_F(HotspotControllerTest, AGazeAtRestSeesEveryChangeOfTheOverlayUnderIt) {
     struct Row {
         const char* change;
@@ -161,6 +162,21 @@ TEST_F(HotspotControllerTest, AGazeAtRestSeesEveryChangeOfTheOverlayUnderIt) {
              aHotspot.SetSphericalRectArea({170, 80, 20, 20});
          },
          true},
+        {"confirmed",
+         [this](OverlayHotspot& aHotspot) {
+             aHotspot.StartTakingInterest();
+             Step(1.0);
+         },
+         false},
+        {"area moved by its tween",
+         [this](OverlayHotspot& aHotspot) {
+             aHotspot.Type = HotspotType::SPHERICAL_AREA;
+             aHotspot.SetSphericalRectArea({170, 80, 20, 20});
+             ASSERT_EQ(Controller->CheckHotspotHit(At(180, 90)), &aHotspot);
+             aHotspot.Animate({90, 0}, 1.0f, Engine::Ease::LINEAR, 0.0f);
+             Step(1.0);
+         },
+         false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.change);
@@ -171,8 +187,9 @@ TEST_F(HotspotControllerTest, AGazeAtRestSeesEveryChangeOfTheOverlayUnderIt) {
         ASSERT_TRUE(hotspot.CheckHit(gaze));
         ASSERT_EQ(Controller->CheckHotspotHit(gaze), &hotspot);
         row.apply(hotspot);
-        EXPECT_EQ(hotspot.CheckHit(gaze), row.hitAfter);
-        EXPECT_EQ(Controller->CheckHotspotHit(gaze) == &hotspot, row.hitAfter);
+        const bool plain = hotspot.CheckHit(gaze) && !hotspot.IsSelected();
+        EXPECT_EQ(plain, row.hitAfter);
+        EXPECT_EQ(Controller->CheckHotspotHit(gaze) == &hotspot, plain);
         Controller->RemoveHotspot(&hotspot, true);
     }
 }
