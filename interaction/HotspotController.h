@@ -39,14 +39,14 @@ public:
 
     std::shared_ptr<Engine::Material> SphereMaterial; // required
 
-    // The instance made last, or nullptr; never creates one. Inline: the gaze asks every frame.
+    // The instance made last, or nullptr; never creates one.
     static HotspotController* Instance() { return gInstance.Get(); }
     static HotspotController* Ins() { return Instance(); }
     static HotspotController* GetInstance() { return Instance(); }
 
     // The overlay hotspot under the gaze (radians: x phi, y theta), or nullptr; the highest hit
-    // slot wins. Tints a slot only when the hovered hotspot changes. Inline: the gaze asks every
-    // frame, and while it rests on unchanged overlays the last answer holds.
+    // slot wins, and each hit slot takes the selection tint as it comes into view. The gaze asks
+    // every frame; while it rests on unchanged overlays the last answer holds.
     Hotspot* CheckHotspotHit(const glm::vec2& aSphericalCoordinate) {
         return AsksAgain(aSphericalCoordinate) ? _lastHit.Answer
                                                : RecheckHotspotHit(aSphericalCoordinate);

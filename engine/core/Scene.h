@@ -63,7 +63,6 @@ public:
         }
     }
     void RunUpdates();
-    // Inline: the list is short, and a call would cost as much as the walk.
     void RunLateUpdates() {
         const std::size_t count = _lateUpdaters.size();
         for (std::size_t i = 0; i < count; ++i) {

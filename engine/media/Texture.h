@@ -47,7 +47,7 @@ public:
                                           const glm::vec4& aColor);
 
 private:
-    // Inline: every pixel read passes here, and all but the first find nothing to do.
+    // Every pixel read passes here; all but the first find the pixels there.
     void Decode() const {
         if (!_undecodedFile.empty()) {
             DecodeFile();
