@@ -505,6 +505,47 @@ TEST_F(TweenTest, FieldTweensWriteWhatFunctionTweensWrite) {
     }
 }
 
+// A float field tween of one cycle and an endless one take short paths through the stepping
+// pass; each writes, bit for bit, what the general step writes for the same motion (an update
+// step, or a finite count of loops too large to end, keeps a tween on the general step).
+TEST_F(TweenTest, TheShortPathsWriteWhatTheGeneralStepWrites) {
+    struct Row {
+        const char* name;
+        Ease ease;
+        int loops;
+        LoopType loop;
+        float delay;
+    };
+    const Row rows[] = {
+        {"one cycle, quad out", Ease::UNSET, 1, LoopType::RESTART, 0.0f},
+        {"one cycle, elastic, delayed", Ease::ELASTIC_OUT, 1, LoopType::RESTART, 0.3f},
+        {"endless yoyo, sine", Ease::SINE_IN_OUT, -1, LoopType::YOYO, 0.0f},
+        {"endless restart, quad out, delayed", Ease::UNSET, -1, LoopType::RESTART, 0.25f},
+        {"endless yoyo, back", Ease::BACK_IN_OUT, -1, LoopType::YOYO, 0.1f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart();
+        float shortPath = 0.2f;
+        float general = 0.2f;
+        Tweens::To(shortPath, 3.0f, 0.7f)
+            .SetEase(row.ease)
+            .SetLoops(row.loops, row.loop)
+            .SetDelay(row.delay);
+        TweenHandle plain = Tweens::To(general, 3.0f, 0.7f)
+                                .SetEase(row.ease)
+                                .SetLoops(row.loops < 0 ? 1 << 30 : row.loops, row.loop)
+                                .SetDelay(row.delay);
+        if (row.loops > 0) {
+            plain.OnUpdate([] {});
+        }
+        for (int frame = 1; frame <= 600; ++frame) {
+            Step();
+            ASSERT_EQ(shortPath, general) << "frame " << frame;
+        }
+    }
+}
+
 TEST_F(TweenTest, RestartRunsTheTweenAgainAsANewOneMadeThenWould) {
     // Two tweens of the same kind, both restarted at frame 20 and 50: one in place, the other
     // killed and made anew; both are field tweens of one cycle and function tweens of three.
