@@ -71,9 +71,10 @@ private:
 
 // The process-wide tween manager, on the scaled frame clock.
 // - A tween reads its start value through the getter when it starts: at its first update at
-//   which its delay has passed. At every update from then on it writes the value
-//   ease(elapsed / duration) of the way from start to end through the setter, and the exact end
-//   value (the start value after an even number of yoyo legs) when it completes.
+//   which its delay has passed. Subnormal floats in it read as zero, so that a value a tween
+//   restarted every frame approaches (see Restart) lands on zero. At every update from then on it
+//   writes the value ease(elapsed / duration) of the way from start to end through the setter, and
+//   the exact end value (the start value after an even number of yoyo legs) when it completes.
 // - Elapsed time counts from the frame the tween is made in, so a 1 s tween made before the
 //   tween update of frame k completes at frame k + 60 at 60 fps, like a timer of 1 s.
 // - A duration of 0 or less writes the end value at the first update after the delay and
