@@ -111,7 +111,7 @@ void GazeButton::InterestConfirmed() {
     if (CyclesAtAll(sprite)) {
         sprite->SetHueCycleSpeed(0.0f, 0.0f);
     }
-    _selected = true;
+    SetSelected(true);
     _lookConfirmedEvent.Invoke(*this);
     EventDispatcher::Ins().DispatchEvent(UIEvent::ACTION, Id);
     KillSelectionTween();
@@ -130,7 +130,7 @@ void GazeButton::InterestLost() {
     }
     EventDispatcher::Ins().DispatchEvent(UIEvent::ACTION_OFF, Id);
     KillSelectionTween();
-    _selected = false;
+    SetSelected(false);
 }
 
 void GazeButton::HandleEvents(const std::string& aEventType, const std::any& aData) {

@@ -71,7 +71,7 @@ protected:
     void HandleEvents(const std::string& aEventType, const std::any& aData);
     void StoreState(ButtonStatesEnum aState) {
         _state = aState;
-        NoteStateStored();
+        NoteWatchedChange();
     }
 
     ButtonStatesEnum _state = ButtonStatesEnum::UNLOCKED;

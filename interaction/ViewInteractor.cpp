@@ -152,9 +152,8 @@ void ViewInteractor::RayQuery() {
 }
 
 void ViewInteractor::SphericalCoordinateQuery() {
-    // Bit for bit: a head at rest keeps its angles without the trigonometry, and the same
-    // rotation gives the same forward axis. The head is nearly always a root, whose world
-    // rotation is its local one: read without a call.
+    // A head at rest keeps its angles: the same rotation, bit for bit, gives the same forward
+    // axis. A root head's world rotation is its local one.
     const Engine::Transform& head = GetTransform();
     const glm::quat rotation = head.Parent() ? head.Rotation() : head.LocalRotation;
     if (!_hasGazeAngles || !Engine::SameBits(rotation, _gazeRotation)) {

@@ -81,7 +81,7 @@ void SmartphoneHotspot::InterestConfirmed() {
     if (sprite && sprite->HueCycleMode != HueCycleMode::NONE) {
         sprite->StopHueCycle();
     }
-    _selected = true;
+    SetSelected(true);
     _pickedUp = true;
     LookConfirmedEvent().Invoke(*this);
     EventDispatcher::Ins().DispatchEvent(UIEvent::ACTION, Id);

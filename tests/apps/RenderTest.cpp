@@ -199,6 +199,27 @@ TEST_F(RenderTest, AnOverlayHotspotIsTintedWhileGazed) {
     EXPECT_EQ(Read("gazed").Share(star, yellow), 0.0);
 }
 
+TEST_F(RenderTest, TheDwellRingShowsWhileAButtonHoldsTheGazeAndFadesOnceItLeaves) {
+    // Just after the clock's selection at 6.17 s the gaze still rests on it and the ring is
+    // full; at 60 s, looking away from every button, it has faded: the frame is the one drawn
+    // without the bar.
+    struct Row {
+        const char* What;
+        std::string At;
+        bool Ring;
+    };
+    const Row rows[] = {{"on the clock just after its selection", "--at 6.2", true},
+                        {"looking away from every button", "--at 60 --yaw 90 --pitch 0", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.What);
+        ASSERT_EQ(Render("with", row.At + " --size 320x180"), 0);
+        ASSERT_EQ(Render("without", row.At + " --set Camera/ProgressBar:MeshRenderer.Enabled=false"
+                                             " --size 320x180"),
+                  0);
+        EXPECT_EQ(Read("with").Rgb != Read("without").Rgb, row.Ring);
+    }
+}
+
 TEST_F(RenderTest, AWipeHalfWayShowsTheLowerHalfOnly) {
     // The woman behind the kitchen window wipes in from the bottom over 1 s from 279.85 s.
     ASSERT_EQ(Render("half", "--at 280.35 --yaw 65 --pitch -3 --size 160x90"), 0);
