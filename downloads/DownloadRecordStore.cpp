@@ -23,6 +23,9 @@ nlohmann::json ToJson(const DownloadRecord& aRecord) {
             {"totalBytes", aRecord.TotalBytes},
             {"done", aRecord.Done},
             {"validator", aRecord.Validator},
+            {"etag", aRecord.ETag},
+            {"contentType", aRecord.ContentType},
+            {"unverifiedEnd", aRecord.UnverifiedEnd},
             {"failures", aRecord.Failures},
             {"lastError", aRecord.LastError},
             {"permanentFailure", aRecord.PermanentFailure},
@@ -102,6 +105,9 @@ DownloadRecord FromJson(const RecordReader& aReader) {
     record.TotalBytes = aReader.Integer("totalBytes", -1, INT64_MAX);
     record.Done = aReader.Flag("done");
     record.Validator = aReader.Text("validator", false);
+    record.ETag = aReader.Text("etag", false);
+    record.ContentType = aReader.Text("contentType", false);
+    record.UnverifiedEnd = aReader.Integer("unverifiedEnd", -1, INT64_MAX, false, -1);
     record.Failures = static_cast<int>(aReader.Integer("failures", 0, 1 << 30, false));
     record.LastError = aReader.Text("lastError", false);
     record.PermanentFailure = aReader.Flag("permanentFailure", false);

@@ -14,10 +14,14 @@ struct DownloadRecord {
     std::string Url;
     std::string FileName; // inside the download folder, never a path
     std::string Description;
-    std::int64_t BytesDone = 0;    // bytes received so far; the partial file is the authority
-    std::int64_t TotalBytes = -1;  // -1 while the server has not told the length
-    bool Done = false;             // true once the file was renamed into place
-    std::string Validator;         // ETag, else Last-Modified, of the body the partial file holds
+    std::int64_t BytesDone = 0;   // bytes received so far; the partial file is the authority
+    std::int64_t TotalBytes = -1; // -1 while the server has not told the length
+    bool Done = false;            // the whole file is in place, or in its part file to be moved
+    std::string Validator;        // strong ETag, else Last-Modified: the If-Range of a resume
+    std::string ETag;             // as the server sent it, weak ones too: a change starts over
+    std::string ContentType;      // of the first reply: a resumed reply of another type is refused
+    std::int64_t UnverifiedEnd =
+        -1;                        // where a body without a length ended, until its end is checked
     int Failures = 0;              // consecutive failed attempts
     std::string LastError;         // why the last attempt failed; empty after a good one
     bool PermanentFailure = false; // the last failure does not go away by retrying

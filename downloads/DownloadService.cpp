@@ -7,6 +7,7 @@
 #include <curl/curl.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -92,6 +93,53 @@ bool IsPermanentStatus(long aStatus) {
     return aStatus >= 400 && aStatus < 500 && aStatus != 408 && aStatus != 429;
 }
 
+bool IsBusyStatus(long aStatus) {
+    return aStatus == 408 || aStatus == 429 || aStatus == 503;
+}
+
+// Failures of the request itself that the same request will meet again.
+bool IsPermanentCurlResult(CURLcode aResult) {
+    switch (aResult) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_TOO_MANY_REDIRECTS:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The media type of a Content-Type value, lower case, without parameters.
+std::string MediaType(const std::string& aValue) {
+    std::string type = aValue.substr(0, aValue.find(';'));
+    while (!type.empty() && (type.back() == ' ' || type.back() == '\t')) {
+        type.pop_back();
+    }
+    std::transform(type.begin(), type.end(), type.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return type;
+}
+
+// Weak comparison of two ETags: the same opaque tag, "W/" or not.
+bool SameETag(const std::string& aLeft, const std::string& aRight) {
+    auto opaque = [](const std::string& aTag) {
+        return aTag.starts_with("W/") ? aTag.substr(2) : aTag;
+    };
+    return opaque(aLeft) == opaque(aRight);
+}
+
+bool IsHtmlName(const std::string& aFileName) {
+    std::string name = aFileName;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name.ends_with(".html") || name.ends_with(".htm");
+}
+
 std::string FormatSeconds(double aSeconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", aSeconds);
@@ -112,16 +160,24 @@ struct DownloadService::Transfer {
     std::int64_t Offset = 0;   // bytes the file had when the request went out
     std::int64_t Received = 0; // bytes of the file so far, buffered ones included
     std::int64_t TotalBytes = -1;
+    std::string FileName;
     std::string KnownValidator; // of the bytes the file had when the request went out
-    std::string Validator;      // of the reply
+    std::string KnownETag;
+    std::string KnownContentType;
+    std::int64_t KnownUnverifiedEnd = -1;
+    std::string Validator; // of the reply
     std::string ContentRangeHeader;
     std::string ETagHeader;
     std::string LastModifiedHeader;
+    std::string ContentTypeHeader;
+    bool Chunked = false;
+    bool FullReply = false; // a 200: the body is the file from byte 0
     bool HeadRead = false;
     bool AlreadyWhole = false; // a 416 showed that the partial file is the whole file
     bool StartedOver = false;  // the partial file was dropped: the next attempt is from 0
     std::string FailReason;    // set when the reply or the disk ended the attempt
     bool PermanentFailure = false;
+    bool BusyServer = false;
     std::vector<char> Buffer;
     std::size_t Buffered = 0;
     char CurlError[CURL_ERROR_SIZE] = {};
@@ -138,6 +194,12 @@ struct DownloadService::Transfer {
         if (File >= 0) {
             close(File);
         }
+    }
+
+    std::string EffectiveUrl() const {
+        const char* url = nullptr;
+        curl_easy_getinfo(Easy, CURLINFO_EFFECTIVE_URL, &url);
+        return url ? url : "";
     }
 
     bool Fail(std::string aReason, bool aPermanent = false) {
@@ -196,6 +258,8 @@ struct DownloadService::Transfer {
             transfer.ContentRangeHeader.clear();
             transfer.ETagHeader.clear();
             transfer.LastModifiedHeader.clear();
+            transfer.ContentTypeHeader.clear();
+            transfer.Chunked = false;
         }
         const auto colon = line.find(':');
         if (colon != std::string::npos) {
@@ -210,6 +274,10 @@ struct DownloadService::Transfer {
                 transfer.ETagHeader = value;
             } else if (name == "last-modified") {
                 transfer.LastModifiedHeader = value;
+            } else if (name == "content-type") {
+                transfer.ContentTypeHeader = value;
+            } else if (name == "transfer-encoding") {
+                transfer.Chunked = MediaType(value).find("chunked") != std::string::npos;
             }
         }
         return aSize * aCount;
@@ -237,11 +305,15 @@ struct DownloadService::Transfer {
             return StartOver("HTTP 416 (range not satisfiable)");
         }
         if (status < 200 || status >= 300) {
+            BusyServer = IsBusyStatus(status);
             return Fail("HTTP " + std::to_string(status), IsPermanentStatus(status));
         }
         Validator = ReplyValidator();
         curl_off_t length = -1;
         curl_easy_getinfo(Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        if (!IsTheFile(status, length)) {
+            return false;
+        }
         if (status == 206) {
             if (!ReadPartialHead()) {
                 return false;
@@ -251,9 +323,38 @@ struct DownloadService::Transfer {
             if (Offset > 0 && !Truncate()) {
                 return false;
             }
+            FullReply = true;
             TotalBytes = length >= 0 ? length : -1;
         }
         Service->ReportHead(*this);
+        return true;
+    }
+
+    // False (a failed attempt that keeps the partial file) for a reply that is plainly not
+    // the file: a page of another type than the bytes so far, a full reply of another size
+    // under the same validator, an HTML page for a file that is no HTML page.
+    bool IsTheFile(long aStatus, curl_off_t aLength) {
+        const std::string type = MediaType(ContentTypeHeader);
+        const std::string known = MediaType(KnownContentType);
+        const std::string kept =
+            Offset > 0 ? "; the " + std::to_string(Offset) + " bytes received are kept" : "";
+        if (Offset > 0 && !known.empty() && !type.empty() && type != known) {
+            return Fail("the reply is of type " + type + ", not " + known +
+                        " like the bytes received before" + kept);
+        }
+        if (type == "text/html" && !IsHtmlName(FileName)) {
+            return Fail("the server sent an HTML page, not the file (a captive portal or a "
+                        "login page?)" +
+                        kept);
+        }
+        const bool sameValidator = (!KnownValidator.empty() || !KnownETag.empty()) &&
+                                   Validator == KnownValidator && SameETag(ETagHeader, KnownETag);
+        if (aStatus == 200 && Offset > 0 && sameValidator && TotalBytes >= 0 && aLength >= 0 &&
+            aLength != TotalBytes) {
+            return Fail("a full reply of " + std::to_string(aLength) +
+                        " bytes where the file has " + std::to_string(TotalBytes) +
+                        " under the same validator" + kept);
+        }
         return true;
     }
 
@@ -264,7 +365,8 @@ struct DownloadService::Transfer {
                              "\")");
         }
         const bool changedValidator =
-            !KnownValidator.empty() && !Validator.empty() && Validator != KnownValidator;
+            (!KnownValidator.empty() && !Validator.empty() && Validator != KnownValidator) ||
+            (!KnownETag.empty() && !ETagHeader.empty() && !SameETag(KnownETag, ETagHeader));
         const bool changedSize = range->Total >= 0 && TotalBytes >= 0 && range->Total != TotalBytes;
         if (Offset > 0 && (changedValidator || changedSize)) {
             return StartOver("the file changed on the server");
@@ -321,12 +423,24 @@ DownloadService::DownloadService(const std::filesystem::path& aBaseFolder, Optio
         _downloadFolder = _baseFolder / DOWNLOAD_FOLDER;
     }
     std::error_code error;
+    if (std::filesystem::is_symlink(_downloadFolder, error)) {
+        _folderProblem = "the download folder " + _downloadFolder.string() +
+                         " is a symbolic link (to " +
+                         std::filesystem::read_symlink(_downloadFolder, error).string() +
+                         "); downloads are only written inside the data folder: remove the "
+                         "link, or give a --data-dir on the disk it points to";
+    }
     std::filesystem::create_directories(_downloadFolder, error);
-    if (error) {
+    if (error && _folderProblem.empty()) {
         Engine::Log::Warning("download service: cannot create " + _downloadFolder.string() + ": " +
                              error.message());
     }
     RestoreRecords(aOptions);
+    if (!_folderProblem.empty()) {
+        _schedules.clear();
+    } else {
+        CompleteInterruptedRenames();
+    }
     static std::once_flag curlReady;
     std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     _multi = curl_multi_init();
@@ -390,6 +504,30 @@ void DownloadService::RestoreRecords(const Options& aOptions) {
     }
 }
 
+void DownloadService::CompleteInterruptedRenames() {
+    bool moved = false;
+    for (auto& [id, record] : _records) {
+        const auto part = _downloadFolder / (record.FileName + "." + std::to_string(id) + ".part");
+        std::error_code error;
+        if (!record.Done ||
+            !std::filesystem::is_regular_file(std::filesystem::symlink_status(part, error))) {
+            continue;
+        }
+        std::filesystem::rename(part, _downloadFolder / record.FileName, error);
+        if (error) {
+            Engine::Log::Warning("download service: cannot move the finished " + part.string() +
+                                 " into place: " + error.message());
+            continue;
+        }
+        moved = true;
+        Engine::Log::Info("download service: moved the finished " + part.string() +
+                          " into place (the last run ended before it could)");
+    }
+    if (moved) {
+        Engine::FlushFolder(_downloadFolder);
+    }
+}
+
 std::int64_t DownloadService::PartFilesNextId() const {
     std::int64_t next = 0;
     std::error_code error;
@@ -429,7 +567,7 @@ std::int64_t DownloadService::StartManagedDownload(const std::string& aUrl,
     if (name.starts_with(folder)) {
         name.erase(0, folder.size());
     }
-    const bool safe = IsPlainFileName(name);
+    const bool safe = IsPlainFileName(name) && _folderProblem.empty();
     std::int64_t id = 0;
     {
         std::lock_guard lock(_mutex);
@@ -460,8 +598,10 @@ std::int64_t DownloadService::StartManagedDownload(const std::string& aUrl,
     }
     if (!safe) {
         Engine::Log::Warning("download service: refused download " + std::to_string(id) + " of " +
-                             aUrl + ": destination \"" + aDestination +
-                             "\" is not a plain file name inside " + _downloadFolder.string());
+                             aUrl + ": destination \"" + aDestination + "\": " +
+                             (_folderProblem.empty() ? "\"" + name + "\" " + FileNameProblem(name) +
+                                                           " inside " + _downloadFolder.string()
+                                                     : _folderProblem));
         return id;
     }
     Wake();
@@ -480,8 +620,12 @@ double DownloadService::GetDownloadProgress(std::int64_t aId) {
         record = found->second;
     }
     if (record.Done) {
+        // A link or a folder under the file's name is not the file.
         std::error_code error;
-        return std::filesystem::exists(_downloadFolder / record.FileName, error) ? 1.0 : 0.0;
+        return std::filesystem::is_regular_file(
+                   std::filesystem::symlink_status(_downloadFolder / record.FileName, error))
+                   ? 1.0
+                   : 0.0;
     }
     if (record.TotalBytes <= 0) {
         return 0.0;
@@ -489,6 +633,16 @@ double DownloadService::GetDownloadProgress(std::int64_t aId) {
     double fraction =
         static_cast<double>(record.BytesDone) / static_cast<double>(record.TotalBytes);
     return std::clamp(fraction, 0.0, std::nextafter(1.0, 0.0));
+}
+
+bool DownloadService::IsMissing(std::int64_t aId) {
+    bool done = false;
+    {
+        std::lock_guard lock(_mutex);
+        auto found = _records.find(aId);
+        done = found != _records.end() && found->second.Done;
+    }
+    return done && GetDownloadProgress(aId) != 1.0;
 }
 
 std::optional<DownloadService::Failure> DownloadService::FailureOf(std::int64_t aId) {
@@ -503,7 +657,8 @@ std::optional<DownloadService::Failure> DownloadService::FailureOf(std::int64_t 
     const double retryIn = schedule == _schedules.end() || schedule->second.Running
                                ? 0.0
                                : std::max(0.0, schedule->second.NotBefore - Now());
-    return Failure{record.LastError, retryIn, record.PermanentFailure, record.Failures};
+    const bool busy = schedule != _schedules.end() && schedule->second.Busy;
+    return Failure{record.LastError, retryIn, record.PermanentFailure, busy, record.Failures};
 }
 
 std::uint64_t DownloadService::WaitForChange(std::uint64_t aSeen, double aSeconds) {
@@ -604,6 +759,8 @@ void DownloadService::ReportHead(const Transfer& aTransfer) {
     record.BytesDone = aTransfer.Received;
     record.TotalBytes = aTransfer.TotalBytes;
     record.Validator = aTransfer.Validator;
+    record.ETag = aTransfer.ETagHeader;
+    record.ContentType = aTransfer.ContentTypeHeader;
     SaveLocked();
 }
 
@@ -671,7 +828,7 @@ double DownloadService::StartDueTransfers(std::vector<std::unique_ptr<Transfer>>
                     nextStart > 0 ? std::min(nextStart, schedule.NotBefore) : schedule.NotBefore;
                 continue;
             }
-            if (aActive.size() + due.size() >= MAX_ACTIVE_TRANSFERS) {
+            if (aActive.size() + due.size() >= std::size_t(_options.MaxActiveTransfers)) {
                 continue;
             }
             schedule.Running = true;
@@ -694,16 +851,32 @@ DownloadService::BeginTransfer(const DownloadRecord& aRecord) {
     transfer->FinalPath = _downloadFolder / aRecord.FileName;
     transfer->PartPath =
         _downloadFolder / (aRecord.FileName + "." + std::to_string(aRecord.Id) + ".part");
-    transfer->File = open(transfer->PartPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    off_t size = transfer->File >= 0 ? lseek(transfer->File, 0, SEEK_END) : -1;
-    if (size < 0) {
-        RecordFailure(*transfer, "cannot open " + transfer->PartPath.string() + ": " + ErrnoText());
+    // Never through a link: a part file that points elsewhere would write outside the folder.
+    transfer->File =
+        open(transfer->PartPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (transfer->File < 0) {
+        const bool link = errno == ELOOP;
+        RecordFailure(
+            *transfer,
+            "cannot open " + transfer->PartPath.string() + ": " +
+                (link ? std::string("it is a symbolic link; not written through it") : ErrnoText()),
+            link || errno == ENAMETOOLONG);
         return nullptr;
     }
+    struct stat status {};
+    if (fstat(transfer->File, &status) != 0 || !S_ISREG(status.st_mode)) {
+        RecordFailure(*transfer, transfer->PartPath.string() + " is not a regular file", true);
+        return nullptr;
+    }
+    const off_t size = lseek(transfer->File, 0, SEEK_END);
     transfer->Offset = size;
     transfer->Received = size;
+    transfer->FileName = aRecord.FileName;
     transfer->TotalBytes = aRecord.TotalBytes;
     transfer->KnownValidator = aRecord.Validator;
+    transfer->KnownETag = aRecord.ETag;
+    transfer->KnownContentType = aRecord.ContentType;
+    transfer->KnownUnverifiedEnd = aRecord.UnverifiedEnd;
     if (aRecord.TotalBytes >= 0 && size > aRecord.TotalBytes && !transfer->Truncate()) {
         RecordFailure(*transfer, transfer->FailReason);
         return nullptr;
@@ -719,6 +892,7 @@ DownloadService::BeginTransfer(const DownloadRecord& aRecord) {
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, CONNECT_TIMEOUT_SECONDS);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -755,24 +929,51 @@ void DownloadService::FinishTransfer(Transfer& aTransfer, int aCurlResult) {
         aTransfer.TotalBytes = aTransfer.Offset;
         Complete(aTransfer);
     } else if (!aTransfer.FailReason.empty()) {
-        RecordFailure(aTransfer, aTransfer.FailReason, aTransfer.PermanentFailure);
+        RecordFailure(aTransfer, aTransfer.FailReason, aTransfer.PermanentFailure,
+                      aTransfer.BusyServer);
+    } else if (result == CURLE_TOO_MANY_REDIRECTS) {
+        RecordFailure(aTransfer,
+                      "more than " + std::to_string(MAX_REDIRECTS) +
+                          " redirects (a redirect loop?); the last one went to " +
+                          aTransfer.EffectiveUrl(),
+                      true);
     } else if (result != CURLE_OK) {
-        const bool badUrl = result == CURLE_UNSUPPORTED_PROTOCOL || result == CURLE_URL_MALFORMAT;
         RecordFailure(aTransfer,
                       aTransfer.CurlError[0] ? aTransfer.CurlError : curl_easy_strerror(result),
-                      badUrl);
+                      IsPermanentCurlResult(result));
     } else if (aTransfer.TotalBytes >= 0 && aTransfer.Received != aTransfer.TotalBytes) {
         RecordFailure(aTransfer, "truncated body: " + std::to_string(aTransfer.Received) + " of " +
                                      std::to_string(aTransfer.TotalBytes) + " bytes");
+    } else if (aTransfer.TotalBytes < 0 && !aTransfer.Chunked &&
+               !(aTransfer.FullReply && aTransfer.KnownUnverifiedEnd == aTransfer.Received)) {
+        CheckEnd(aTransfer);
     } else {
         aTransfer.TotalBytes = aTransfer.Received;
         Complete(aTransfer);
     }
 }
 
+// A body that ends without having told its length may have been cut anywhere. The next
+// attempt asks for the bytes from its end: a 416 for exactly this size, a 206 telling the total
+// or a second full reply ending at the same byte settles it.
+void DownloadService::CheckEnd(Transfer& aTransfer) {
+    close(aTransfer.File);
+    aTransfer.File = -1;
+    std::lock_guard lock(_mutex);
+    auto& record = _records.at(aTransfer.Id);
+    auto& schedule = _schedules.at(aTransfer.Id);
+    record.BytesDone = aTransfer.Received;
+    record.TotalBytes = -1;
+    record.UnverifiedEnd = aTransfer.Received;
+    schedule.NotBefore = 0;
+    schedule.Running = false;
+    SaveLocked();
+}
+
+// The order makes every crash recoverable: the whole body is on disk before the record says
+// done, and the record says done before the rename, so a service that finds a done record with
+// its part file finishes the rename instead of fetching the file again.
 void DownloadService::Complete(Transfer& aTransfer) {
-    // On disk before it is renamed and marked done: a power loss must not leave a short file
-    // that the records call whole.
     const bool flushed = fsync(aTransfer.File) == 0;
     const std::string flushError = flushed ? "" : ErrnoText();
     close(aTransfer.File);
@@ -781,24 +982,32 @@ void DownloadService::Complete(Transfer& aTransfer) {
         RecordFailure(aTransfer, "cannot flush " + aTransfer.PartPath.string() + ": " + flushError);
         return;
     }
+    {
+        std::lock_guard lock(_mutex);
+        auto& record = _records.at(aTransfer.Id);
+        record.BytesDone = aTransfer.Received;
+        record.TotalBytes = aTransfer.Received;
+        record.UnverifiedEnd = -1;
+        record.Done = true;
+        record.Failures = 0;
+        record.LastError.clear();
+        record.PermanentFailure = false;
+        SaveLocked();
+    }
     std::error_code error;
     std::filesystem::rename(aTransfer.PartPath, aTransfer.FinalPath, error);
     if (error) {
+        {
+            std::lock_guard lock(_mutex);
+            _records.at(aTransfer.Id).Done = false;
+        }
         RecordFailure(aTransfer, "cannot move " + aTransfer.PartPath.string() + " to " +
                                      aTransfer.FinalPath.string() + ": " + error.message());
         return;
     }
     Engine::FlushFolder(aTransfer.FinalPath.parent_path());
     std::lock_guard lock(_mutex);
-    auto& record = _records.at(aTransfer.Id);
-    record.BytesDone = aTransfer.Received;
-    record.TotalBytes = aTransfer.Received;
-    record.Done = true;
-    record.Failures = 0;
-    record.LastError.clear();
-    record.PermanentFailure = false;
     _schedules.erase(aTransfer.Id);
-    SaveLocked();
     SignalChangeLocked();
 }
 
@@ -812,7 +1021,7 @@ void DownloadService::AbortTransfer(Transfer& aTransfer) {
 }
 
 void DownloadService::RecordFailure(const Transfer& aTransfer, const std::string& aReason,
-                                    bool aPermanent) {
+                                    bool aPermanent, bool aBusy) {
     std::lock_guard lock(_mutex);
     auto& record = _records.at(aTransfer.Id);
     auto& schedule = _schedules.at(aTransfer.Id);
@@ -820,6 +1029,9 @@ void DownloadService::RecordFailure(const Transfer& aTransfer, const std::string
     record.TotalBytes = aTransfer.StartedOver ? -1 : aTransfer.TotalBytes;
     if (aTransfer.StartedOver) {
         record.Validator.clear();
+        record.ETag.clear();
+        record.ContentType.clear();
+        record.UnverifiedEnd = -1;
     }
     if (aTransfer.Received > schedule.BestBytes) {
         schedule.BestBytes = aTransfer.Received;
@@ -832,6 +1044,7 @@ void DownloadService::RecordFailure(const Transfer& aTransfer, const std::string
     schedule.Running = false;
     record.LastError = aReason;
     record.PermanentFailure = aPermanent;
+    schedule.Busy = aBusy;
     record.RetryAt = EpochSeconds() + static_cast<std::int64_t>(std::ceil(delay));
     _pendingWarnings.push_back("download " + std::to_string(record.Id) + " of " + record.Url +
                                " failed: " + aReason + "; retrying in " + FormatSeconds(delay) +

@@ -438,7 +438,9 @@ TEST_P(DownloadServiceResumeFaultTest, TheFileEndsAsTheServerHasItAndNeverFinish
     const auto requests = Server->Requests();
     ASSERT_GT(requests.size(), firstRequests);
     if (row.First.ETag.size() > 0 && row.CrashPoint == Crash::WHILE_HELD) {
-        EXPECT_EQ(requests[firstRequests].IfRange, row.First.ETag);
+        // A weak ETag says nothing about the bytes, so it never vouches for a range.
+        const bool weak = row.First.ETag.starts_with("W/");
+        EXPECT_EQ(requests[firstRequests].IfRange, weak ? "" : row.First.ETag);
     }
 }
 
@@ -470,6 +472,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 Crash::WHILE_HELD, IgnoringIfRange(Reply(BodyB(), "\"b\"")), true},
                       ResumeRow{"ChangedSizeWithoutValidator", Reply(BodyA(), "", HOLD),
                                 Crash::WHILE_HELD, Reply(BodyC(), ""), true},
+                      ResumeRow{"ChangedFileUnderAChangedWeakETag", Reply(BodyA(), "W/\"a\"", HOLD),
+                                Crash::WHILE_HELD, Reply(BodyB(), "W/\"b\""), true},
+                      ResumeRow{"SameFileUnderTheSameWeakETag", Reply(BodyA(), "W/\"a\"", HOLD),
+                                Crash::WHILE_HELD, Reply(BodyA(), "W/\"a\""), false},
                       ResumeRow{"CompleteButNotRenamed",
                                 WithoutLength(Reply(BodyA(), "", FILE_SIZE - 1)),
                                 Crash::AFTER_LAST_BYTE, Reply(BodyA(), ""), false},
@@ -651,6 +657,167 @@ TEST_F(DownloadServiceTest, AFailingTransferTellsWhyAndWhetherRetryingHelps) {
     Server->Serve("/busy.bin", {"x"});
     ASSERT_TRUE(WaitDone(retried));
     EXPECT_FALSE(Service->FailureOf(retried));
+}
+
+} // namespace
+
+namespace {
+
+LoopbackHttpServer::Resource CutOnceAt(LoopbackHttpServer::Resource aResource, std::size_t aAt) {
+    aResource.CloseAt = aAt;
+    aResource.CloseTimes = 1;
+    return aResource;
+}
+
+LoopbackHttpServer::Resource WithoutRanges(LoopbackHttpServer::Resource aResource) {
+    aResource.HonourRange = false;
+    return aResource;
+}
+
+LoopbackHttpServer::Resource OfType(LoopbackHttpServer::Resource aResource,
+                                    const std::string& aType) {
+    aResource.ContentType = aType;
+    return aResource;
+}
+
+struct WholeFileRow {
+    const char* Name;
+    LoopbackHttpServer::Resource Reply;
+};
+
+class DownloadServiceWholeFileTest : public DownloadServiceTest,
+                                     public ::testing::WithParamInterface<WholeFileRow> {};
+
+// A body that ends without having said how long it is may have been cut anywhere.
+TEST_P(DownloadServiceWholeFileTest, FinishesOnlyWithTheWholeFile) {
+    Server->Serve("/w.bin", GetParam().Reply);
+    StartService();
+    const auto id = Service->StartManagedDownload(Server->Url("/w.bin"), "w.bin", "");
+    ASSERT_TRUE(WaitDoneWith(id, Folder() / "w.bin", BodyA()));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()), {}), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, DownloadServiceWholeFileTest,
+    ::testing::Values(
+        WholeFileRow{"NoLengthCutShort", CutOnceAt(WithoutLength(Reply(BodyA(), "")), HOLD)},
+        WholeFileRow{"NoLengthCutShortWithoutRanges",
+                     WithoutRanges(CutOnceAt(WithoutLength(Reply(BodyA(), "")), HOLD))},
+        WholeFileRow{"NoLengthWhole", WithoutLength(Reply(BodyA(), "\"a\""))},
+        WholeFileRow{"NoLengthWholeWithoutRanges",
+                     WithoutRanges(WithoutLength(Reply(BodyA(), "")))},
+        WholeFileRow{"LengthCutShort", CutOnceAt(Reply(BodyA(), "\"a\""), HOLD)}),
+    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+TEST_F(DownloadServiceTest, APageThatIsNotTheFileNeverReplacesThePartialFile) {
+    struct Row {
+        const char* Name;
+        LoopbackHttpServer::Resource Stranger; // what answers the resume
+        const char* Reason;
+    };
+    const Row rows[] = {
+        {"captive portal", WithoutRanges(OfType({"<html>sign in</html>"}, "text/html")),
+         "text/html"},
+        {"another type", WithoutRanges(OfType({"please wait"}, "text/plain")),
+         "of type text/plain"},
+        {"another size under the same ETag", WithoutRanges(Reply(BodyC(), "\"a\"")),
+         "under the same validator"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        std::filesystem::remove_all(Base);
+        Server->Serve("/p.bin", Reply(BodyA(), "\"a\"", HOLD));
+        StartService();
+        const auto id = Service->StartManagedDownload(Server->Url("/p.bin"), "p.bin", "");
+        ASSERT_TRUE(WaitFor([&] { return Server->HeldReplies() == 1; }));
+        Service.reset();
+        Server->Release();
+        const auto part = Folder() / ("p.bin." + std::to_string(id) + ".part");
+        ASSERT_EQ(std::filesystem::file_size(part), HOLD);
+
+        Server->Serve("/p.bin", row.Stranger);
+        StartService();
+        ASSERT_TRUE(WaitFor([&] {
+            EXPECT_LT(Service->GetDownloadProgress(id), 1.0);
+            const auto failure = Service->FailureOf(id);
+            return failure && failure->Attempts >= 2;
+        }));
+        EXPECT_NE(Service->FailureOf(id)->Reason.find(row.Reason), std::string::npos)
+            << Service->FailureOf(id)->Reason;
+        EXPECT_EQ(std::filesystem::file_size(part), HOLD);
+        EXPECT_FALSE(std::filesystem::exists(Folder() / "p.bin"));
+
+        Server->Serve("/p.bin", Reply(BodyA(), "\"a\""));
+        ASSERT_TRUE(WaitDoneWith(id, Folder() / "p.bin", BodyA()));
+        EXPECT_EQ(Server->Requests().back().Range, "bytes=" + std::to_string(HOLD) + "-");
+        Service.reset();
+    }
+}
+
+TEST_F(DownloadServiceTest, NothingIsWrittenThroughALink) {
+    const auto outside = std::filesystem::path(Scratch.Path()) / "outside.bin";
+    std::ofstream(outside) << "outside";
+    Server->Serve("/l.bin", Reply(BodyA(), "\"a\"", HOLD));
+    StartService();
+    const auto id = Service->StartManagedDownload(Server->Url("/l.bin"), "l.bin", "");
+    ASSERT_TRUE(WaitFor([&] { return Server->HeldReplies() == 1; }));
+    Service.reset();
+    Server->Release();
+    const auto part = Folder() / ("l.bin." + std::to_string(id) + ".part");
+    std::filesystem::remove(part);
+    std::filesystem::create_symlink(outside, part);
+
+    StartService();
+    ASSERT_TRUE(WaitFor([&] { return Service->FailureOf(id).has_value(); }));
+    EXPECT_NE(Service->FailureOf(id)->Reason.find("symbolic link"), std::string::npos);
+    EXPECT_TRUE(Service->FailureOf(id)->Permanent);
+    EXPECT_EQ(ReadFile(outside), "outside");
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "l.bin"));
+    Service.reset();
+
+    const auto elsewhere = std::filesystem::path(Scratch.Path()) / "elsewhere";
+    std::filesystem::remove_all(Base);
+    std::filesystem::create_directories(elsewhere);
+    std::filesystem::create_directories(Base);
+    std::filesystem::create_directory_symlink(elsewhere, Folder());
+    StartService();
+    EXPECT_NE(Service->FolderProblem().find("symbolic link"), std::string::npos);
+    const auto refused = Service->StartManagedDownload(Server->Url("/l.bin"), "l.bin", "");
+    Observe([&] { EXPECT_EQ(Service->GetDownloadProgress(refused), 0.0); });
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+}
+
+TEST_F(DownloadServiceTest, ARedirectLoopFailsForGoodAfterAFixedNumberOfHops) {
+    LoopbackHttpServer::Resource loop;
+    loop.Status = 302;
+    loop.Location = Server->Url("/loop");
+    Server->Serve("/loop", loop);
+    StartService(60);
+    const auto id = Service->StartManagedDownload(Server->Url("/loop"), "loop.bin", "");
+    ASSERT_TRUE(WaitFor([&] { return Service->FailureOf(id).has_value(); }));
+    EXPECT_NE(Service->FailureOf(id)->Reason.find("redirects"), std::string::npos)
+        << Service->FailureOf(id)->Reason;
+    EXPECT_TRUE(Service->FailureOf(id)->Permanent);
+    EXPECT_EQ(Server->Requests().size(), std::size_t(DownloadService::MAX_REDIRECTS + 1));
+}
+
+// The last run stored the finished record and ended before its part file was renamed.
+TEST_F(DownloadServiceTest, AFinishedPartFileLeftByAnInterruptedRunIsMovedWithoutFetching) {
+    const std::string size = std::to_string(BodyA().size());
+    WriteRecords("{\"nextId\": 1, \"downloads\": [{\"id\": 0, \"url\": \"" + Server->Url("/m.bin") +
+                 "\", \"fileName\": \"m.bin\", \"description\": \"\", \"bytesDone\": " + size +
+                 ", \"totalBytes\": " + size + ", \"done\": true}]}");
+    std::ofstream(Folder() / "m.bin.0.part", std::ios::binary) << BodyA();
+    StartService();
+    EXPECT_EQ(Service->GetDownloadProgress(0), 1.0);
+    EXPECT_EQ(ReadFile(Folder() / "m.bin"), BodyA());
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "m.bin.0.part"));
+    EXPECT_TRUE(Server->Requests().empty());
+    EXPECT_FALSE(Service->IsMissing(0));
+
+    std::filesystem::remove(Folder() / "m.bin");
+    EXPECT_EQ(Service->GetDownloadProgress(0), 0.0);
+    EXPECT_TRUE(Service->IsMissing(0));
 }
 
 } // namespace

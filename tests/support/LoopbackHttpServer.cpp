@@ -199,6 +199,9 @@ void LoopbackHttpServer::SendReply(int aSocket, const Request& aRequest) {
             return;
         }
         resource = found->second;
+        if (found->second.CloseTimes > 0 && --found->second.CloseTimes == 0) {
+            found->second.CloseAt = NONE;
+        }
     }
     int file = -1;
     std::size_t size = resource.Body.size();
@@ -217,14 +220,17 @@ void LoopbackHttpServer::SendBody(int aSocket, const Request& aRequest, const Re
     const std::string& aPath = aRequest.Path;
     const std::string validator = aResource.ETag.empty() ? "" : "ETag: " + aResource.ETag + "\r\n";
     if (aResource.Status != 0) {
+        const std::string location =
+            aResource.Location.empty() ? "" : "Location: " + aResource.Location + "\r\n";
         const std::string reply = "HTTP/1.1 " + std::to_string(aResource.Status) +
-                                  " Test\r\nContent-Length: 0\r\n" + validator +
+                                  " Test\r\nContent-Length: 0\r\n" + validator + location +
                                   "Connection: close\r\n\r\n";
         SendAll(aSocket, reply.data(), reply.size());
         return;
     }
     const bool validatorMatches =
-        !aResource.HonourIfRange || aRequest.IfRange.empty() || aRequest.IfRange == aResource.ETag;
+        !aResource.HonourIfRange || aRequest.IfRange.empty() ||
+        (aRequest.IfRange == aResource.ETag && !aResource.ETag.starts_with("W/"));
     const bool partial =
         aResource.HonourRange && validatorMatches && aRequest.Range.starts_with("bytes=");
     std::size_t start = partial ? std::stoull(aRequest.Range.substr(6)) : 0;
@@ -248,7 +254,7 @@ void LoopbackHttpServer::SendBody(int aSocket, const Request& aRequest, const Re
         reply += "Content-Length: " + std::to_string(aSize - start) + "\r\n";
     }
     reply += validator;
-    reply += "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
+    reply += "Content-Type: " + aResource.ContentType + "\r\nConnection: close\r\n\r\n";
     if (!SendAll(aSocket, reply.data(), reply.size())) {
         return;
     }
