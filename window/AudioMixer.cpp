@@ -1,8 +1,8 @@
 #include "window/AudioMixer.h"
 
-#include "engine/AudioSource.h"
-#include "engine/SceneManager.h"
-#include "engine/Transform.h"
+#include "engine/media/AudioSource.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
 #include "window/SoundBank.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "window/SoundBank.h"
 
-#include "engine/Log.h"
-#include "engine/TextFile.h"
+#include "engine/core/Log.h"
+#include "engine/platform/TextFile.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "apps/player/SoundtrackRecorder.h"
 
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
+#include "engine/media/Camera.h"
+#include "engine/core/GameObject.h"
 
 SoundtrackRecorder::SoundtrackRecorder(const std::filesystem::path& aSounds)
     : _sounds(aSounds), _frame(static_cast<std::size_t>(kSamplesPerFrame) * 2, 0.0f) {}

@@ -1,7 +1,7 @@
 #include "apps/web/WebAudio.h"
 
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
+#include "engine/media/Camera.h"
+#include "engine/core/GameObject.h"
 
 #include <algorithm>
 

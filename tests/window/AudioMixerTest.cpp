@@ -1,6 +1,6 @@
 #include "window/AudioMixer.h"
 
-#include "engine/AudioSource.h"
+#include "engine/media/AudioSource.h"
 #include "tests/support/EngineTest.h"
 #include "window/SoundBank.h"
 #include "window/WavWriter.h"

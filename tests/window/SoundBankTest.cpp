@@ -1,6 +1,6 @@
 #include "window/SoundBank.h"
 
-#include "engine/AudioClip.h"
+#include "engine/media/AudioClip.h"
 #include "window/WavWriter.h"
 
 #include <gtest/gtest.h>
