@@ -64,6 +64,9 @@ void DownloadControlCenter::Awake() {
 }
 
 void DownloadControlCenter::OnDestroy() {
+    if (_savePending) {
+        SaveDownloads();
+    }
     Events::EventDispatcher::Ins().RemoveEventListener(
         ManagedDownloadEvents::QUEUE_MANAGED_DOWNLOAD,
         Events::GameEventDelegate::Bind<&DownloadControlCenter::HandleEvents>(this));
@@ -145,7 +148,7 @@ void DownloadControlCenter::StartDownloads() {
     for (const auto& record : taken) {
         Remove(_queuedDownloads, *record);
     }
-    SaveDownloads();
+    SaveSoon();
     if (!_activeDownloads.empty()) {
         Engine::Routines::Start(*this, PollManagedDownloads());
     }
@@ -183,7 +186,7 @@ void DownloadControlCenter::FlagDownloadAsFinished(ManagedDownload& aManagedDown
     if (!Contains(_finishedDownloads, *record)) {
         _finishedDownloads.push_back(record);
     }
-    SaveDownloads();
+    SaveSoon();
 }
 
 void DownloadControlCenter::OnDownloadUpdate(ManagedDownload& aDownload) {
@@ -380,15 +383,43 @@ std::string DownloadControlCenter::ToStoredText(const Records& aRecords) {
     return array.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+// Both keys in one write: a record that moves from one list to the other is in exactly one of
+// them whenever the process ends.
 void DownloadControlCenter::SaveDownloads() {
+    _savePending = false;
     if (_saveBlocked) {
         return;
     }
     Records managed = _queuedDownloads;
     managed.insert(managed.end(), _activeDownloads.begin(), _activeDownloads.end());
-    Engine::StoredSettings::SetString(STORED_MANAGED_DOWNLOADS, ToStoredText(managed));
-    Engine::StoredSettings::SetString(STORED_FINISHED_MANAGED_DOWNLOADS,
-                                      ToStoredText(_finishedDownloads));
+    Engine::StoredSettings::SetStrings(
+        {{STORED_MANAGED_DOWNLOADS, ToStoredText(managed)},
+         {STORED_FINISHED_MANAGED_DOWNLOADS, ToStoredText(_finishedDownloads)}});
+}
+
+// The stored lists are rewritten whole, so a burst of changes (many small files finishing)
+// is gathered into one save per SAVE_INTERVAL. What a crash loses of it, the service's own
+// records restore: a transfer it finished is found finished, one it started is adopted.
+void DownloadControlCenter::SaveSoon() {
+    if (_saveRoutineRunning) {
+        _savePending = true;
+        return;
+    }
+    SaveDownloads();
+    _saveRoutineRunning = true;
+    Engine::Routines::Start(*this, GatherSaves());
+}
+
+Engine::Routine DownloadControlCenter::GatherSaves() {
+    do {
+        co_await Engine::Routines::Wait(SAVE_INTERVAL);
+        if (_savePending) {
+            SaveDownloads();
+        } else {
+            break;
+        }
+    } while (true);
+    _saveRoutineRunning = false;
 }
 
 void DownloadControlCenter::CheckWifi() {

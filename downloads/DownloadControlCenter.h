@@ -31,6 +31,7 @@ class DownloadControlCenter : public Engine::Behaviour {
 public:
     static constexpr float WIFI_POLL_INTERVAL = 4.0f;     // seconds, scaled
     static constexpr float PROGRESS_POLL_INTERVAL = 1.0f; // seconds, scaled
+    static constexpr float SAVE_INTERVAL = 0.5f;          // seconds, scaled: saves gathered
     static inline const std::string STORED_MANAGED_DOWNLOADS = "ManagedDownloads";
     static inline const std::string STORED_FINISHED_MANAGED_DOWNLOADS = "FinishedDownloads";
 
@@ -105,6 +106,9 @@ private:
     InCurrentFolder(const std::shared_ptr<ManagedDownload>& aRecord,
                     const DownloadableConfig& aConfig);
     void SortQueue();
+    // SaveDownloads now, or at the end of the current SAVE_INTERVAL when one ran in it.
+    void SaveSoon();
+    Engine::Routine GatherSaves();
     void Send(const std::string& aEventType, ManagedDownload& aDownload);
     // Reads one stored key, skipping what cannot be used (see the class comment).
     Records ReadStored(const std::string& aKey, const Records& aAlreadyRead);
@@ -115,6 +119,8 @@ private:
     Records _activeDownloads;
     bool _connected = true;
     bool _saveBlocked = false; // set when unreadable stored text could not be kept aside
+    bool _savePending = false;
+    bool _saveRoutineRunning = false;
 };
 
 } // namespace Korvel::DownloadManagement

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -436,6 +437,9 @@ DownloadService::DownloadService(const std::filesystem::path& aBaseFolder, Optio
                              error.message());
     }
     RestoreRecords(aOptions);
+    for (int i = 0; i < std::max(1, _options.MaxActiveTransfers); ++i) {
+        _finishers.emplace_back([this] { FinisherLoop(); });
+    }
     if (!_folderProblem.empty()) {
         _schedules.clear();
     } else {
@@ -454,6 +458,15 @@ DownloadService::~DownloadService() {
     }
     Wake();
     _thread.join();
+    {
+        // The files the finishers hold are whole: they are still moved into place.
+        std::lock_guard lock(_finishMutex);
+        _finishersStopping = true;
+    }
+    _finishReady.notify_all();
+    for (auto& finisher : _finishers) {
+        finisher.join();
+    }
     curl_multi_cleanup(static_cast<CURLM*>(_multi));
     Poll();
 }
@@ -580,7 +593,7 @@ std::int64_t DownloadService::StartManagedDownload(const std::string& aUrl,
                 record.Url = aUrl;
                 record.Description = aDescription;
                 _schedules[orphan] = Schedule{};
-                SaveLocked();
+                SaveLocked(orphan);
                 Wake();
                 return orphan;
             }
@@ -594,7 +607,7 @@ std::int64_t DownloadService::StartManagedDownload(const std::string& aUrl,
             record.Description = aDescription;
             _schedules[id] = Schedule{};
         }
-        SaveLocked();
+        SaveLocked(id);
     }
     if (!safe) {
         Engine::Log::Warning("download service: refused download " + std::to_string(id) + " of " +
@@ -745,6 +758,13 @@ void DownloadService::SaveLocked() {
     }
 }
 
+void DownloadService::SaveLocked(std::int64_t aId) {
+    auto error = _store.SaveChange(_records, aId, _nextId);
+    if (!error.empty()) {
+        _pendingWarnings.push_back("download service: " + error);
+    }
+}
+
 void DownloadService::ReportBytes(const Transfer& aTransfer) {
     std::lock_guard lock(_mutex);
     auto& record = _records.at(aTransfer.Id);
@@ -761,7 +781,7 @@ void DownloadService::ReportHead(const Transfer& aTransfer) {
     record.Validator = aTransfer.Validator;
     record.ETag = aTransfer.ETagHeader;
     record.ContentType = aTransfer.ContentTypeHeader;
-    SaveLocked();
+    SaveLocked(aTransfer.Id);
 }
 
 void DownloadService::WorkerLoop() {
@@ -967,13 +987,45 @@ void DownloadService::CheckEnd(Transfer& aTransfer) {
     record.UnverifiedEnd = aTransfer.Received;
     schedule.NotBefore = 0;
     schedule.Running = false;
-    SaveLocked();
+    SaveLocked(aTransfer.Id);
+}
+
+// The flush to disk waits for the device, so it runs beside the transfers, on the finishers.
+void DownloadService::Complete(Transfer& aTransfer) {
+    auto job = std::make_unique<Transfer>();
+    job->Id = aTransfer.Id;
+    job->File = std::exchange(aTransfer.File, -1);
+    job->PartPath = aTransfer.PartPath;
+    job->FinalPath = aTransfer.FinalPath;
+    job->Received = aTransfer.Received;
+    job->TotalBytes = aTransfer.Received;
+    {
+        std::lock_guard lock(_finishMutex);
+        _finishing.push_back(std::move(job));
+    }
+    _finishReady.notify_one();
+}
+
+void DownloadService::FinisherLoop() {
+    while (true) {
+        std::unique_ptr<Transfer> job;
+        {
+            std::unique_lock lock(_finishMutex);
+            _finishReady.wait(lock, [this] { return !_finishing.empty() || _finishersStopping; });
+            if (_finishing.empty()) {
+                return;
+            }
+            job = std::move(_finishing.front());
+            _finishing.pop_front();
+        }
+        MoveIntoPlace(*job);
+    }
 }
 
 // The order makes every crash recoverable: the whole body is on disk before the record says
 // done, and the record says done before the rename, so a service that finds a done record with
 // its part file finishes the rename instead of fetching the file again.
-void DownloadService::Complete(Transfer& aTransfer) {
+void DownloadService::MoveIntoPlace(Transfer& aTransfer) {
     const bool flushed = fsync(aTransfer.File) == 0;
     const std::string flushError = flushed ? "" : ErrnoText();
     close(aTransfer.File);
@@ -992,7 +1044,7 @@ void DownloadService::Complete(Transfer& aTransfer) {
         record.Failures = 0;
         record.LastError.clear();
         record.PermanentFailure = false;
-        SaveLocked();
+        SaveLocked(aTransfer.Id);
     }
     std::error_code error;
     std::filesystem::rename(aTransfer.PartPath, aTransfer.FinalPath, error);
@@ -1017,7 +1069,7 @@ void DownloadService::AbortTransfer(Transfer& aTransfer) {
     std::lock_guard lock(_mutex);
     _records.at(aTransfer.Id).BytesDone = aTransfer.Received;
     _schedules.at(aTransfer.Id).Running = false;
-    SaveLocked();
+    SaveLocked(aTransfer.Id);
 }
 
 void DownloadService::RecordFailure(const Transfer& aTransfer, const std::string& aReason,
@@ -1049,7 +1101,7 @@ void DownloadService::RecordFailure(const Transfer& aTransfer, const std::string
     _pendingWarnings.push_back("download " + std::to_string(record.Id) + " of " + record.Url +
                                " failed: " + aReason + "; retrying in " + FormatSeconds(delay) +
                                " s");
-    SaveLocked();
+    SaveLocked(aTransfer.Id);
     SignalChangeLocked();
 }
 

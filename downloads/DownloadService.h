@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -27,7 +28,8 @@ namespace Korvel::DownloadManagement {
 // exactly that size, or two full replies ended at the same byte. Neither the part file nor the
 // folder is written through a symbolic link: a download folder that is a link is refused
 // (FolderProblem), a part file that is a link fails its transfer. The records (id, URL, file
-// name, bytes done, total, validators, last failure) live in "<base>/downloads.json"; a new
+// name, bytes done, total, validators, last failure) live in "<base>/downloads.json" and its
+// journal (DownloadRecordStore); a new
 // service on the same base folder resumes unfinished transfers on its own with an HTTP Range
 // request from the bytes of the partial file, with If-Range and the strong validator (a strong
 // ETag, else Last-Modified; weak ETags never) of the first reply. A finished record is stored
@@ -146,7 +148,9 @@ private:
     // A body without a length ended: asks again from its end before calling it whole.
     void CheckEnd(Transfer& aTransfer);
     void CompleteInterruptedRenames();
-    void Complete(Transfer& aTransfer);
+    void Complete(Transfer& aTransfer); // hands the whole part file to a finisher
+    void FinisherLoop();
+    void MoveIntoPlace(Transfer& aTransfer);
     void AbortTransfer(Transfer& aTransfer);
     void RecordFailure(const Transfer& aTransfer, const std::string& aReason,
                        bool aPermanent = false, bool aBusy = false);
@@ -154,7 +158,8 @@ private:
     void ReportHead(const Transfer& aTransfer);
     void RestoreRecords(const Options& aOptions);
     std::int64_t PartFilesNextId() const;
-    void SaveLocked();
+    void SaveLocked();                 // every record
+    void SaveLocked(std::int64_t aId); // the change of one record
     void SignalChangeLocked();
     void Wake();
 
@@ -185,6 +190,13 @@ private:
 
     void* _multi = nullptr; // CURLM*, owned by the worker but woken from any thread
     std::thread _thread;
+
+    // Whole part files waiting to be flushed, recorded and renamed.
+    std::mutex _finishMutex;
+    std::condition_variable _finishReady;
+    std::deque<std::unique_ptr<Transfer>> _finishing;
+    bool _finishersStopping = false;
+    std::vector<std::thread> _finishers;
 };
 
 } // namespace Korvel::DownloadManagement

@@ -345,9 +345,7 @@ int DownloadsCommand::PrintStatus() const {
         }
     }
     DownloadRecordStore::Contents transfers;
-    if (Engine::ReadTextFile(folder / "downloads.json", text)) {
-        DownloadRecordStore::Parse(text, transfers);
-    }
+    DownloadRecordStore::Peek(folder / "downloads.json", transfers);
     PrintStoredList(DownloadControlCenter::STORED_MANAGED_DOWNLOADS, settings, transfers.Downloads);
     PrintStoredList(DownloadControlCenter::STORED_FINISHED_MANAGED_DOWNLOADS, settings,
                     transfers.Downloads);

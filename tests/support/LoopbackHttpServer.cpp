@@ -108,7 +108,6 @@ void LoopbackHttpServer::Release() {
 }
 
 void LoopbackHttpServer::Stop() {
-    std::vector<std::thread> connections;
     {
         std::lock_guard lock(_mutex);
         if (_stopping) {
@@ -122,13 +121,8 @@ void LoopbackHttpServer::Stop() {
         _released.notify_all();
     }
     _acceptor.join();
-    {
-        std::lock_guard lock(_mutex);
-        connections.swap(_connections);
-    }
-    for (auto& connection : connections) {
-        connection.join();
-    }
+    std::unique_lock lock(_mutex);
+    _connectionEnded.wait(lock, [this] { return _openConnections == 0; });
     close(_listener);
 }
 
@@ -156,7 +150,10 @@ void LoopbackHttpServer::AcceptLoop() {
             continue;
         }
         _openSockets.push_back(client);
-        _connections.emplace_back([this, client] { HandleConnection(client); });
+        ++_openConnections;
+        // Detached, so that a long run (the benchmarks' thousands of files) keeps no ended
+        // threads; Stop waits for the count instead.
+        std::thread([this, client] { HandleConnection(client); }).detach();
     }
 }
 
@@ -184,6 +181,8 @@ void LoopbackHttpServer::HandleConnection(int aSocket) {
     std::lock_guard lock(_mutex);
     _openSockets.erase(std::find(_openSockets.begin(), _openSockets.end(), aSocket));
     close(aSocket);
+    --_openConnections;
+    _connectionEnded.notify_all();
 }
 
 void LoopbackHttpServer::SendReply(int aSocket, const Request& aRequest) {

@@ -82,7 +82,8 @@ private:
     std::map<std::string, Resource> _resources;
     std::vector<Request> _requests;
     std::vector<int> _openSockets;
-    std::vector<std::thread> _connections;
+    std::size_t _openConnections = 0;
+    std::condition_variable _connectionEnded;
     std::size_t _held = 0;
     bool _stopping = false;
     std::thread _acceptor;
