@@ -2,6 +2,7 @@
 
 #include "downloads/DownloadManager.h"
 #include "downloads/PlainFileName.h"
+#include "downloads/RedactedUrl.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
@@ -266,11 +267,24 @@ void DownloadControlCenter::UpdateDownloadedState() {
 }
 
 void DownloadControlCenter::LoadDownloads() {
-    for (const auto& record : ReadStored(STORED_MANAGED_DOWNLOADS, {})) {
+    for (const auto& record : ReadStored(STORED_MANAGED_DOWNLOADS, {}, _otherManaged)) {
         AddDownloadToQueue(*record);
     }
-    for (const auto& record : ReadStored(STORED_FINISHED_MANAGED_DOWNLOADS, _queuedDownloads)) {
+    for (const auto& record :
+         ReadStored(STORED_FINISHED_MANAGED_DOWNLOADS, _queuedDownloads, _otherFinished)) {
         _finishedDownloads.push_back(record);
+    }
+    if (!_otherManaged.empty() || !_otherFinished.empty()) {
+        std::string ids;
+        for (const auto* list : {&_otherManaged, &_otherFinished}) {
+            for (const auto& record : *list) {
+                ids += (ids.empty() ? "\"" : ", \"") + record->Id() + "\"";
+            }
+        }
+        Engine::Log::Info("DownloadControlCenter: the stored records of " + ids +
+                              ", which this list does not name, are kept as they are for the "
+                              "list they belong to",
+                          this);
     }
     SortQueue();
     const Records queued = _queuedDownloads;
@@ -280,7 +294,8 @@ void DownloadControlCenter::LoadDownloads() {
 }
 
 DownloadControlCenter::Records DownloadControlCenter::ReadStored(const std::string& aKey,
-                                                                 const Records& aAlreadyRead) {
+                                                                 const Records& aAlreadyRead,
+                                                                 Records& aOtherLists) {
     if (!Engine::StoredSettings::HasKey(aKey)) {
         return {};
     }
@@ -309,13 +324,14 @@ DownloadControlCenter::Records DownloadControlCenter::ReadStored(const std::stri
             continue;
         }
         const DownloadableConfig* config = FindConfig(record->Id());
-        if (config == nullptr) {
-            problems.push_back(where + "id \"" + record->Id() +
-                               "\" names no downloadable in DownloadablesConfig");
-        } else if (FindById(records, record->Id()) || FindById(aAlreadyRead, record->Id())) {
+        if (FindById(records, record->Id()) || FindById(aAlreadyRead, record->Id()) ||
+            FindById(_otherManaged, record->Id()) || FindById(_otherFinished, record->Id())) {
             problems.push_back(where + "a second record of id \"" + record->Id() + "\"");
+        } else if (config == nullptr) {
+            aOtherLists.push_back(record);
         } else {
-            records.push_back(InCurrentFolder(record, *config));
+            records.push_back(AsListed(InCurrentFolder(record, *config), *config,
+                                       aKey == STORED_FINISHED_MANAGED_DOWNLOADS));
         }
     }
     if (problems.empty()) {
@@ -349,6 +365,23 @@ DownloadControlCenter::InCurrentFolder(const std::shared_ptr<ManagedDownload>& a
                           "; the data folder has moved, so it goes on at " + current,
                       this);
     return std::make_shared<ManagedDownload>(aRecord->Id(), aRecord->Source(), current,
+                                             aRecord->Description(), aRecord->Priority(),
+                                             aRecord->DownloadId(), false);
+}
+
+// The list is the truth: a URL corrected there is fetched from, with the transfer's id kept
+// (the service starts that transfer over from the new URL). A finished file stays finished.
+std::shared_ptr<ManagedDownload>
+DownloadControlCenter::AsListed(const std::shared_ptr<ManagedDownload>& aRecord,
+                                const DownloadableConfig& aConfig, bool aFinished) {
+    if (aFinished || aRecord->Source() == aConfig.URL) {
+        return aRecord;
+    }
+    Engine::Log::Info("DownloadControlCenter: \"" + aRecord->Id() + "\" is now fetched from " +
+                          RedactedUrl(aConfig.URL) + ", as the list says (it was stored with " +
+                          RedactedUrl(aRecord->Source()) + ")",
+                      this);
+    return std::make_shared<ManagedDownload>(aRecord->Id(), aConfig.URL, aRecord->Destination(),
                                              aRecord->Description(), aRecord->Priority(),
                                              aRecord->DownloadId(), false);
 }
@@ -392,9 +425,12 @@ void DownloadControlCenter::SaveDownloads() {
     }
     Records managed = _queuedDownloads;
     managed.insert(managed.end(), _activeDownloads.begin(), _activeDownloads.end());
+    managed.insert(managed.end(), _otherManaged.begin(), _otherManaged.end());
+    Records finished = _finishedDownloads;
+    finished.insert(finished.end(), _otherFinished.begin(), _otherFinished.end());
     Engine::StoredSettings::SetStrings(
         {{STORED_MANAGED_DOWNLOADS, ToStoredText(managed)},
-         {STORED_FINISHED_MANAGED_DOWNLOADS, ToStoredText(_finishedDownloads)}});
+         {STORED_FINISHED_MANAGED_DOWNLOADS, ToStoredText(finished)}});
 }
 
 // The stored lists are rewritten whole, so a burst of changes (many small files finishing)

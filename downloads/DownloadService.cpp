@@ -1,6 +1,7 @@
 #include "downloads/DownloadService.h"
 
 #include "downloads/PlainFileName.h"
+#include "downloads/RedactedUrl.h"
 #include "engine/core/Log.h"
 #include "engine/platform/TextFile.h"
 
@@ -497,9 +498,13 @@ void DownloadService::RestoreRecords(const Options& aOptions) {
             _records[id] = record;
             rebuilt += (rebuilt.empty() ? "" : ", ") + std::to_string(id);
         }
-        for (const auto& [id, record] : _records) {
+        for (auto& [id, record] : _records) {
             if (!record.Done && !aOptions.Owner->contains(id)) {
                 _orphans.insert(id);
+            }
+            const auto owned = aOptions.Owner->find(id);
+            if (!record.Done && owned != aOptions.Owner->end() && owned->second.Url != record.Url) {
+                StartOverFrom(record, owned->second.Url);
             }
         }
     }
@@ -507,14 +512,33 @@ void DownloadService::RestoreRecords(const Options& aOptions) {
         Engine::Log::Warning("download service: the records of transfers " + rebuilt +
                              ", which the download queue still holds, were missing; rebuilt "
                              "from the queue's records");
-        SaveLocked();
         Poll();
+    }
+    if (!rebuilt.empty() || _renamedUrls) {
+        SaveLocked();
     }
     for (const auto& [id, record] : _records) {
         if (!record.Done && !_orphans.contains(id)) {
             _schedules[id] = Schedule{};
         }
     }
+}
+
+// The bytes so far came from another URL: they are dropped, not continued.
+void DownloadService::StartOverFrom(DownloadRecord& aRecord, const std::string& aUrl) {
+    std::error_code ignored;
+    std::filesystem::remove(
+        _downloadFolder / (aRecord.FileName + "." + std::to_string(aRecord.Id) + ".part"), ignored);
+    Engine::Log::Info("download service: download " + std::to_string(aRecord.Id) + " of " +
+                      aRecord.FileName + " is now fetched from " + RedactedUrl(aUrl) + " (was " +
+                      RedactedUrl(aRecord.Url) + "), from byte 0");
+    DownloadRecord fresh;
+    fresh.Id = aRecord.Id;
+    fresh.Url = aUrl;
+    fresh.FileName = aRecord.FileName;
+    fresh.Description = aRecord.Description;
+    aRecord = fresh;
+    _renamedUrls = true;
 }
 
 void DownloadService::CompleteInterruptedRenames() {
@@ -611,7 +635,7 @@ std::int64_t DownloadService::StartManagedDownload(const std::string& aUrl,
     }
     if (!safe) {
         Engine::Log::Warning("download service: refused download " + std::to_string(id) + " of " +
-                             aUrl + ": destination \"" + aDestination + "\": " +
+                             RedactedUrl(aUrl) + ": destination \"" + aDestination + "\": " +
                              (_folderProblem.empty() ? "\"" + name + "\" " + FileNameProblem(name) +
                                                            " inside " + _downloadFolder.string()
                                                      : _folderProblem));
@@ -681,12 +705,18 @@ std::uint64_t DownloadService::WaitForChange(std::uint64_t aSeen, double aSecond
     return _changes;
 }
 
-void DownloadService::CancelOrphans() {
+void DownloadService::CancelOrphans(const std::set<std::string>& aFileNames) {
     std::string cancelled;
     int adopted = 0;
     {
         std::lock_guard lock(_mutex);
+        std::set<std::int64_t> cancelling;
         for (auto id : _orphans) {
+            if (aFileNames.contains(_records.at(id).FileName)) {
+                cancelling.insert(id);
+            }
+        }
+        for (auto id : cancelling) {
             const auto& record = _records.at(id);
             std::error_code ignored;
             std::filesystem::remove(
@@ -695,7 +725,7 @@ void DownloadService::CancelOrphans() {
             _records.erase(id);
         }
         adopted = std::exchange(_adopted, 0);
-        if (!_orphans.empty()) {
+        if (!cancelling.empty()) {
             SaveLocked();
         }
         _orphans.clear();
@@ -1094,13 +1124,15 @@ void DownloadService::RecordFailure(const Transfer& aTransfer, const std::string
         std::min(_options.RetryBaseDelay * std::exp2(record.Failures - 1), _options.RetryMaxDelay);
     schedule.NotBefore = Now() + delay;
     schedule.Running = false;
-    record.LastError = aReason;
+    record.LastError = RedactedUrl(aReason);
     record.PermanentFailure = aPermanent;
     schedule.Busy = aBusy;
     record.RetryAt = EpochSeconds() + static_cast<std::int64_t>(std::ceil(delay));
-    _pendingWarnings.push_back("download " + std::to_string(record.Id) + " of " + record.Url +
-                               " failed: " + aReason + "; retrying in " + FormatSeconds(delay) +
-                               " s");
+    if (_options.LogFailures) {
+        _pendingWarnings.push_back("download " + std::to_string(record.Id) + " of " +
+                                   RedactedUrl(record.Url) + " failed: " + record.LastError +
+                                   "; retrying in " + FormatSeconds(delay) + " s");
+    }
     SaveLocked(aTransfer.Id);
     SignalChangeLocked();
 }

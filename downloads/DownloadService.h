@@ -70,11 +70,14 @@ public:
         double RetryBaseDelay = 1.0; // seconds before the first retry
         double RetryMaxDelay = 60.0; // seconds, cap of the doubling delay
         // The transfers the owner still holds, by id. One the records file lacks is rebuilt
-        // from it; an unfinished one of ours it lacks is an orphan: paused, adopted by the
-        // next request for the same file name, else removed by CancelOrphans. Without it every
-        // transfer counts as owned.
+        // from it; an unfinished one whose URL it gives otherwise starts over from its URL; an
+        // unfinished one of ours it lacks is an orphan: paused, adopted by the next request
+        // for the same file name, else removed by CancelOrphans. Without it every transfer
+        // counts as owned.
         std::optional<std::map<std::int64_t, OwnedTransfer>> Owner = std::nullopt;
         int MaxActiveTransfers = 4;
+        // False for an owner that reports failures itself (FailureOf): no warning per attempt.
+        bool LogFailures = true;
     };
 
     // Why a transfer is failing, while it is.
@@ -133,9 +136,10 @@ public:
     std::optional<Failure> FailureOf(std::int64_t aId);
     // Counts finishes and failures; waits up to aSeconds for it to pass aSeen, returns it.
     std::uint64_t WaitForChange(std::uint64_t aSeen, double aSeconds);
-    // Removes the orphans not adopted so far, with their partial files, and says so in one
-    // line (with the number adopted); later orphans are not looked for again.
-    void CancelOrphans();
+    // Removes the orphans of aFileNames not adopted so far, with their partial files, and says
+    // so in one line (with the number adopted); later orphans are not looked for again. Other
+    // orphans (transfers of another list on the same folder) stay paused, with their bytes.
+    void CancelOrphans(const std::set<std::string>& aFileNames);
 
 private:
     struct Transfer;
@@ -148,6 +152,7 @@ private:
     // A body without a length ended: asks again from its end before calling it whole.
     void CheckEnd(Transfer& aTransfer);
     void CompleteInterruptedRenames();
+    void StartOverFrom(DownloadRecord& aRecord, const std::string& aUrl);
     void Complete(Transfer& aTransfer); // hands the whole part file to a finisher
     void FinisherLoop();
     void MoveIntoPlace(Transfer& aTransfer);
@@ -166,6 +171,7 @@ private:
     std::filesystem::path _baseFolder;
     std::filesystem::path _downloadFolder;
     std::string _folderProblem;
+    bool _renamedUrls = false; // restored records that the owner points at another URL
     Options _options;
     DownloadRecordStore _store;
 

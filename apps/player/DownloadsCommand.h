@@ -28,4 +28,5 @@ private:
     std::string _dataDir;
     std::string _wifi = "on";
     bool _status = false;
+    double _retryFor = 60.0; // seconds without progress before a failing file is given up on
 };

@@ -67,8 +67,10 @@ TEST_F(DownloadsBinaryTest, FilesThatFailForGoodEndTheRunWithASummary) {
     EXPECT_NE(run.Out.find("bad failing: Protocol \"ftp\" not supported"), std::string::npos)
         << run.Out;
     EXPECT_NE(run.Out.find(", retry in "), std::string::npos) << run.Out;
-    EXPECT_NE(run.Out.find("later: waiting"), std::string::npos) << run.Out;
-    EXPECT_NE(run.Out.find("gave up: every remaining download fails for good"), std::string::npos)
+    // A file given up on frees its slot: the next one is tried too.
+    EXPECT_NE(run.Out.find("later: gave up: Protocol \"ftp\" not supported"), std::string::npos)
+        << run.Out;
+    EXPECT_NE(run.Out.find("gave up: no remaining download can finish"), std::string::npos)
         << run.Out;
     EXPECT_NE(run.Out.find("the queue is stored and resumes on the next run"), std::string::npos);
 

@@ -358,8 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptRow{"MixedRecords",
                    kManaged,
                    "[%a,5," + kGhost + ",{\"id\":\"b\"}]",
-                   {"record 1: not a record object", "record 2: id \"ghost\" names no downloadable",
-                    "record 3: member \"source\" is missing"},
+                   {"record 1: not a record object", "record 3: member \"source\" is missing"},
                    true},
         CorruptRow{
             "RepeatedId", kManaged, "[%a,%a]", {"record 1: a second record of id \"a\""}, true},

@@ -611,7 +611,7 @@ TEST_F(DownloadServiceTest, OrphansAreAdoptedByFileNameAndTheRestCancelledOnce) 
     StartService(0.05, std::map<std::int64_t, DownloadService::OwnedTransfer>{});
     Observe([&] { EXPECT_EQ(Server->Requests().size(), requestsBefore); });
     EXPECT_EQ(Service->StartManagedDownload(Server->Url("/o.bin"), "o.bin", ""), adopted);
-    Service->CancelOrphans();
+    Service->CancelOrphans({"o.bin", "gone.bin"});
     ASSERT_TRUE(WaitDoneWith(adopted, Folder() / "o.bin", BodyA()));
     EXPECT_FALSE(
         std::filesystem::exists(Folder() / ("gone.bin." + std::to_string(gone) + ".part")));
@@ -620,7 +620,7 @@ TEST_F(DownloadServiceTest, OrphansAreAdoptedByFileNameAndTheRestCancelledOnce) 
         return aWarning.find("adopted") != std::string::npos;
     });
     EXPECT_EQ(lines, 1);
-    Service->CancelOrphans();
+    Service->CancelOrphans({"o.bin", "gone.bin"});
     EXPECT_EQ(std::count_if(Warnings.begin(), Warnings.end(),
                             [](const auto& aWarning) {
                                 return aWarning.find("adopted") != std::string::npos;
