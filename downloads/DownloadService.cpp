@@ -446,6 +446,9 @@ DownloadService::DownloadService(const std::filesystem::path& aBaseFolder, Optio
     } else {
         CompleteInterruptedRenames();
     }
+    if (_restoredChanges) {
+        SaveLocked();
+    }
     static std::once_flag curlReady;
     std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     _multi = curl_multi_init();
@@ -514,7 +517,7 @@ void DownloadService::RestoreRecords(const Options& aOptions) {
                              "from the queue's records");
         Poll();
     }
-    if (!rebuilt.empty() || _renamedUrls) {
+    if (!rebuilt.empty()) {
         SaveLocked();
     }
     for (const auto& [id, record] : _records) {
@@ -538,7 +541,7 @@ void DownloadService::StartOverFrom(DownloadRecord& aRecord, const std::string& 
     fresh.FileName = aRecord.FileName;
     fresh.Description = aRecord.Description;
     aRecord = fresh;
-    _renamedUrls = true;
+    _restoredChanges = true;
 }
 
 void DownloadService::CompleteInterruptedRenames() {
@@ -546,8 +549,17 @@ void DownloadService::CompleteInterruptedRenames() {
     for (auto& [id, record] : _records) {
         const auto part = _downloadFolder / (record.FileName + "." + std::to_string(id) + ".part");
         std::error_code error;
-        if (!record.Done ||
-            !std::filesystem::is_regular_file(std::filesystem::symlink_status(part, error))) {
+        const bool hasPart =
+            std::filesystem::is_regular_file(std::filesystem::symlink_status(part, error));
+        if (!record.Done && !hasPart && IsInPlace(record)) {
+            // The rename reached the disk, the journal line saying done did not.
+            record.Done = true;
+            record.BytesDone = record.TotalBytes;
+            _schedules.erase(id);
+            _restoredChanges = true;
+            continue;
+        }
+        if (!record.Done || !hasPart) {
             continue;
         }
         std::filesystem::rename(part, _downloadFolder / record.FileName, error);
@@ -563,6 +575,14 @@ void DownloadService::CompleteInterruptedRenames() {
     if (moved) {
         Engine::FlushFolder(_downloadFolder);
     }
+}
+
+bool DownloadService::IsInPlace(const DownloadRecord& aRecord) const {
+    std::error_code error;
+    const auto file = _downloadFolder / aRecord.FileName;
+    return aRecord.TotalBytes > 0 &&
+           std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error)) &&
+           std::filesystem::file_size(file, error) == std::uintmax_t(aRecord.TotalBytes) && !error;
 }
 
 std::int64_t DownloadService::PartFilesNextId() const {

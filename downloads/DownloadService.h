@@ -153,6 +153,8 @@ private:
     void CheckEnd(Transfer& aTransfer);
     void CompleteInterruptedRenames();
     void StartOverFrom(DownloadRecord& aRecord, const std::string& aUrl);
+    // True when the record's file is at its name with the size the server told.
+    bool IsInPlace(const DownloadRecord& aRecord) const;
     void Complete(Transfer& aTransfer); // hands the whole part file to a finisher
     void FinisherLoop();
     void MoveIntoPlace(Transfer& aTransfer);
@@ -171,7 +173,7 @@ private:
     std::filesystem::path _baseFolder;
     std::filesystem::path _downloadFolder;
     std::string _folderProblem;
-    bool _renamedUrls = false; // restored records that the owner points at another URL
+    bool _restoredChanges = false; // restored records changed before the first save
     Options _options;
     DownloadRecordStore _store;
 

@@ -787,6 +787,29 @@ TEST_F(DownloadServiceTest, NothingIsWrittenThroughALink) {
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
 }
 
+// A journal line cut short by a crash is a change that never happened; a journal older than
+// the snapshot beside it is not replayed over it.
+TEST_F(DownloadServiceTest, TheRecordsJournalSurvivesACutLineAndAStaleJournal) {
+    Server->Serve("/j.bin", {"journal"});
+    StartService();
+    const auto id = Service->StartManagedDownload(Server->Url("/j.bin"), "j.bin", "");
+    ASSERT_TRUE(WaitDone(id));
+    Service.reset();
+    const auto journal = Base / "downloads.json.journal";
+    ASSERT_TRUE(std::filesystem::exists(journal));
+    std::ofstream(journal, std::ios::app) << "{\"nextId\": 99, \"record\": {\"id\": 0, \"u";
+    StartService();
+    EXPECT_EQ(Service->GetDownloadProgress(id), 1.0);
+    EXPECT_TRUE(Warnings.empty()) << Warnings.front();
+    EXPECT_EQ(Service->StartManagedDownload(Server->Url("/j.bin"), "k.bin", ""), id + 1);
+    Service.reset();
+
+    std::ofstream(journal, std::ios::trunc)
+        << "{\"generation\": 0}\n{\"nextId\": 1, \"removed\": " << id << "}\n";
+    StartService();
+    EXPECT_EQ(Service->GetDownloadProgress(id), 1.0);
+}
+
 TEST_F(DownloadServiceTest, ARedirectLoopFailsForGoodAfterAFixedNumberOfHops) {
     LoopbackHttpServer::Resource loop;
     loop.Status = 302;
@@ -801,12 +824,25 @@ TEST_F(DownloadServiceTest, ARedirectLoopFailsForGoodAfterAFixedNumberOfHops) {
     EXPECT_EQ(Server->Requests().size(), std::size_t(DownloadService::MAX_REDIRECTS + 1));
 }
 
-// The last run stored the finished record and ended before its part file was renamed.
-TEST_F(DownloadServiceTest, AFinishedPartFileLeftByAnInterruptedRunIsMovedWithoutFetching) {
+// What a process that ends at each step of a finish leaves: the records say done with the part
+// file not yet renamed, or (a power loss took the last record line) the file is renamed and the
+// record is not done yet. Either is finished at the next start without a request.
+TEST_F(DownloadServiceTest, AFinishInterruptedAtEitherSideOfTheRenameIsCompletedWithoutFetching) {
     const std::string size = std::to_string(BodyA().size());
-    WriteRecords("{\"nextId\": 1, \"downloads\": [{\"id\": 0, \"url\": \"" + Server->Url("/m.bin") +
-                 "\", \"fileName\": \"m.bin\", \"description\": \"\", \"bytesDone\": " + size +
-                 ", \"totalBytes\": " + size + ", \"done\": true}]}");
+    auto records = [&](bool aDone) {
+        return "{\"nextId\": 1, \"downloads\": [{\"id\": 0, \"url\": \"" + Server->Url("/m.bin") +
+               "\", \"fileName\": \"m.bin\", \"description\": \"\", \"bytesDone\": " + size +
+               ", \"totalBytes\": " + size + ", \"done\": " + (aDone ? "true" : "false") + "}]}";
+    };
+    WriteRecords(records(false));
+    std::ofstream(Folder() / "m.bin", std::ios::binary) << BodyA();
+    StartService();
+    EXPECT_EQ(Service->GetDownloadProgress(0), 1.0);
+    Service.reset();
+    EXPECT_TRUE(Server->Requests().empty());
+
+    std::filesystem::remove_all(Base);
+    WriteRecords(records(true));
     std::ofstream(Folder() / "m.bin.0.part", std::ios::binary) << BodyA();
     StartService();
     EXPECT_EQ(Service->GetDownloadProgress(0), 1.0);
