@@ -135,12 +135,24 @@ void DownloadControlCenter::AddDownloadToQueue(ManagedDownload& aDownload) {
 
 void DownloadControlCenter::StartDownloads() {
     SortQueue();
-    const Records pass = _queuedDownloads;
-    Records taken;
-    for (const auto& record : pass) {
-        const bool mayStart = static_cast<int>(_activeDownloads.size()) < MaxActiveDownloads ||
-                              record->DownloadId() >= 0;
-        if (!mayStart || !HasSafeDestination(*record)) {
+    // Records only move from the queue to the other lists during the pass, never die, so plain
+    // pointers hold them; once no slot is free only restored transfers are left to look at.
+    std::vector<ManagedDownload*> pass;
+    pass.reserve(_queuedDownloads.size());
+    std::size_t restoredLeft = 0;
+    for (const auto& record : _queuedDownloads) {
+        pass.push_back(record.get());
+        restoredLeft += record->DownloadId() >= 0 ? 1 : 0;
+    }
+    std::vector<ManagedDownload*> taken;
+    for (ManagedDownload* record : pass) {
+        const bool slotFree = static_cast<int>(_activeDownloads.size()) < MaxActiveDownloads;
+        const bool restored = record->DownloadId() >= 0;
+        restoredLeft -= restored ? 1 : 0;
+        if (!(slotFree || restored) || !HasSafeDestination(*record)) {
+            if (!slotFree && restoredLeft == 0) {
+                break;
+            }
             continue;
         }
         taken.push_back(record);
@@ -545,8 +557,13 @@ bool DownloadControlCenter::HasSafeDestination(const ManagedDownload& aDownload)
 }
 
 void DownloadControlCenter::SortQueue() {
-    std::sort(_queuedDownloads.begin(), _queuedDownloads.end(),
-              [](const auto& a, const auto& b) { return a->Priority() > b->Priority(); });
+    const auto higherFirst = [](const auto& a, const auto& b) {
+        return a->Priority() > b->Priority();
+    };
+    // Usually sorted already: a pass over it is cheaper than sorting a long queue again.
+    if (!std::is_sorted(_queuedDownloads.begin(), _queuedDownloads.end(), higherFirst)) {
+        std::sort(_queuedDownloads.begin(), _queuedDownloads.end(), higherFirst);
+    }
 }
 
 void DownloadControlCenter::Send(const std::string& aEventType, ManagedDownload& aDownload) {

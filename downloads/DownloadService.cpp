@@ -18,7 +18,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -29,6 +28,7 @@ namespace {
 
 // Big enough that the body reaches the disk in few large writes.
 constexpr std::size_t WRITE_BUFFER_BYTES = 4 << 20;
+constexpr std::size_t FIRST_BUFFER_BYTES = 64 << 10;
 constexpr long CURL_RECEIVE_BUFFER_BYTES = CURL_MAX_READ_SIZE;
 constexpr long CONNECT_TIMEOUT_SECONDS = 15;
 // A body that delivers nothing for this long counts as a failed attempt.
@@ -133,6 +133,16 @@ bool SameETag(const std::string& aLeft, const std::string& aRight) {
         return aTag.starts_with("W/") ? aTag.substr(2) : aTag;
     };
     return opaque(aLeft) == opaque(aRight);
+}
+
+// The record of aRecord's transfer as it stands before its first byte, fetching from aUrl.
+DownloadRecord FromByteZero(const DownloadRecord& aRecord, const std::string& aUrl) {
+    DownloadRecord fresh;
+    fresh.Id = aRecord.Id;
+    fresh.Url = aUrl;
+    fresh.FileName = aRecord.FileName;
+    fresh.Description = aRecord.Description;
+    return fresh;
 }
 
 bool IsHtmlName(const std::string& aFileName) {
@@ -396,6 +406,10 @@ struct DownloadService::Transfer {
         if (!HeadRead && !ReadHead()) {
             return false;
         }
+        // Grown as the body comes, so that a small file never pays for a large buffer.
+        while (Buffered + aSize > Buffer.size() && Buffer.size() < WRITE_BUFFER_BYTES) {
+            Buffer.resize(std::max(FIRST_BUFFER_BYTES, Buffer.size() * 2));
+        }
         if (Buffered + aSize > Buffer.size() && !Flush()) {
             return false;
         }
@@ -438,13 +452,10 @@ DownloadService::DownloadService(const std::filesystem::path& aBaseFolder, Optio
                              error.message());
     }
     RestoreRecords(aOptions);
-    for (int i = 0; i < std::max(1, _options.MaxActiveTransfers); ++i) {
-        _finishers.emplace_back([this] { FinisherLoop(); });
-    }
     if (!_folderProblem.empty()) {
         _schedules.clear();
     } else {
-        CompleteInterruptedRenames();
+        CheckFinishedFiles();
     }
     if (_restoredChanges) {
         SaveLocked();
@@ -462,15 +473,6 @@ DownloadService::~DownloadService() {
     }
     Wake();
     _thread.join();
-    {
-        // The files the finishers hold are whole: they are still moved into place.
-        std::lock_guard lock(_finishMutex);
-        _finishersStopping = true;
-    }
-    _finishReady.notify_all();
-    for (auto& finisher : _finishers) {
-        finisher.join();
-    }
     curl_multi_cleanup(static_cast<CURLM*>(_multi));
     Poll();
 }
@@ -535,23 +537,32 @@ void DownloadService::StartOverFrom(DownloadRecord& aRecord, const std::string& 
     Engine::Log::Info("download service: download " + std::to_string(aRecord.Id) + " of " +
                       aRecord.FileName + " is now fetched from " + RedactedUrl(aUrl) + " (was " +
                       RedactedUrl(aRecord.Url) + "), from byte 0");
-    DownloadRecord fresh;
-    fresh.Id = aRecord.Id;
-    fresh.Url = aUrl;
-    fresh.FileName = aRecord.FileName;
-    fresh.Description = aRecord.Description;
-    aRecord = fresh;
+    aRecord = FromByteZero(aRecord, aUrl);
     _restoredChanges = true;
 }
 
-void DownloadService::CompleteInterruptedRenames() {
+void DownloadService::CheckFinishedFiles() {
     bool moved = false;
     for (auto& [id, record] : _records) {
         const auto part = _downloadFolder / (record.FileName + "." + std::to_string(id) + ".part");
         std::error_code error;
         const bool hasPart =
             std::filesystem::is_regular_file(std::filesystem::symlink_status(part, error));
-        if (!record.Done && !hasPart && IsInPlace(record)) {
+        if (record.Done && !hasPart && !IsInPlace(record) &&
+            std::filesystem::exists(
+                std::filesystem::symlink_status(_downloadFolder / record.FileName, error))) {
+            // A power loss took the end of a file that had not reached the device yet.
+            Engine::Log::Warning(
+                "download service: " + (_downloadFolder / record.FileName).string() +
+                " is not the whole file it was (" + std::to_string(record.TotalBytes) +
+                " bytes) and is fetched again");
+            std::filesystem::remove(_downloadFolder / record.FileName, error);
+            record = FromByteZero(record, record.Url);
+            _schedules[id] = Schedule{};
+            _restoredChanges = true;
+            continue;
+        }
+        if (!record.Done && !hasPart && record.TotalBytes > 0 && IsInPlace(record)) {
             // The rename reached the disk, the journal line saying done did not.
             record.Done = true;
             record.BytesDone = record.TotalBytes;
@@ -577,12 +588,12 @@ void DownloadService::CompleteInterruptedRenames() {
     }
 }
 
+// A link, a folder or a file of another size under the file's name is not the file.
 bool DownloadService::IsInPlace(const DownloadRecord& aRecord) const {
-    std::error_code error;
-    const auto file = _downloadFolder / aRecord.FileName;
-    return aRecord.TotalBytes > 0 &&
-           std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error)) &&
-           std::filesystem::file_size(file, error) == std::uintmax_t(aRecord.TotalBytes) && !error;
+    struct stat status {};
+    return aRecord.TotalBytes >= 0 &&
+           lstat((_downloadFolder / aRecord.FileName).c_str(), &status) == 0 &&
+           S_ISREG(status.st_mode) && status.st_size == aRecord.TotalBytes;
 }
 
 std::int64_t DownloadService::PartFilesNextId() const {
@@ -677,12 +688,7 @@ double DownloadService::GetDownloadProgress(std::int64_t aId) {
         record = found->second;
     }
     if (record.Done) {
-        // A link or a folder under the file's name is not the file.
-        std::error_code error;
-        return std::filesystem::is_regular_file(
-                   std::filesystem::symlink_status(_downloadFolder / record.FileName, error))
-                   ? 1.0
-                   : 0.0;
+        return IsInPlace(record) ? 1.0 : 0.0;
     }
     if (record.TotalBytes <= 0) {
         return 0.0;
@@ -955,7 +961,6 @@ DownloadService::BeginTransfer(const DownloadRecord& aRecord) {
         Complete(*transfer);
         return nullptr;
     }
-    transfer->Buffer.resize(WRITE_BUFFER_BYTES);
     CURL* easy = curl_easy_init();
     transfer->Easy = easy;
     curl_easy_setopt(easy, CURLOPT_URL, aRecord.Url.c_str());
@@ -1040,48 +1045,17 @@ void DownloadService::CheckEnd(Transfer& aTransfer) {
     SaveLocked(aTransfer.Id);
 }
 
-// The flush to disk waits for the device, so it runs beside the transfers, on the finishers.
+// The order makes every crash recoverable: the record says done (with the size) before the
+// rename, so a service that finds a done record with its part file finishes the rename instead
+// of fetching the file again. The file is not flushed to the device: a file that a power loss
+// cut short is found by its size at the next start (VerifyFinishedFiles) and fetched again,
+// and "done" is only ever reported for a file of the whole size (GetDownloadProgress).
 void DownloadService::Complete(Transfer& aTransfer) {
-    auto job = std::make_unique<Transfer>();
-    job->Id = aTransfer.Id;
-    job->File = std::exchange(aTransfer.File, -1);
-    job->PartPath = aTransfer.PartPath;
-    job->FinalPath = aTransfer.FinalPath;
-    job->Received = aTransfer.Received;
-    job->TotalBytes = aTransfer.Received;
-    {
-        std::lock_guard lock(_finishMutex);
-        _finishing.push_back(std::move(job));
-    }
-    _finishReady.notify_one();
-}
-
-void DownloadService::FinisherLoop() {
-    while (true) {
-        std::unique_ptr<Transfer> job;
-        {
-            std::unique_lock lock(_finishMutex);
-            _finishReady.wait(lock, [this] { return !_finishing.empty() || _finishersStopping; });
-            if (_finishing.empty()) {
-                return;
-            }
-            job = std::move(_finishing.front());
-            _finishing.pop_front();
-        }
-        MoveIntoPlace(*job);
-    }
-}
-
-// The order makes every crash recoverable: the whole body is on disk before the record says
-// done, and the record says done before the rename, so a service that finds a done record with
-// its part file finishes the rename instead of fetching the file again.
-void DownloadService::MoveIntoPlace(Transfer& aTransfer) {
-    const bool flushed = fsync(aTransfer.File) == 0;
-    const std::string flushError = flushed ? "" : ErrnoText();
-    close(aTransfer.File);
+    const bool closed = close(aTransfer.File) == 0;
     aTransfer.File = -1;
-    if (!flushed) {
-        RecordFailure(aTransfer, "cannot flush " + aTransfer.PartPath.string() + ": " + flushError);
+    if (!closed) {
+        RecordFailure(aTransfer,
+                      "cannot write " + aTransfer.PartPath.string() + ": " + ErrnoText());
         return;
     }
     {
@@ -1107,7 +1081,6 @@ void DownloadService::MoveIntoPlace(Transfer& aTransfer) {
                                      aTransfer.FinalPath.string() + ": " + error.message());
         return;
     }
-    Engine::FlushFolder(aTransfer.FinalPath.parent_path());
     std::lock_guard lock(_mutex);
     _schedules.erase(aTransfer.Id);
     SignalChangeLocked();

@@ -4,7 +4,6 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -34,6 +33,9 @@ namespace Korvel::DownloadManagement {
 // request from the bytes of the partial file, with If-Range and the strong validator (a strong
 // ETag, else Last-Modified; weak ETags never) of the first reply. A finished record is stored
 // before its part file is renamed; a service that finds such a part file completes the rename.
+// Files are not flushed to the device one by one (that would cost more than the transfer of a
+// small file): a finished file counts only at its whole size, and one that a power loss cut
+// short is fetched again at the next start.
 //
 // Ids are never handed out twice: the next id is above every id of the records file, of the
 // records files kept aside, of the partial files on disk and of the owner's transfers.
@@ -151,13 +153,13 @@ private:
     void FinishTransfer(Transfer& aTransfer, int aCurlResult);
     // A body without a length ended: asks again from its end before calling it whole.
     void CheckEnd(Transfer& aTransfer);
-    void CompleteInterruptedRenames();
+    // At start: completes the renames a crash interrupted, and sets a finished file that is no
+    // longer whole (a power loss) to be fetched again.
+    void CheckFinishedFiles();
     void StartOverFrom(DownloadRecord& aRecord, const std::string& aUrl);
     // True when the record's file is at its name with the size the server told.
     bool IsInPlace(const DownloadRecord& aRecord) const;
-    void Complete(Transfer& aTransfer); // hands the whole part file to a finisher
-    void FinisherLoop();
-    void MoveIntoPlace(Transfer& aTransfer);
+    void Complete(Transfer& aTransfer);
     void AbortTransfer(Transfer& aTransfer);
     void RecordFailure(const Transfer& aTransfer, const std::string& aReason,
                        bool aPermanent = false, bool aBusy = false);
@@ -198,13 +200,6 @@ private:
 
     void* _multi = nullptr; // CURLM*, owned by the worker but woken from any thread
     std::thread _thread;
-
-    // Whole part files waiting to be flushed, recorded and renamed.
-    std::mutex _finishMutex;
-    std::condition_variable _finishReady;
-    std::deque<std::unique_ptr<Transfer>> _finishing;
-    bool _finishersStopping = false;
-    std::vector<std::thread> _finishers;
 };
 
 } // namespace Korvel::DownloadManagement

@@ -30,6 +30,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_set>
 
 using namespace Korvel::DownloadManagement;
 
@@ -271,57 +272,92 @@ private:
     std::chrono::steady_clock::time_point _lastDraw{};
 };
 
-bool IsFinished(const DownloadControlCenter& aQueue, const std::string& aId) {
-    for (const auto& record : aQueue.FinishedDownloads()) {
-        if (record->Id() == aId) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// A finished record whose file has been removed since: the queue does not fetch it again.
-bool IsMissing(const DownloadControlCenter& aQueue, const DownloadableConfig& aEntry) {
-    return IsFinished(aQueue, aEntry.Id) &&
-           !DownloadControlCenter::GetExternalFilePath(aEntry.fileName);
-}
-
 enum class Outcome { RUNNING, ALL_THERE, CANNOT_FINISH };
 
-// ALL_THERE when every configured non-internal file is finished and in place; CANNOT_FINISH
-// when none left can get there: each is missing, given up on, or waits behind nothing.
-Outcome OutcomeOf(const DownloadControlCenter& aQueue, const DownloadableListConfig& aConfig,
-                  const GivingUp& aGivingUp) {
-    bool allThere = true;
-    bool anyMayFinish = false;
-    for (const auto& entry : aConfig.Downloadables) {
-        if (entry.InternalFile || (IsFinished(aQueue, entry.Id) && !IsMissing(aQueue, entry))) {
-            continue;
-        }
-        allThere = false;
-        const ManagedDownload* record = aQueue.GetDownloadById(entry.Id);
-        const bool active = record != nullptr && record->IsActive();
-        if (record == nullptr ||
-            (!IsMissing(aQueue, entry) && !aGivingUp.ReasonFor(entry.Id) &&
-             (active || aQueue.ActiveDownloads().size() > aGivingUp.Count()))) {
-            anyMayFinish = true;
+// Where each configured file stands, looked up by id. The files found missing at the start
+// (finished records whose file has been removed since) stay missing: the queue does not fetch
+// a finished file again, and a file that finishes during the run is in place.
+class FileStates {
+public:
+    FileStates(const DownloadControlCenter& aQueue, const DownloadableListConfig& aConfig)
+        : _queue(aQueue), _config(aConfig) {
+        for (const auto& record : aQueue.FinishedDownloads()) {
+            const auto* entry = FindEntry(record->Id());
+            if (entry && !DownloadControlCenter::GetExternalFilePath(entry->fileName)) {
+                _missing.insert(record->Id());
+            }
         }
     }
-    return allThere ? Outcome::ALL_THERE : anyMayFinish ? Outcome::RUNNING : Outcome::CANNOT_FINISH;
-}
+
+    bool IsFinished(const std::string& aId) {
+        Refresh();
+        return _finished.contains(aId);
+    }
+    bool IsMissing(const std::string& aId) const { return _missing.contains(aId); }
+
+    // ALL_THERE when every configured non-internal file is finished and in place;
+    // CANNOT_FINISH when none left can get there: each is missing, given up on, or waits for
+    // a slot that no transfer will free.
+    Outcome OutcomeOf(const GivingUp& aGivingUp) {
+        Refresh();
+        bool allThere = true;
+        bool anyMayFinish = false;
+        const bool slotMayFree = _queue.ActiveDownloads().size() > aGivingUp.Count();
+        for (const auto& entry : _config.Downloadables) {
+            if (entry.InternalFile || (_finished.contains(entry.Id) && !IsMissing(entry.Id))) {
+                continue;
+            }
+            allThere = false;
+            const ManagedDownload* record = _queue.GetDownloadById(entry.Id);
+            if (record == nullptr || (!IsMissing(entry.Id) && !aGivingUp.ReasonFor(entry.Id) &&
+                                      (record->IsActive() || slotMayFree))) {
+                anyMayFinish = true;
+                break;
+            }
+        }
+        return allThere       ? Outcome::ALL_THERE
+               : anyMayFinish ? Outcome::RUNNING
+                              : Outcome::CANNOT_FINISH;
+    }
+
+private:
+    const DownloadableConfig* FindEntry(const std::string& aId) const {
+        for (const auto& entry : _config.Downloadables) {
+            if (entry.Id == aId) {
+                return &entry;
+            }
+        }
+        return nullptr;
+    }
+
+    // Records only ever join the finished list, so its new tail is all there is to add.
+    void Refresh() {
+        const auto& finished = _queue.FinishedDownloads();
+        for (; _finishedSeen < finished.size(); ++_finishedSeen) {
+            _finished.insert(finished[_finishedSeen]->Id());
+        }
+    }
+
+    const DownloadControlCenter& _queue;
+    const DownloadableListConfig& _config;
+    std::unordered_set<std::string> _finished;
+    std::size_t _finishedSeen = 0;
+    std::set<std::string> _missing;
+};
 
 std::string StateOf(const DownloadControlCenter& aQueue, DownloadService& aService,
-                    const DownloadableConfig& aEntry, const GivingUp& aGivingUp) {
+                    const DownloadableConfig& aEntry, const GivingUp& aGivingUp,
+                    FileStates& aFiles) {
     const ManagedDownload* record = aQueue.GetDownloadById(aEntry.Id);
     if (record == nullptr) {
         return "not requested (internal file)";
     }
-    if (IsMissing(aQueue, aEntry)) {
+    if (aFiles.IsMissing(aEntry.Id)) {
         return "missing: finished earlier, but its file has been removed; a finished file is not "
                "fetched again (remove " +
                Engine::StoredSettings::FilePath() + " to start the queue over)";
     }
-    if (IsFinished(aQueue, aEntry.Id)) {
+    if (aFiles.IsFinished(aEntry.Id)) {
         return "finished";
     }
     if (auto reason = aGivingUp.ReasonFor(aEntry.Id)) {
@@ -336,12 +372,14 @@ std::string StateOf(const DownloadControlCenter& aQueue, DownloadService& aServi
 }
 
 void PrintSummary(const DownloadControlCenter& aQueue, DownloadService& aService,
-                  const DownloadableListConfig& aConfig, const GivingUp& aGivingUp) {
+                  const DownloadableListConfig& aConfig, const GivingUp& aGivingUp,
+                  FileStates& aFiles) {
     std::cout << "\nsummary:\n";
     for (const auto& entry : aConfig.Downloadables) {
-        std::cout << "  " << entry.Id << ": " << StateOf(aQueue, aService, entry, aGivingUp);
+        std::cout << "  " << entry.Id << ": "
+                  << StateOf(aQueue, aService, entry, aGivingUp, aFiles);
         if (auto path = DownloadControlCenter::GetExternalFilePath(entry.fileName);
-            path && IsFinished(aQueue, entry.Id)) {
+            path && aFiles.IsFinished(entry.Id)) {
             std::error_code error;
             std::cout << ", " << std::filesystem::file_size(*path, error) << " bytes at " << *path;
         }
@@ -526,6 +564,7 @@ int DownloadsCommand::RunQueue() {
     bool started = false;
     bool stdoutLost = false;
     std::uint64_t changes = 0;
+    std::optional<FileStates> files;
     Outcome outcome = Outcome::RUNNING;
     while (gStopSignal == 0 && outcome == Outcome::RUNNING) {
         const auto now = std::chrono::steady_clock::now();
@@ -535,6 +574,7 @@ int DownloadsCommand::RunQueue() {
         if (!started) {
             // The queue's start has asked for every file it knows of.
             service.CancelOrphans(ListedFileNames(*config));
+            files.emplace(queue, *config);
             started = true;
         }
         if (givingUp.Update(queue, service)) {
@@ -549,7 +589,7 @@ int DownloadsCommand::RunQueue() {
             std::cerr << "ostmere downloads: the output cannot be written (" << std::strerror(errno)
                       << "); the downloads go on without it\n";
         }
-        outcome = OutcomeOf(queue, *config, givingUp);
+        outcome = files->OutcomeOf(givingUp);
         // A transfer that ends wakes the loop, so its end is seen at once, not at the next poll.
         const auto seen = service.WaitForChange(changes, kFramePause);
         if (seen != changes) {
@@ -565,7 +605,10 @@ int DownloadsCommand::RunQueue() {
     queue.SaveDownloads();
     const bool stored = Engine::StoredSettings::Save() && queue.StoresDownloads();
     report.Draw(true, givingUp);
-    PrintSummary(queue, service, *config, givingUp);
+    if (!files) {
+        files.emplace(queue, *config); // stopped before the first frame
+    }
+    PrintSummary(queue, service, *config, givingUp, *files);
     const std::string resumes = stored ? "the queue is stored and resumes on the next run"
                                        : "the queue could not be stored (see the warnings "
                                          "above); the next run starts from what was stored before";

@@ -121,6 +121,9 @@ protected:
         }
     }
 
+    // A transfer of BodyA() from "/<aName>" that a stopped service left at HOLD bytes; its id.
+    std::int64_t PartlyFetched(const std::string& aName);
+
     TempFolder Scratch;
     std::filesystem::path Base; // the service's base folder, inside Scratch; the service makes it
     std::unique_ptr<LoopbackHttpServer> Server;
@@ -680,6 +683,16 @@ LoopbackHttpServer::Resource OfType(LoopbackHttpServer::Resource aResource,
     return aResource;
 }
 
+std::int64_t DownloadServiceTest::PartlyFetched(const std::string& aName) {
+    Server->Serve("/" + aName, Reply(BodyA(), "\"a\"", HOLD));
+    StartService();
+    const auto id = Service->StartManagedDownload(Server->Url("/" + aName), aName, "");
+    EXPECT_TRUE(WaitFor([&] { return Server->HeldReplies() == 1; }));
+    Service.reset();
+    Server->Release();
+    return id;
+}
+
 struct WholeFileRow {
     const char* Name;
     LoopbackHttpServer::Resource Reply;
@@ -726,12 +739,7 @@ TEST_F(DownloadServiceTest, APageThatIsNotTheFileNeverReplacesThePartialFile) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
         std::filesystem::remove_all(Base);
-        Server->Serve("/p.bin", Reply(BodyA(), "\"a\"", HOLD));
-        StartService();
-        const auto id = Service->StartManagedDownload(Server->Url("/p.bin"), "p.bin", "");
-        ASSERT_TRUE(WaitFor([&] { return Server->HeldReplies() == 1; }));
-        Service.reset();
-        Server->Release();
+        const auto id = PartlyFetched("p.bin");
         const auto part = Folder() / ("p.bin." + std::to_string(id) + ".part");
         ASSERT_EQ(std::filesystem::file_size(part), HOLD);
 
@@ -757,12 +765,7 @@ TEST_F(DownloadServiceTest, APageThatIsNotTheFileNeverReplacesThePartialFile) {
 TEST_F(DownloadServiceTest, NothingIsWrittenThroughALink) {
     const auto outside = std::filesystem::path(Scratch.Path()) / "outside.bin";
     std::ofstream(outside) << "outside";
-    Server->Serve("/l.bin", Reply(BodyA(), "\"a\"", HOLD));
-    StartService();
-    const auto id = Service->StartManagedDownload(Server->Url("/l.bin"), "l.bin", "");
-    ASSERT_TRUE(WaitFor([&] { return Server->HeldReplies() == 1; }));
-    Service.reset();
-    Server->Release();
+    const auto id = PartlyFetched("l.bin");
     const auto part = Folder() / ("l.bin." + std::to_string(id) + ".part");
     std::filesystem::remove(part);
     std::filesystem::create_symlink(outside, part);
@@ -826,7 +829,8 @@ TEST_F(DownloadServiceTest, ARedirectLoopFailsForGoodAfterAFixedNumberOfHops) {
 
 // What a process that ends at each step of a finish leaves: the records say done with the part
 // file not yet renamed, or (a power loss took the last record line) the file is renamed and the
-// record is not done yet. Either is finished at the next start without a request.
+// record is not done yet. Either is finished at the next start without a request; a finished
+// file that a power loss cut short is fetched again.
 TEST_F(DownloadServiceTest, AFinishInterruptedAtEitherSideOfTheRenameIsCompletedWithoutFetching) {
     const std::string size = std::to_string(BodyA().size());
     auto records = [&](bool aDone) {
@@ -854,6 +858,16 @@ TEST_F(DownloadServiceTest, AFinishInterruptedAtEitherSideOfTheRenameIsCompleted
     std::filesystem::remove(Folder() / "m.bin");
     EXPECT_EQ(Service->GetDownloadProgress(0), 0.0);
     EXPECT_TRUE(Service->IsMissing(0));
+    Service.reset();
+
+    // A power loss before the file reached the device leaves it short under its name.
+    std::ofstream(Folder() / "m.bin", std::ios::binary) << BodyA().substr(0, 4096);
+    Server->Serve("/m.bin", {BodyA()});
+    StartService();
+    EXPECT_LT(Service->GetDownloadProgress(0), 1.0);
+    ASSERT_TRUE(WaitDoneWith(0, Folder() / "m.bin", BodyA()));
+    ASSERT_EQ(Warnings.size(), 1u);
+    EXPECT_NE(Warnings[0].find("is not the whole file"), std::string::npos) << Warnings[0];
 }
 
 } // namespace
