@@ -1048,7 +1048,7 @@ void DownloadService::CheckEnd(Transfer& aTransfer) {
 // The order makes every crash recoverable: the record says done (with the size) before the
 // rename, so a service that finds a done record with its part file finishes the rename instead
 // of fetching the file again. The file is not flushed to the device: a file that a power loss
-// cut short is found by its size at the next start (VerifyFinishedFiles) and fetched again,
+// cut short is found by its size at the next start (CheckFinishedFiles) and fetched again,
 // and "done" is only ever reported for a file of the whole size (GetDownloadProgress).
 void DownloadService::Complete(Transfer& aTransfer) {
     const bool closed = close(aTransfer.File) == 0;
