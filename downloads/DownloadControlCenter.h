@@ -33,6 +33,7 @@ namespace Korvel::DownloadManagement {
 // a burst of changes are gathered: at most one per SAVE_INTERVAL.
 class DownloadControlCenter : public Engine::Behaviour {
 public:
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
     static constexpr float WIFI_POLL_INTERVAL = 4.0f;     // seconds, scaled
     static constexpr float PROGRESS_POLL_INTERVAL = 1.0f; // seconds, scaled
     static constexpr float SAVE_INTERVAL = 0.5f;          // seconds, scaled: saves gathered

@@ -19,7 +19,8 @@
 #include "window/DesktopWindow.h"
 #include "window/FramebufferCapture.h"
 #include "window/StereoRenderer.h"
-#include "window/SoundBank.h"
+#include "mixer/SoundBank.h"
+#include "mixer/VoiceFinder.h"
 
 #include <SDL.h>
 
@@ -101,7 +102,8 @@ int RunView(const ViewOptions& aOptions) {
         int height = 0;
         drawFrame(width, height);
     });
-    Desktop::SoundBank sounds(OSTMERE_SOUNDS_DIR);
+    Mixing::SoundBank sounds(OSTMERE_SOUNDS_DIR);
+    Mixing::VoiceFinder voices;
     Desktop::AudioOutput audio;
     if (!audio.Open(error)) {
         std::cerr << "ostmere view: " << error << "; the story plays silent\n";
@@ -127,10 +129,8 @@ int RunView(const ViewOptions& aOptions) {
                             window.KeysPressed());
         }
         Engine::FrameLoop::Step(delta);
-        if (Desktop::AudioMixer* mixer = audio.Mixer()) {
-            Engine::Camera* camera = Engine::Camera::Main();
-            mixer->Update(Desktop::AudioMixer::PlayingVoices(
-                camera ? &camera->GetTransform() : nullptr, &sounds));
+        if (Mixing::AudioMixer* mixer = audio.Mixer()) {
+            mixer->Update(voices.PlayingVoices(&sounds));
         }
         if (aOptions.QuitAfter > 0.0 &&
             std::chrono::duration<double>(Clock::now() - start).count() >= aOptions.QuitAfter) {
@@ -148,7 +148,7 @@ int RunView(const ViewOptions& aOptions) {
         std::cerr << "ostmere view: " << error << '\n';
         exitCode = 1;
     }
-    if (Desktop::AudioMixer* mixer = audio.Mixer()) {
+    if (Mixing::AudioMixer* mixer = audio.Mixer()) {
         mixer->Update({});
     }
     Engine::FrameLoop::SetRenderHook(nullptr);

@@ -1,4 +1,4 @@
-#include "window/WavWriter.h"
+#include "mixer/WavWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-namespace Desktop {
+namespace Mixing {
 
 namespace {
 constexpr int kChannels = 2;
@@ -91,4 +91,4 @@ bool WavWriter::Close() {
     return !_failed;
 }
 
-} // namespace Desktop
+} // namespace Mixing

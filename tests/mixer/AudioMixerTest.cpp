@@ -1,9 +1,10 @@
-#include "window/AudioMixer.h"
+#include "mixer/AudioMixer.h"
 
 #include "engine/media/AudioSource.h"
 #include "tests/support/EngineTest.h"
-#include "window/SoundBank.h"
-#include "window/WavWriter.h"
+#include "mixer/SoundBank.h"
+#include "mixer/VoiceFinder.h"
+#include "mixer/WavWriter.h"
 
 #include <gmock/gmock.h>
 
@@ -36,7 +37,7 @@ std::shared_ptr<Engine::AudioClip> Silent(const std::string& aName, float aLengt
 }
 
 // The left channel of aFrames mixed frames; checks that both channels carry the same.
-std::vector<float> MixLeft(Desktop::AudioMixer& aMixer, int aFrames) {
+std::vector<float> MixLeft(Mixing::AudioMixer& aMixer, int aFrames) {
     std::vector<float> stereo(static_cast<std::size_t>(aFrames) * 2, 99.0f);
     aMixer.Mix(stereo.data(), aFrames);
     std::vector<float> left;
@@ -57,7 +58,7 @@ float Peak(const std::vector<float>& aSamples) {
 }
 
 TEST(AudioMixerTest, RecordedClipsPlayFromThePlayheadAtTheirVolumeAndSum) {
-    Desktop::AudioMixer mixer(kRate);
+    Mixing::AudioMixer mixer(kRate);
     auto ramp = Ramp("ramp", 100);
     mixer.Update({{1, 0.5f, 0.02f, false, ramp}});
     auto first = MixLeft(mixer, 4);
@@ -72,7 +73,7 @@ TEST(AudioMixerTest, RecordedClipsPlayFromThePlayheadAtTheirVolumeAndSum) {
 }
 
 TEST(AudioMixerTest, VoicesFollowJumpsOfThePlayheadAndFallSilentWhenLeftOut) {
-    Desktop::AudioMixer mixer(kRate);
+    Mixing::AudioMixer mixer(kRate);
     auto ramp = Ramp("ramp", 1000);
     mixer.Update({{1, 1.0f, 0.0f, false, ramp}});
     MixLeft(mixer, 10);
@@ -86,7 +87,7 @@ TEST(AudioMixerTest, OneShotsEndWithTheirSamplesAndLoopsWrap) {
     auto ramp = Ramp("ramp", 100);
     for (bool loop : {false, true}) {
         SCOPED_TRACE(loop ? "loop" : "one-shot");
-        Desktop::AudioMixer mixer(kRate);
+        Mixing::AudioMixer mixer(kRate);
         mixer.Update({{1, 1.0f, 0.0985f, loop, ramp}});
         auto tail = MixLeft(mixer, 3);
         EXPECT_NEAR(tail[0], 0.985f, 1e-3f);
@@ -96,7 +97,7 @@ TEST(AudioMixerTest, OneShotsEndWithTheirSamplesAndLoopsWrap) {
 }
 
 TEST(AudioMixerTest, LoudSumsAreClippedToFullScale) {
-    Desktop::AudioMixer mixer(kRate);
+    Mixing::AudioMixer mixer(kRate);
     auto ramp = Ramp("ramp", 100);
     mixer.Update({{1, 1.0f, 0.09f, false, ramp}, {2, 1.0f, 0.09f, false, ramp}});
     EXPECT_FLOAT_EQ(MixLeft(mixer, 1)[0], 1.0f);
@@ -114,7 +115,7 @@ TEST(AudioMixerTest, ClipsWithoutSamplesSoundQuietAndDifferByName) {
     std::vector<std::vector<float>> heard;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.Name);
-        Desktop::AudioMixer mixer(44100);
+        Mixing::AudioMixer mixer(44100);
         mixer.Update({{1, 1.0f, 1.0f, c.Loop, Silent(c.Name, 10.0f)}});
         auto samples = MixLeft(mixer, 4410);
         EXPECT_GT(Peak(samples), 0.01f);
@@ -151,7 +152,8 @@ TEST_F(AudioMixerPlayingVoicesTest, OnlyEnabledPlayingSourcesWithAClipAreMixed) 
     inactive.GetGameObject().SetActive(false);
     Step(0.5);
 
-    auto voices = Desktop::AudioMixer::PlayingVoices(nullptr, nullptr);
+    Mixing::VoiceFinder finder;
+    auto voices = finder.PlayingVoices(nullptr);
     ASSERT_EQ(voices.size(), 1u);
     EXPECT_EQ(voices[0].SourceId, playing.InstanceId());
     EXPECT_FLOAT_EQ(voices[0].Volume, 0.25f);
@@ -160,7 +162,7 @@ TEST_F(AudioMixerPlayingVoicesTest, OnlyEnabledPlayingSourcesWithAClipAreMixed) 
 }
 
 TEST(AudioMixerTest, AVolumeChangeIsReachedAtTheEndOfTheMixAndPansAreAppliedPerChannel) {
-    Desktop::AudioMixer mixer(kRate);
+    Mixing::AudioMixer mixer(kRate);
     auto flat = std::make_shared<Engine::AudioClip>();
     flat->Name = "flat";
     flat->SampleRate = kRate;
@@ -207,7 +209,7 @@ TEST_F(AudioMixerStereoGainTest, SpatialSourcesArePannedByDirectionAndAttenuated
         head.GetTransform().SetRotation(Engine::Transform::EulerToQuat({0, c.HeadYaw, 0}));
         source.GetTransform().LocalPosition = c.Position;
         source.SpatialBlend = c.Blend;
-        glm::vec2 gain = Desktop::AudioMixer::StereoGain(source, head.GetTransform());
+        glm::vec2 gain = Mixing::AudioMixer::StereoGain(source, head.GetTransform());
         EXPECT_NEAR(gain.x, c.Gain.x, 1e-4f);
         EXPECT_NEAR(gain.y, c.Gain.y, 1e-4f);
     }

@@ -1,15 +1,13 @@
-#include "window/AudioMixer.h"
+#include "mixer/AudioMixer.h"
 
 #include "engine/media/AudioSource.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
-#include "window/SoundBank.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-namespace Desktop {
+namespace Mixing {
 
 namespace {
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
@@ -62,20 +60,6 @@ float Recorded(const Engine::AudioClip& aClip, double aSeconds) {
 } // namespace
 
 AudioMixer::AudioMixer(int aSampleRate) : _sampleRate(aSampleRate) {}
-
-std::vector<AudioMixer::Voice> AudioMixer::PlayingVoices(const Engine::Transform* aListener,
-                                                         SoundBank* aBank) {
-    std::vector<Voice> voices;
-    for (auto* source : Engine::SceneManager::Current().FindObjectsOfType<Engine::AudioSource>()) {
-        if (source->Enabled && source->IsPlaying() && source->Clip) {
-            voices.push_back({source->InstanceId(), source->Volume, source->Playhead(),
-                              source->IsLooping(),
-                              aBank ? aBank->WithSamples(source->Clip) : source->Clip,
-                              aListener ? StereoGain(*source, *aListener) : glm::vec2(1.0f)});
-        }
-    }
-    return voices;
-}
 
 glm::vec2 AudioMixer::StereoGain(const Engine::AudioSource& aSource,
                                  const Engine::Transform& aListener) {
@@ -175,4 +159,4 @@ void AudioMixer::Mix(float* aOut, int aFrames) {
     }
 }
 
-} // namespace Desktop
+} // namespace Mixing

@@ -15,9 +15,7 @@ class AudioSource;
 class Transform;
 } // namespace Engine
 
-namespace Desktop {
-
-class SoundBank;
+namespace Mixing {
 
 // Mixes the playing audio sources into interleaved stereo floats. The main thread hands over
 // what it needs each frame (Update); the audio thread mixes (Mix) from its own play positions,
@@ -44,10 +42,6 @@ public:
 
     explicit AudioMixer(int aSampleRate);
 
-    // Main thread: the enabled, playing sources (with a clip) of the current scene, heard from
-    // aListener (none: every source flat), their clips' samples taken from aBank (none: the
-    // core's clips as they are).
-    static std::vector<Voice> PlayingVoices(const Engine::Transform* aListener, SoundBank* aBank);
     // The channel gains of aSource heard from aListener: flat (1, 1) for a spatial blend of 0;
     // fully spatial, an equal-power pan by the direction in the listener's frame (sqrt 2 into
     // the near channel at the side, 1 and 1 ahead) times MinDistance / distance beyond the
@@ -77,4 +71,4 @@ private:
     std::unordered_map<std::uint64_t, Track> _tracks;
 };
 
-} // namespace Desktop
+} // namespace Mixing

@@ -1,4 +1,4 @@
-#include "window/SoundBank.h"
+#include "mixer/SoundBank.h"
 
 #include "engine/core/Log.h"
 #include "engine/platform/TextFile.h"
@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace Desktop {
+namespace Mixing {
 
 namespace {
 
@@ -115,4 +115,4 @@ bool SoundBank::ReadWav(const std::filesystem::path& aFile, Engine::AudioClip& a
     return true;
 }
 
-} // namespace Desktop
+} // namespace Mixing

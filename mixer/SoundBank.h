@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-namespace Desktop {
+namespace Mixing {
 
 // The generated sounds of the story's clips: NAME.wav (mono 16-bit PCM) in one folder, read on
 // first use and kept for the bank's life. The core's clips carry only their length; the mixer
@@ -30,4 +30,4 @@ private:
     std::map<std::string, std::shared_ptr<const Engine::AudioClip>> _clips; // null: no file
 };
 
-} // namespace Desktop
+} // namespace Mixing

@@ -1,7 +1,7 @@
-#include "window/SoundBank.h"
+#include "mixer/SoundBank.h"
 
 #include "engine/media/AudioClip.h"
-#include "window/WavWriter.h"
+#include "mixer/WavWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +73,7 @@ TEST(SoundBankTest, ClipsTakeTheSamplesOfTheirFileAndKeepTheirOwnWithout) {
     std::filesystem::create_directories(folder);
     {
         // A stereo file is refused: the generated sounds are mono.
-        Desktop::WavWriter stereo;
+        Mixing::WavWriter stereo;
         std::string error;
         ASSERT_TRUE(stereo.Open((folder / "stereo.wav").string(), 8000, error)) << error;
         const float frames[4] = {0.5f, 0.5f, -0.5f, -0.5f};
@@ -82,10 +82,10 @@ TEST(SoundBankTest, ClipsTakeTheSamplesOfTheirFileAndKeepTheirOwnWithout) {
     }
     Engine::AudioClip read;
     std::string error;
-    EXPECT_FALSE(Desktop::SoundBank::ReadWav(folder / "stereo.wav", read, error));
+    EXPECT_FALSE(Mixing::SoundBank::ReadWav(folder / "stereo.wav", read, error));
     EXPECT_NE(error.find("not mono"), std::string::npos) << error;
 
-    Desktop::SoundBank bank(OSTMERE_SOUNDS_DIR);
+    Mixing::SoundBank bank(OSTMERE_SOUNDS_DIR);
     std::shared_ptr<const Engine::AudioClip> narration = Silent("scene4_die_boot", 6.0f);
     auto loaded = bank.WithSamples(narration);
     ASSERT_NE(loaded, narration) << "no generated sound in " << OSTMERE_SOUNDS_DIR;
@@ -107,7 +107,7 @@ TEST(SoundBankTest, ReadsPlainPcmPastOtherChunksAndRefusesBrokenFiles) {
               Riff({{"fmt ", Format(1, 1, 22050, 16)}, {"LIST", "INFOx"}, {"data", samples}}));
     Engine::AudioClip clip;
     std::string error;
-    ASSERT_TRUE(Desktop::SoundBank::ReadWav(folder / "good.wav", clip, error)) << error;
+    ASSERT_TRUE(Mixing::SoundBank::ReadWav(folder / "good.wav", clip, error)) << error;
     EXPECT_EQ(clip.SampleRate, 22050);
     EXPECT_EQ(clip.Samples, (std::vector<float>{0.5f, -1.0f, 0.0f}));
 
@@ -131,11 +131,11 @@ TEST(SoundBankTest, ReadsPlainPcmPastOtherChunksAndRefusesBrokenFiles) {
         SCOPED_TRACE(row.name);
         WriteFile(folder / row.name, row.bytes);
         Engine::AudioClip refused;
-        EXPECT_FALSE(Desktop::SoundBank::ReadWav(folder / row.name, refused, error));
+        EXPECT_FALSE(Mixing::SoundBank::ReadWav(folder / row.name, refused, error));
         EXPECT_NE(error.find(row.name), std::string::npos) << error;
         EXPECT_NE(error.find(row.error), std::string::npos) << error;
     }
-    EXPECT_FALSE(Desktop::SoundBank::ReadWav(folder / "missing.wav", clip, error));
+    EXPECT_FALSE(Mixing::SoundBank::ReadWav(folder / "missing.wav", clip, error));
     EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
     std::filesystem::remove_all(folder);
 }

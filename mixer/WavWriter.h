@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-namespace Desktop {
+namespace Mixing {
 
 // Writes interleaved stereo floats as a 16-bit PCM WAV file while they come; the header's
 // sizes are written by Close. Values outside [-1, 1] are clipped.
@@ -31,4 +31,4 @@ private:
     bool _failed = false;
 };
 
-} // namespace Desktop
+} // namespace Mixing
