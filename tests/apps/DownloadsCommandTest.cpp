@@ -224,6 +224,12 @@ TEST_F(DownloadsCommandTest, EveryRunEndsWithTheWholeFileOrSaysWhyNot) {
             EXPECT_EQ(ReadFile(Data() / "videos" / "a.bin"), body);
         }
         EXPECT_EQ((run.Out + run.Err).find("hunter2"), std::string::npos) << run.Out << run.Err;
+        // Each failure once, however often it is tried again.
+        const auto failing = run.Out.find(" failing: ");
+        if (failing != std::string::npos) {
+            EXPECT_EQ(run.Out.find(" failing: ", failing + 1), std::string::npos) << run.Out;
+            EXPECT_EQ(run.Err.find(" failed: "), std::string::npos) << run.Err;
+        }
     }
 }
 
