@@ -1,5 +1,7 @@
 #include "engine/TextFile.h"
 
+#include "engine/OutputFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,25 +15,6 @@
 namespace Engine {
 
 namespace {
-
-std::string SystemError(const std::string& aWhat) {
-    return aWhat + ": " + std::strerror(errno);
-}
-
-bool WriteAll(int aFile, const std::string& aText) {
-    std::size_t written = 0;
-    while (written < aText.size()) {
-        ssize_t count = ::write(aFile, aText.data() + written, aText.size() - written);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0) {
-            return false;
-        }
-        written += static_cast<std::size_t>(count);
-    }
-    return true;
-}
 
 // The rest of an open file from its start: a buffer of the size it has now, then whatever
 // follows (a file may grow, and some report no size). False on a read error, with aText
@@ -90,31 +73,7 @@ bool ReadTextFile(const std::filesystem::path& aFile, std::string& aText) {
 
 std::optional<std::string> WriteTextFileAtomically(const std::filesystem::path& aFile,
                                                    const std::string& aText) {
-    std::string tempName = aFile.string() + ".tmp-XXXXXX";
-    std::vector<char> tempPath(tempName.begin(), tempName.end());
-    tempPath.push_back('\0');
-    int file = ::mkstemp(tempPath.data());
-    if (file < 0) {
-        return SystemError("creating a temporary file beside it");
-    }
-    std::optional<std::string> failure;
-    if (!WriteAll(file, aText)) {
-        failure = SystemError("writing the temporary file");
-    } else if (::fsync(file) != 0) {
-        failure = SystemError("flushing the temporary file");
-    }
-    if (::close(file) != 0 && !failure) {
-        failure = SystemError("closing the temporary file");
-    }
-    if (!failure && ::rename(tempPath.data(), aFile.c_str()) != 0) {
-        failure = SystemError("renaming the temporary file over it");
-    }
-    if (failure) {
-        ::unlink(tempPath.data());
-        return failure;
-    }
-    FlushFolder(aFile.parent_path());
-    return std::nullopt;
+    return OutputFile::WriteWhole(aFile, aText);
 }
 
 void FlushFolder(const std::filesystem::path& aFolder) {

@@ -19,8 +19,8 @@ FileRead ReadWholeFile(const std::filesystem::path& aFile, std::string& aText);
 bool ReadTextFile(const std::filesystem::path& aFile, std::string& aText);
 
 // Replaces aFile with aText so that a crash at any moment leaves either the old or the new
-// file whole: written to a unique temporary file beside it, flushed to disk, renamed over it,
-// the folder flushed. Returns what failed, or nothing when aFile now holds aText.
+// file whole, as OutputFile writes every output. Returns what failed, or nothing when aFile
+// now holds aText.
 std::optional<std::string> WriteTextFileAtomically(const std::filesystem::path& aFile,
                                                    const std::string& aText);
 
