@@ -156,7 +156,8 @@ bool OutputFile::Open(const std::filesystem::path& aPath, std::string& aError) {
     name.push_back('\0');
     _descriptor = ::mkostemp(name.data(), O_CLOEXEC);
     if (_descriptor < 0) {
-        aError = SystemReason("creating a temporary file beside it");
+        aError = errno == ENOENT ? "its folder does not exist"
+                                 : SystemReason("creating a temporary file beside it");
         return false;
     }
     _temporary = name.data();

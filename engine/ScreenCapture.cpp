@@ -1,6 +1,7 @@
 #include "engine/ScreenCapture.h"
 
 #include "engine/Errors.h"
+#include "engine/OutputFile.h"
 #include "engine/ProcessState.h"
 
 #define STB_IMAGE_WRITE_STATIC
@@ -16,8 +17,17 @@ namespace {
 constexpr std::size_t kChannels = 4;
 
 ScreenCapture::Backend gBackend;
+std::string gLastFailure;
 
-const bool kReset = ProcessState::OnReset([] { gBackend = nullptr; });
+const bool kReset = ProcessState::OnReset([] {
+    gBackend = nullptr;
+    gLastFailure.clear();
+});
+
+void AppendToFile(void* aFile, void* aBytes, int aCount) {
+    static_cast<OutputFile*>(aFile)->Write(
+        {static_cast<const char*>(aBytes), static_cast<std::size_t>(aCount)});
+}
 
 std::vector<std::uint8_t> Enlarge(std::span<const std::uint8_t> aRgba, std::size_t aWidth,
                                   std::size_t aHeight, std::size_t aScale) {
@@ -49,10 +59,12 @@ bool ScreenCapture::HasBackend() {
 
 bool ScreenCapture::CaptureScreenshot(const std::string& aPath, int aSuperSize) {
     if (!gBackend) {
+        gLastFailure = "no renderer can capture the screen";
         return false;
     }
     // The backend may replace itself while it runs.
     Backend backend = gBackend;
+    gLastFailure = "the renderer could not capture the screen";
     return backend(aPath, std::max(aSuperSize, 1));
 }
 
@@ -75,8 +87,21 @@ bool ScreenCapture::WritePng(const std::string& aPath, int aWidth, int aHeight,
     std::vector<std::uint8_t> pixels = Enlarge(aRgba, width, height, scale);
     const int outWidth = aWidth * aScale;
     const int outHeight = aHeight * aScale;
-    return stbi_write_png(aPath.c_str(), outWidth, outHeight, static_cast<int>(kChannels),
-                          pixels.data(), outWidth * static_cast<int>(kChannels)) != 0;
+    OutputFile file;
+    if (!file.Open(aPath, gLastFailure)) {
+        return false;
+    }
+    if (stbi_write_png_to_func(AppendToFile, &file, outWidth, outHeight,
+                               static_cast<int>(kChannels), pixels.data(),
+                               outWidth * static_cast<int>(kChannels)) == 0) {
+        gLastFailure = "the picture could not be encoded";
+        return false;
+    }
+    return file.Commit(gLastFailure);
+}
+
+const std::string& ScreenCapture::LastFailure() {
+    return gLastFailure;
 }
 
 } // namespace Engine

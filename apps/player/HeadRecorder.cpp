@@ -1,10 +1,9 @@
 #include "apps/player/HeadRecorder.h"
 
+#include "engine/OutputFile.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 
 namespace {
 // Yaw difference along the shorter way round, in degrees.
@@ -29,10 +28,9 @@ void HeadRecorder::Record(double aStoryTime, float aYaw, float aPitch,
 }
 
 bool HeadRecorder::Write(const std::string& aPath, std::string& aError) const {
-    std::ofstream out(aPath);
-    out << _steps.dump(1) << '\n';
-    if (!out) {
-        aError = "cannot write the viewer script " + aPath + ": " + std::strerror(errno);
+    if (std::optional<std::string> failure =
+            Engine::OutputFile::WriteWhole(aPath, _steps.dump(1) + "\n")) {
+        aError = "cannot write --record " + aPath + ": " + *failure;
         return false;
     }
     return true;

@@ -1,10 +1,12 @@
 #include "apps/player/RenderCommand.h"
 
 #include "apps/player/SceneSets.h"
+#include "apps/player/StopSignal.h"
 #include "apps/player/Viewer.h"
 #include "engine/Camera.h"
 #include "engine/FrameLoop.h"
 #include "engine/GameObject.h"
+#include "engine/OutputFile.h"
 #include "engine/Platform.h"
 #include "engine/SceneManager.h"
 #include "engine/ScreenCapture.h"
@@ -21,10 +23,28 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <sstream>
 
 namespace {
 
 constexpr int kFramesPerSecond = 60;
+constexpr double kMostSeconds = 1e9; // as play's --max-seconds
+
+// A message for the first option without a sensible value, empty when all have one.
+std::string ValueProblem(const RenderOptions& aOptions) {
+    std::ostringstream problem;
+    if (!(aOptions.At >= 0.0 && aOptions.At <= kMostSeconds)) {
+        problem << "--at takes story seconds from 0 to " << kMostSeconds << ", not " << aOptions.At;
+    } else if (aOptions.Yaw && !(std::abs(*aOptions.Yaw) <= 360.0f)) {
+        problem << "--yaw takes degrees from -360 to 360, not " << *aOptions.Yaw;
+    } else if (aOptions.Pitch && !(std::abs(*aOptions.Pitch) <= 90.0f)) {
+        problem << "--pitch takes degrees from -90 (up) to 90 (down), not " << *aOptions.Pitch;
+    } else if (aOptions.BenchFrames < 0) {
+        problem << "--bench-frames takes a number of frames from 1 up, not "
+                << aOptions.BenchFrames;
+    }
+    return problem.str();
+}
 
 void TurnHead(const RenderOptions& aOptions) {
     Engine::Camera* camera = Engine::Camera::Main();
@@ -76,8 +96,8 @@ int RunRender(const RenderOptions& aOptions) {
         std::cerr << "ostmere render: --size takes WxH, e.g. 1280x720\n";
         return 2;
     }
-    if (!(aOptions.At >= 0.0)) {
-        std::cerr << "ostmere render: --at takes seconds >= 0\n";
+    if (std::string problem = ValueProblem(aOptions); !problem.empty()) {
+        std::cerr << "ostmere render: " << problem << '\n';
         return 2;
     }
     std::vector<Engine::SceneOverride> overrides;
@@ -91,8 +111,20 @@ int RunRender(const RenderOptions& aOptions) {
         return 2;
     }
     if (!aOptions.DataDir.empty()) {
-        Engine::Platform::SetPersistentDataPath(aOptions.DataDir);
+        if (std::optional<std::string> problem =
+                Engine::Platform::UsePersistentDataPath(aOptions.DataDir)) {
+            std::cerr << "ostmere render: --data-dir: " << *problem << '\n';
+            return 2;
+        }
     }
+    if (aOptions.BenchFrames == 0) {
+        if (std::optional<std::string> problem = Engine::OutputFile::Check(aOptions.Out)) {
+            std::cerr << "ostmere render: cannot write --out " << aOptions.Out << ": " << *problem
+                      << '\n';
+            return 2;
+        }
+    }
+    StopSignal::Install();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     // SDL video and the GL driver stay loaded until the process ends: the driver keeps
     // allocations that read as leaks once it is unloaded with the window.
@@ -114,10 +146,16 @@ int RunRender(const RenderOptions& aOptions) {
         return 2;
     }
     const auto frames = std::lround(aOptions.At * kFramesPerSecond);
-    for (long frame = 1; frame <= frames; ++frame) {
+    for (long frame = 1; frame <= frames && !StopSignal::Received(); ++frame) {
         viewer->Update(static_cast<double>(frame) / kFramesPerSecond,
                        Engine::FrameLoop::kHeadlessDelta);
         Engine::FrameLoop::Step(Engine::FrameLoop::kHeadlessDelta);
+    }
+    if (StopSignal::Received()) {
+        std::cerr << "ostmere render: stopped by " << StopSignal::Name()
+                  << " before --at was reached; nothing is written\n";
+        Engine::SceneManager::Unload();
+        return StopSignal::ExitCode();
     }
     TurnHead(aOptions);
     int exitCode = 0;
@@ -132,7 +170,8 @@ int RunRender(const RenderOptions& aOptions) {
         renderer.Render(width, height);
         auto pixels = Desktop::FramebufferCapture::ReadPixels(width, height);
         if (!Engine::ScreenCapture::WritePng(aOptions.Out, width, height, pixels, 1)) {
-            std::cerr << "ostmere render: cannot write " << aOptions.Out << '\n';
+            std::cerr << "ostmere render: cannot write --out " << aOptions.Out << ": "
+                      << Engine::ScreenCapture::LastFailure() << '\n';
             exitCode = 1;
         }
     }

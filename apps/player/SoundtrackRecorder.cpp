@@ -11,6 +11,9 @@ bool SoundtrackRecorder::Open(const std::string& aPath, std::string& aError) {
 }
 
 void SoundtrackRecorder::RecordFrame() {
+    if (_out.IsFull()) {
+        return;
+    }
     Engine::Camera* camera = Engine::Camera::Main();
     _mixer.Update(
         Desktop::AudioMixer::PlayingVoices(camera ? &camera->GetTransform() : nullptr, &_sounds));
@@ -18,6 +21,10 @@ void SoundtrackRecorder::RecordFrame() {
     _out.Write(_frame.data(), kSamplesPerFrame);
 }
 
-bool SoundtrackRecorder::Close() {
-    return _out.Close();
+double SoundtrackRecorder::Seconds() const {
+    return static_cast<double>(_out.Frames()) / kSampleRate;
+}
+
+bool SoundtrackRecorder::Close(std::string& aError) {
+    return _out.Close(aError);
 }

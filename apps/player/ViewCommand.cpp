@@ -3,6 +3,7 @@
 #include "apps/player/HeadRecorder.h"
 #include "apps/player/RenderCommand.h"
 #include "apps/player/SceneSets.h"
+#include "apps/player/StopSignal.h"
 #include "apps/player/Viewer.h"
 
 #include "downloads/DesktopDownloadHelper.h"
@@ -10,6 +11,7 @@
 #include "engine/Camera.h"
 #include "engine/FrameLoop.h"
 #include "engine/GameObject.h"
+#include "engine/OutputFile.h"
 #include "engine/Platform.h"
 #include "engine/SceneManager.h"
 #include "engine/SceneReader.h"
@@ -24,6 +26,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <iostream>
 #include <thread>
 
@@ -56,6 +59,16 @@ int BenchFrames(const ViewOptions& aOptions) {
 } // namespace
 
 int RunView(const ViewOptions& aOptions) {
+    if (!(aOptions.QuitAfter >= 0.0 && std::isfinite(aOptions.QuitAfter))) {
+        std::cerr << "ostmere view: --quit-after takes wall-clock seconds from 0 (never) up, not "
+                  << aOptions.QuitAfter << '\n';
+        return 2;
+    }
+    if (aOptions.BenchFrames < 0) {
+        std::cerr << "ostmere view: --bench-frames takes a number of frames from 1 up, not "
+                  << aOptions.BenchFrames << '\n';
+        return 2;
+    }
     if (aOptions.BenchFrames > 0) {
         return BenchFrames(aOptions);
     }
@@ -74,8 +87,23 @@ int RunView(const ViewOptions& aOptions) {
         return 2;
     }
     if (!aOptions.DataDir.empty()) {
-        Engine::Platform::SetPersistentDataPath(aOptions.DataDir);
+        if (std::optional<std::string> problem =
+                Engine::Platform::UsePersistentDataPath(aOptions.DataDir)) {
+            std::cerr << "ostmere view: --data-dir: " << *problem << '\n';
+            return 2;
+        }
     }
+    // A session is only worth watching when what it should leave behind can be written.
+    for (const auto& [option, path] :
+         {std::pair{"--capture", aOptions.Capture}, std::pair{"--record", aOptions.Record}}) {
+        if (std::optional<std::string> problem =
+                path.empty() ? std::nullopt : Engine::OutputFile::Check(path)) {
+            std::cerr << "ostmere view: cannot write " << option << ' ' << path << ": " << *problem
+                      << '\n';
+            return 2;
+        }
+    }
+    StopSignal::Install();
     // The window is the application: its download queue talks to the real download service.
     Korvel::DownloadManagement::DesktopDownloadHelper downloads;
     Engine::SceneManager::SetOverrides(overrides);
@@ -111,7 +139,8 @@ int RunView(const ViewOptions& aOptions) {
     auto last = start;
     HeadRecorder recorder;
     double storyTime = 0.0;
-    while (window.PumpEvents()) {
+    // Ctrl-C or SIGTERM closes the window as a person would, keeping the session.
+    while (window.PumpEvents() && !StopSignal::Received()) {
         auto now = Clock::now();
         // The frame loop's own cap, so that story time here is the time the story sees.
         const float delta = std::min(std::chrono::duration<float>(now - last).count(), 1.0f / 3);
@@ -140,7 +169,8 @@ int RunView(const ViewOptions& aOptions) {
     }
     int exitCode = 0;
     if (!aOptions.Capture.empty() && !Engine::ScreenCapture::CaptureScreenshot(aOptions.Capture)) {
-        std::cerr << "ostmere view: cannot write " << aOptions.Capture << '\n';
+        std::cerr << "ostmere view: cannot write --capture " << aOptions.Capture << ": "
+                  << Engine::ScreenCapture::LastFailure() << '\n';
         exitCode = 1;
     }
     if (!aOptions.Record.empty() && !recorder.Write(aOptions.Record, error)) {

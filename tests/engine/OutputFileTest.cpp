@@ -92,7 +92,7 @@ const Row kRows[] = {
      },
      "it is a FIFO that no process reads", ""},
     {"a missing folder", [](const TempFolder& aFolder) { return aFolder / "missing/new.txt"; },
-     "creating a temporary file beside it: No such file or directory", ""},
+     "its folder does not exist", ""},
     {"a file as its folder", [](const TempFolder& aFolder) { return aFolder / "old.txt/new.txt"; },
      "Not a directory", ""},
     {"a loop of links",
@@ -176,7 +176,7 @@ TEST(OutputFileTest, CheckTouchesNothing) {
     EXPECT_EQ(OutputFile::Check(folder / "new.txt"), std::nullopt);
     EXPECT_EQ(OutputFile::Check("/dev/null"), std::nullopt);
     EXPECT_THAT(OutputFile::Check(folder / "missing/new.txt").value_or(""),
-                HasSubstr("No such file or directory"));
+                HasSubstr("its folder does not exist"));
     EXPECT_THAT(OutputFile::Check(folder.Path()).value_or(""), HasSubstr("it is a folder"));
     EXPECT_TRUE(folder.Entries().empty());
 }

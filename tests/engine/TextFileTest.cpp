@@ -37,7 +37,7 @@ TEST(TextFileTest, AFailedAtomicWriteSaysWhatFailedAndKeepsTheOldFile) {
     EXPECT_THAT(*failure, HasSubstr("it is a folder"));
     auto missing = WriteTextFileAtomically(folder / "no-such-folder/x.json", "lost");
     ASSERT_TRUE(missing.has_value());
-    EXPECT_THAT(*missing, HasSubstr("creating a temporary file beside it"));
+    EXPECT_THAT(*missing, HasSubstr("its folder does not exist"));
     std::string text;
     ASSERT_TRUE(ReadTextFile(file, text));
     EXPECT_EQ(text, "kept");

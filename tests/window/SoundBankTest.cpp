@@ -78,7 +78,7 @@ TEST(SoundBankTest, ClipsTakeTheSamplesOfTheirFileAndKeepTheirOwnWithout) {
         ASSERT_TRUE(stereo.Open((folder / "stereo.wav").string(), 8000, error)) << error;
         const float frames[4] = {0.5f, 0.5f, -0.5f, -0.5f};
         stereo.Write(frames, 2);
-        ASSERT_TRUE(stereo.Close());
+        ASSERT_TRUE(stereo.Close(error)) << error;
     }
     Engine::AudioClip read;
     std::string error;
