@@ -156,8 +156,14 @@ bool OutputFile::Open(const std::filesystem::path& aPath, std::string& aError) {
     name.push_back('\0');
     _descriptor = ::mkostemp(name.data(), O_CLOEXEC);
     if (_descriptor < 0) {
-        aError = errno == ENOENT ? "its folder does not exist"
-                                 : SystemReason("creating a temporary file beside it");
+        const int reason = errno;
+        std::error_code error;
+        const std::filesystem::path folder =
+            _target.parent_path().empty() ? "." : _target.parent_path();
+        errno = reason;
+        aError = reason == ENOENT && !std::filesystem::exists(folder, error)
+                     ? "its folder does not exist"
+                     : SystemReason("creating a temporary file beside it");
         return false;
     }
     _temporary = name.data();
