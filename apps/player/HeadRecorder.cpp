@@ -1,6 +1,6 @@
 #include "apps/player/HeadRecorder.h"
 
-#include "engine/OutputFile.h"
+#include "engine/platform/OutputFile.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,5 @@
 #include "apps/player/SoundtrackRecorder.h"
 
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-
 SoundtrackRecorder::SoundtrackRecorder(const std::filesystem::path& aSounds)
     : _sounds(aSounds), _frame(static_cast<std::size_t>(kSamplesPerFrame) * 2, 0.0f) {}
 
@@ -14,9 +11,7 @@ void SoundtrackRecorder::RecordFrame() {
     if (_out.IsFull()) {
         return;
     }
-    Engine::Camera* camera = Engine::Camera::Main();
-    _mixer.Update(
-        Desktop::AudioMixer::PlayingVoices(camera ? &camera->GetTransform() : nullptr, &_sounds));
+    _mixer.Update(_voices.PlayingVoices(&_sounds));
     _mixer.Mix(_frame.data(), kSamplesPerFrame);
     _out.Write(_frame.data(), kSamplesPerFrame);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "window/AudioMixer.h"
-#include "window/SoundBank.h"
-#include "window/WavWriter.h"
+#include "mixer/AudioMixer.h"
+#include "mixer/SoundBank.h"
+#include "mixer/VoiceFinder.h"
+#include "mixer/WavWriter.h"
 
 #include <filesystem>
 #include <string>
@@ -11,7 +12,7 @@
 // `play --audio-out`: the mix of a headless run, heard from the main camera, written as a
 // 48 kHz 16-bit stereo WAV. Sample n is story time n / 48000: each frame, from the load (frame
 // 0) on, adds the 800 samples that follow it, as its sources play. The same run gives the same
-// bytes. A WAV file holds Desktop::WavWriter::MOST_FRAMES at most; the sound past them is
+// bytes. A WAV file holds Mixing::WavWriter::MOST_FRAMES at most; the sound past them is
 // left out.
 class SoundtrackRecorder {
 public:
@@ -32,8 +33,9 @@ public:
     bool Close(std::string& aError);
 
 private:
-    Desktop::SoundBank _sounds;
-    Desktop::AudioMixer _mixer{kSampleRate};
-    Desktop::WavWriter _out;
+    Mixing::SoundBank _sounds;
+    Mixing::VoiceFinder _voices;
+    Mixing::AudioMixer _mixer{kSampleRate};
+    Mixing::WavWriter _out;
     std::vector<float> _frame;
 };

@@ -4,7 +4,7 @@
 #include "apps/player/Timeline.h"
 #include "apps/player/TimelineSvg.h"
 #include "apps/player/TraceReader.h"
-#include "engine/OutputFile.h"
+#include "engine/platform/OutputFile.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/OutputFile.h"
+#include "engine/platform/OutputFile.h"
 
 #include <string>
 #include <string_view>

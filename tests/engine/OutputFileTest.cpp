@@ -1,4 +1,4 @@
-#include "engine/OutputFile.h"
+#include "engine/platform/OutputFile.h"
 
 #include "tests/support/TempFolder.h"
 
