@@ -1,7 +1,5 @@
 #include "apps/player/HeadRecorder.h"
 
-#include "engine/platform/OutputFile.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -27,11 +25,7 @@ void HeadRecorder::Record(double aStoryTime, float aYaw, float aPitch,
     }
 }
 
-bool HeadRecorder::Write(const std::string& aPath, std::string& aError) const {
-    if (std::optional<std::string> failure =
-            Engine::OutputFile::WriteWhole(aPath, _steps.dump(1) + "\n")) {
-        aError = "cannot write --record " + aPath + ": " + *failure;
-        return false;
-    }
-    return true;
+bool HeadRecorder::Write(Engine::OutputFile& aFile, std::string& aError) const {
+    aFile.Write(_steps.dump(1) + "\n");
+    return aFile.Commit(aError);
 }

@@ -118,12 +118,10 @@ int RunRender(const RenderOptions& aOptions) {
             return 2;
         }
     }
-    if (aOptions.BenchFrames == 0) {
-        if (std::optional<std::string> problem = Engine::OutputFile::Check(aOptions.Out)) {
-            std::cerr << "ostmere render: cannot write --out " << aOptions.Out << ": " << *problem
-                      << '\n';
-            return 2;
-        }
+    Engine::OutputFile out;
+    if (aOptions.BenchFrames == 0 && !out.Open(aOptions.Out, error)) {
+        std::cerr << "ostmere render: cannot write --out " << aOptions.Out << ": " << error << '\n';
+        return 2;
     }
     StopSignal::Install();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -170,7 +168,7 @@ int RunRender(const RenderOptions& aOptions) {
         }
         renderer.Render(width, height);
         auto pixels = Desktop::FramebufferCapture::ReadPixels(width, height);
-        if (!Engine::ScreenCapture::WritePng(aOptions.Out, width, height, pixels, 1)) {
+        if (!Engine::ScreenCapture::WritePng(out, width, height, pixels, 1)) {
             std::cerr << "ostmere render: cannot write --out " << aOptions.Out << ": "
                       << Engine::ScreenCapture::LastFailure() << '\n';
             exitCode = 1;

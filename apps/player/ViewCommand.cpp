@@ -31,6 +31,7 @@
 #include <cmath>
 #include <iostream>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -95,12 +96,14 @@ int RunView(const ViewOptions& aOptions) {
             return 2;
         }
     }
-    // A session is only worth watching when what it should leave behind can be written.
-    for (const auto& [option, path] :
-         {std::pair{"--capture", aOptions.Capture}, std::pair{"--record", aOptions.Record}}) {
-        if (std::optional<std::string> problem =
-                path.empty() ? std::nullopt : Engine::OutputFile::Check(path)) {
-            std::cerr << "ostmere view: cannot write " << option << ' ' << path << ": " << *problem
+    // Opened before the session, so that a folder that cannot take them shows at once, not
+    // when the session would be lost.
+    Engine::OutputFile capture;
+    Engine::OutputFile record;
+    for (auto [option, path, file] : {std::tuple{"--capture", &aOptions.Capture, &capture},
+                                      std::tuple{"--record", &aOptions.Record, &record}}) {
+        if (!path->empty() && !file->Open(*path, error)) {
+            std::cerr << "ostmere view: cannot write " << option << ' ' << *path << ": " << error
                       << '\n';
             return 2;
         }
@@ -169,13 +172,21 @@ int RunView(const ViewOptions& aOptions) {
         Pace(now);
     }
     int exitCode = 0;
-    if (!aOptions.Capture.empty() && !Engine::ScreenCapture::CaptureScreenshot(aOptions.Capture)) {
-        std::cerr << "ostmere view: cannot write --capture " << aOptions.Capture << ": "
-                  << Engine::ScreenCapture::LastFailure() << '\n';
-        exitCode = 1;
+    if (capture.IsOpen()) {
+        int width = 0;
+        int height = 0;
+        drawFrame(width, height);
+        const std::vector<std::uint8_t> pixels =
+            Desktop::FramebufferCapture::ReadPixels(width, height);
+        if (!Engine::ScreenCapture::WritePng(capture, width, height, pixels)) {
+            std::cerr << "ostmere view: cannot write --capture " << aOptions.Capture << ": "
+                      << Engine::ScreenCapture::LastFailure() << '\n';
+            exitCode = 1;
+        }
     }
-    if (!aOptions.Record.empty() && !recorder.Write(aOptions.Record, error)) {
-        std::cerr << "ostmere view: " << error << '\n';
+    if (record.IsOpen() && !recorder.Write(record, error)) {
+        std::cerr << "ostmere view: cannot write --record " << aOptions.Record << ": " << error
+                  << '\n';
         exitCode = 1;
     }
     if (Mixing::AudioMixer* mixer = audio.Mixer()) {

@@ -45,6 +45,8 @@ public:
     // Drops what was written: the temporary file goes, the earlier file stays.
     void Abandon();
     bool IsOpen() const { return _descriptor >= 0; }
+    // The file that is written, links followed ("standard output" for that).
+    const std::filesystem::path& Path() const { return _target; }
 
     // aBytes as the whole of aPath; the reason when it failed.
     static std::optional<std::string> WriteWhole(const std::filesystem::path& aPath,

@@ -70,15 +70,22 @@ bool ScreenCapture::CaptureScreenshot(const std::string& aPath, int aSuperSize) 
 
 bool ScreenCapture::WritePng(const std::string& aPath, int aWidth, int aHeight,
                              std::span<const std::uint8_t> aRgba, int aScale) {
+    OutputFile file;
+    return file.Open(aPath, gLastFailure) && WritePng(file, aWidth, aHeight, aRgba, aScale);
+}
+
+bool ScreenCapture::WritePng(OutputFile& aFile, int aWidth, int aHeight,
+                             std::span<const std::uint8_t> aRgba, int aScale) {
+    const std::string name = aFile.Path().string();
     if (aWidth < 1 || aHeight < 1 || aScale < 1) {
-        throw ArgumentError("WritePng(\"" + aPath + "\"): width " + std::to_string(aWidth) +
+        throw ArgumentError("WritePng(\"" + name + "\"): width " + std::to_string(aWidth) +
                             ", height " + std::to_string(aHeight) + " and scale " +
                             std::to_string(aScale) + " must all be 1 or more");
     }
     const auto width = static_cast<std::size_t>(aWidth);
     const auto height = static_cast<std::size_t>(aHeight);
     if (aRgba.size() != width * height * kChannels) {
-        throw ArgumentError("WritePng(\"" + aPath + "\"): " + std::to_string(aRgba.size()) +
+        throw ArgumentError("WritePng(\"" + name + "\"): " + std::to_string(aRgba.size()) +
                             " bytes given for " + std::to_string(aWidth) + " x " +
                             std::to_string(aHeight) + " RGBA pixels, which need " +
                             std::to_string(width * height * kChannels));
@@ -87,17 +94,14 @@ bool ScreenCapture::WritePng(const std::string& aPath, int aWidth, int aHeight,
     std::vector<std::uint8_t> pixels = Enlarge(aRgba, width, height, scale);
     const int outWidth = aWidth * aScale;
     const int outHeight = aHeight * aScale;
-    OutputFile file;
-    if (!file.Open(aPath, gLastFailure)) {
-        return false;
-    }
-    if (stbi_write_png_to_func(AppendToFile, &file, outWidth, outHeight,
+    if (stbi_write_png_to_func(AppendToFile, &aFile, outWidth, outHeight,
                                static_cast<int>(kChannels), pixels.data(),
                                outWidth * static_cast<int>(kChannels)) == 0) {
         gLastFailure = "the picture could not be encoded";
+        aFile.Abandon();
         return false;
     }
-    return file.Commit(gLastFailure);
+    return aFile.Commit(gLastFailure);
 }
 
 const std::string& ScreenCapture::LastFailure() {

@@ -7,6 +7,8 @@
 
 namespace Engine {
 
+class OutputFile;
+
 // Captures the screen to a PNG file through a pluggable pixel backend: the window installs
 // one; headless runs have none, and every capture then writes nothing and answers false.
 // Main thread only; a process reset removes the backend.
@@ -28,6 +30,11 @@ public:
     // Throws ArgumentError when a size is below 1 or the buffer is not 4 * aWidth * aHeight
     // bytes.
     static bool WritePng(const std::string& aPath, int aWidth, int aHeight,
+                         std::span<const std::uint8_t> aRgba, int aScale = 1);
+
+    // The same into a file opened before the picture was made, e.g. to find an unwritable
+    // folder before the work; commits it (or drops it on failure).
+    static bool WritePng(OutputFile& aFile, int aWidth, int aHeight,
                          std::span<const std::uint8_t> aRgba, int aScale = 1);
 
     // Why the last CaptureScreenshot or WritePng that answered false failed, in the system's
