@@ -54,12 +54,11 @@ std::string Riff(const std::vector<std::pair<std::string, std::string>>& aChunks
 }
 
 // A fmt chunk's body: format tag, channels, rate, bits per sample.
-std::string Format(int aTag, int aChannels, int aRate, int aBits) {
+std::string Format(int aTag, int aChannels, std::uint32_t aRate, int aBits) {
     const int blockAlign = aChannels * aBits / 8;
     return Little(static_cast<std::uint32_t>(aTag), 2) +
-           Little(static_cast<std::uint32_t>(aChannels), 2) +
-           Little(static_cast<std::uint32_t>(aRate), 4) +
-           Little(static_cast<std::uint32_t>(aRate * blockAlign), 4) +
+           Little(static_cast<std::uint32_t>(aChannels), 2) + Little(aRate, 4) +
+           Little(aRate * static_cast<std::uint32_t>(blockAlign), 4) +
            Little(static_cast<std::uint32_t>(blockAlign), 2) +
            Little(static_cast<std::uint32_t>(aBits), 2);
 }
@@ -126,6 +125,8 @@ TEST(SoundBankTest, ReadsPlainPcmPastOtherChunksAndRefusesBrokenFiles) {
         {"8bit.wav", Riff({{"fmt ", Format(1, 1, 8000, 8)}, {"data", "ab"}}), "not mono 16-bit"},
         {"float.wav", Riff({{"fmt ", Format(3, 1, 8000, 16)}, {"data", samples}}),
          "not mono 16-bit"},
+        {"fast.wav", Riff({{"fmt ", Format(1, 1, 2147483648u, 16)}, {"data", samples}}),
+         "a sample rate of 2147483648 Hz"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
