@@ -36,9 +36,9 @@ std::string ValueProblem(const RenderOptions& aOptions) {
     std::ostringstream problem;
     if (!(aOptions.At >= 0.0 && aOptions.At <= kMostSeconds)) {
         problem << "--at takes story seconds from 0 to " << kMostSeconds << ", not " << aOptions.At;
-    } else if (aOptions.Yaw && !(std::abs(*aOptions.Yaw) <= 360.0f)) {
+    } else if (aOptions.Yaw && !(std::abs(*aOptions.Yaw) <= 360.0)) {
         problem << "--yaw takes degrees from -360 to 360, not " << *aOptions.Yaw;
-    } else if (aOptions.Pitch && !(std::abs(*aOptions.Pitch) <= 90.0f)) {
+    } else if (aOptions.Pitch && !(std::abs(*aOptions.Pitch) <= 90.0)) {
         problem << "--pitch takes degrees from -90 (up) to 90 (down), not " << *aOptions.Pitch;
     } else if (aOptions.BenchFrames < 0) {
         problem << "--bench-frames takes a number of frames from 1 up, not "
@@ -55,7 +55,8 @@ void TurnHead(const RenderOptions& aOptions) {
     Engine::Transform& head = camera->GetTransform();
     glm::vec3 angles = Engine::Transform::QuatToEuler(head.Rotation());
     head.SetRotation(Engine::Transform::EulerToQuat(
-        {aOptions.Pitch.value_or(angles.x), aOptions.Yaw.value_or(angles.y), 0.0f}));
+        {aOptions.Pitch ? static_cast<float>(*aOptions.Pitch) : angles.x,
+         aOptions.Yaw ? static_cast<float>(*aOptions.Yaw) : angles.y, 0.0f}));
 }
 
 void Bench(Desktop::StereoRenderer& aRenderer, int aWidth, int aHeight, int aFrames) {
