@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,6 +71,24 @@ TEST(TraceReaderTest, RefusesLinesTooDeepOrTooLongWithoutHoldingThem) {
         EXPECT_EQ(TraceReader::Read(in, "t.jsonl", entries, error), *row.Error == '\0');
         EXPECT_EQ(error, row.Error);
     }
+}
+
+// What the fuzz target and the by-hand cases found, kept: each is read or refused at its line.
+TEST(TraceReaderTest, EveryKeptTraceIsReadOrRefusedWithItsLine) {
+    const std::filesystem::path folder =
+        std::filesystem::path(OSTMERE_SOURCE_DIR) / "tests/regressions/Trace";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        SCOPED_TRACE(entry.path().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::vector<TraceEntry> entries;
+        std::string error;
+        if (!TraceReader::Read(in, "kept.jsonl", entries, error)) {
+            EXPECT_EQ(error.rfind("trace kept.jsonl:", 0), 0u) << error;
+        }
+        ++files;
+    }
+    EXPECT_GT(files, 0);
 }
 
 } // namespace

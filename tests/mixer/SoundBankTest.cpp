@@ -142,4 +142,26 @@ TEST(SoundBankTest, ReadsPlainPcmPastOtherChunksAndRefusesBrokenFiles) {
 }
 
 } // namespace
+// What the fuzz target and the by-hand cases found, kept: each gives a playable clip or a
+// message naming the file.
+TEST(SoundBankTest, EveryKeptWavIsReadOrRefusedNamingTheFile) {
+    const std::filesystem::path source(OSTMERE_SOURCE_DIR);
+    int files = 0;
+    for (const char* folder : {"fuzz/seeds/Wav", "tests/regressions/Wav"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(source / folder)) {
+            SCOPED_TRACE(entry.path().string());
+            Engine::AudioClip clip;
+            std::string error;
+            if (Mixing::SoundBank::ReadWav(entry.path(), clip, error)) {
+                EXPECT_GE(clip.SampleRate, 1);
+                EXPECT_LE(clip.SampleRate, 1000000);
+            } else {
+                EXPECT_NE(error.find(entry.path().string()), std::string::npos) << error;
+            }
+            ++files;
+        }
+    }
+    EXPECT_GT(files, 0);
+}
+
 } // namespace Testing
