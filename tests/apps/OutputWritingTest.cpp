@@ -148,6 +148,39 @@ TEST_P(OutputWritingTest, WritesWholeOrKeepsThePreviousFile) {
     }
 }
 
+// A run that fails before its end, or is stopped, leaves the previous outputs as they were.
+TEST(PreviousOutputTest, AFailedOrStoppedRunKeepsThePreviousOutputs) {
+    const TempFolder scratch;
+    const std::string trace = scratch / "trace.jsonl";
+    const std::string sound = scratch / "sound.wav";
+    struct Row {
+        const char* Name;
+        std::string Command;
+        int Exit;
+    };
+    const Row rows[] = {
+        {"a scene that does not load",
+         Testing::kBinary + " play --quiet --scene " + (scratch / "missing.json"), 2},
+        {"a run stopped by SIGTERM",
+         "timeout --preserve-status -s TERM 1 " + Testing::kBinary +
+             " play --quiet --until end:100000",
+         143},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TempFolder::Write(trace, kPrevious);
+        TempFolder::Write(sound, kPrevious);
+        const std::string command = row.Command + " --trace " + trace + " --audio-out " + sound +
+                                    " --data-dir " + (scratch / "data") + " 2> /dev/null";
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, row.Exit);
+        EXPECT_EQ(TempFolder::Read(trace), kPrevious);
+        EXPECT_EQ(TempFolder::Read(sound), kPrevious);
+        EXPECT_EQ(Entries(scratch.Path()),
+                  (std::set<std::string>{"data", "sound.wav", "trace.jsonl"}));
+    }
+}
+
 const std::string kDemo = kSource + "/tests/window/demo.scene.json";
 const std::string kData = " --data-dir data";
 
