@@ -2,6 +2,7 @@
 
 #include "apps/player/SceneSets.h"
 #include "apps/player/StopSignal.h"
+#include "apps/player/VideoDriver.h"
 #include "apps/player/Viewer.h"
 #include "engine/media/Camera.h"
 #include "engine/core/FrameLoop.h"
@@ -126,11 +127,7 @@ int RunRender(const RenderOptions& aOptions) {
     }
     StopSignal::Install();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    // SDL video and the GL driver stay loaded until the process ends: the driver keeps
-    // allocations that read as leaks once it is unloaded with the window.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-        SDL_GL_LoadLibrary(nullptr);
-    }
+    KeepVideoDriverLoaded();
     Desktop::DesktopWindow window;
     Desktop::DesktopWindow::Options windowOptions;
     windowOptions.Width = width;

@@ -4,6 +4,7 @@
 #include "apps/player/RenderCommand.h"
 #include "apps/player/SceneSets.h"
 #include "apps/player/StopSignal.h"
+#include "apps/player/VideoDriver.h"
 #include "apps/player/Viewer.h"
 
 #include "downloads/DesktopDownloadHelper.h"
@@ -116,6 +117,7 @@ int RunView(const ViewOptions& aOptions) {
         std::cerr << "ostmere view: " << error << '\n';
         return 2;
     }
+    KeepVideoDriverLoaded();
     Desktop::DesktopWindow window;
     if (!window.Open({}, error)) {
         std::cerr << "ostmere view: " << error << '\n';

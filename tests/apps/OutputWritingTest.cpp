@@ -63,10 +63,10 @@ std::pair<int, std::string> RunAgainst(const Target& aTarget, const std::string&
         // Root writes into a folder of mode 0555 all the same.
         prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
     }
-    const std::string command =
-        "cd " + aScratch + " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
-        "ASAN_OPTIONS=detect_leaks=0 " + prefix + "sh -c \"" + limit + "exec " + Testing::kBinary +
-        " " + aArguments + "\" > " + aScratch + "/stdout.txt 2> " + aScratch + "/stderr.txt";
+    const std::string command = "cd " + aScratch +
+                                " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + prefix +
+                                "sh -c \"" + limit + "exec " + Testing::kBinary + " " + aArguments +
+                                "\" > " + aScratch + "/stdout.txt 2> " + aScratch + "/stderr.txt";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
             TempFolder::Read(aScratch + "/stderr.txt")};
