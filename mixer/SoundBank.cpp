@@ -12,6 +12,8 @@ namespace Mixing {
 namespace {
 
 constexpr std::uint32_t kPcm = 1; // the fmt chunk's format tag of plain integer samples
+// Far above any sound's rate, far below where an int or the mixer's steps would overflow.
+constexpr std::uint32_t kMostSampleRate = 1000000;
 
 struct WavFormat {
     std::uint32_t Tag = 0;
@@ -104,6 +106,11 @@ bool SoundBank::ReadWav(const std::filesystem::path& aFile, Engine::AudioClip& a
     if (format->Tag != kPcm || format->Channels != 1 || format->Bits != 16 ||
         format->SampleRate < 1) {
         aError = aFile.string() + " is not mono 16-bit PCM";
+        return false;
+    }
+    if (format->SampleRate > kMostSampleRate) {
+        aError = aFile.string() + " gives a sample rate of " + std::to_string(format->SampleRate) +
+                 " Hz; a sound has 1 to " + std::to_string(kMostSampleRate);
         return false;
     }
     aClip.SampleRate = static_cast<int>(format->SampleRate);

@@ -2,6 +2,7 @@
 
 #include "apps/player/SceneSets.h"
 #include "apps/player/SoundtrackRecorder.h"
+#include "apps/player/StopSignal.h"
 #include "apps/player/StoryObserver.h"
 #include "apps/player/TraceFile.h"
 #include "apps/player/Viewer.h"
@@ -129,23 +130,32 @@ int RunPlay(const PlayOptions& aOptions) {
         std::cerr << "ostmere play: " << viewerError << '\n';
         return 2;
     }
+    if (!aOptions.DataDir.empty()) {
+        if (std::optional<std::string> problem =
+                Engine::Platform::UsePersistentDataPath(aOptions.DataDir)) {
+            std::cerr << "ostmere play: --data-dir: " << *problem << '\n';
+            return 2;
+        }
+    }
     TraceFile trace;
-    if (!trace.Open(aOptions.TraceFile)) {
-        std::cerr << "ostmere play: cannot write the trace file " << aOptions.TraceFile << '\n';
+    std::string error;
+    if (aOptions.TraceFile == "-") {
+        trace.OpenStandardOutput();
+    } else if (!aOptions.TraceFile.empty() && !trace.Open(aOptions.TraceFile, error)) {
+        std::cerr << "ostmere play: cannot write the trace " << aOptions.TraceFile << ": " << error
+                  << '\n';
         return 2;
     }
     std::unique_ptr<SoundtrackRecorder> soundtrack;
     if (!aOptions.AudioOut.empty()) {
         soundtrack = std::make_unique<SoundtrackRecorder>(OSTMERE_SOUNDS_DIR);
-        std::string error;
         if (!soundtrack->Open(aOptions.AudioOut, error)) {
-            std::cerr << "ostmere play: --audio-out " << error << '\n';
+            std::cerr << "ostmere play: cannot write --audio-out " << aOptions.AudioOut << ": "
+                      << error << '\n';
             return 2;
         }
     }
-    if (!aOptions.DataDir.empty()) {
-        Engine::Platform::SetPersistentDataPath(aOptions.DataDir);
-    }
+    StopSignal::Install();
     Engine::Log::SetEcho(!aOptions.Quiet);
     Goal goal(aOptions.Until);
     std::vector<LoadFigures> loads;
@@ -153,7 +163,8 @@ int RunPlay(const PlayOptions& aOptions) {
     long frame = 0;
     auto wallStart = std::chrono::steady_clock::now();
     {
-        StoryObserver observer(trace.Stream(), !aOptions.Quiet && !trace.IsStdout());
+        StoryObserver observer(trace.IsOpen() ? &trace : nullptr,
+                               !aOptions.Quiet && !trace.IsStandardOutput());
         observer.OnSceneLoad = [&](const std::string&) {
             goal.SceneLoaded();
             loads.push_back({ResidentMegabytes(),
@@ -162,7 +173,6 @@ int RunPlay(const PlayOptions& aOptions) {
         };
         observer.OnStateChange = [&](const std::string& aState) { goal.StateChanged(aState); };
         Engine::SceneLoader::SetOverrides(overrides);
-        std::string error;
         if (!Engine::SceneLoader::LoadFile(aOptions.Scene, error)) {
             std::cerr << "ostmere play: " << error << '\n';
             return 2;
@@ -176,7 +186,7 @@ int RunPlay(const PlayOptions& aOptions) {
             soundtrack->RecordFrame();
         }
         const long lastFrame = static_cast<long>(aOptions.MaxSeconds * kFramesPerSecond);
-        while (frame < lastFrame) {
+        while (frame < lastFrame && !StopSignal::Received()) {
             ++frame;
             double time = static_cast<double>(frame) / kFramesPerSecond;
             observer.SetClock(time, frame);
@@ -194,12 +204,28 @@ int RunPlay(const PlayOptions& aOptions) {
     }
     double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    if (soundtrack && !soundtrack->Close()) {
-        std::cerr << "ostmere play: --audio-out " << aOptions.AudioOut << " is incomplete\n";
+    if (StopSignal::Received()) {
+        std::cerr << "ostmere play: stopped by " << StopSignal::Name() << " at "
+                  << static_cast<double>(frame) / kFramesPerSecond
+                  << " s; the trace and the sound are not written\n";
+        return StopSignal::ExitCode();
+    }
+    if (soundtrack && !soundtrack->Close(error)) {
+        std::cerr << "ostmere play: cannot write --audio-out " << aOptions.AudioOut << ": " << error
+                  << '\n';
+        exitCode = 1;
+    } else if (soundtrack && soundtrack->IsFull()) {
+        std::cerr << "ostmere play: --audio-out " << aOptions.AudioOut << " holds only the first "
+                  << soundtrack->Seconds() << " s of the run: a WAV file ends at 4 GiB\n";
+        exitCode = 1;
+    }
+    if (trace.IsOpen() && !trace.Close(error)) {
+        std::cerr << "ostmere play: cannot write the trace " << aOptions.TraceFile << ": " << error
+                  << '\n';
         exitCode = 1;
     }
     double simulated = static_cast<double>(frame) / kFramesPerSecond;
-    if (exitCode == 1) {
+    if (!goal.Reached()) {
         std::cerr << "ostmere play: --max-seconds " << aOptions.MaxSeconds
                   << " ran out before --until " << aOptions.Until << '\n';
     }

@@ -8,11 +8,18 @@ bool SoundtrackRecorder::Open(const std::string& aPath, std::string& aError) {
 }
 
 void SoundtrackRecorder::RecordFrame() {
+    if (_out.IsFull()) {
+        return;
+    }
     _mixer.Update(_voices.PlayingVoices(&_sounds));
     _mixer.Mix(_frame.data(), kSamplesPerFrame);
     _out.Write(_frame.data(), kSamplesPerFrame);
 }
 
-bool SoundtrackRecorder::Close() {
-    return _out.Close();
+double SoundtrackRecorder::Seconds() const {
+    return static_cast<double>(_out.Frames()) / kSampleRate;
+}
+
+bool SoundtrackRecorder::Close(std::string& aError) {
+    return _out.Close(aError);
 }

@@ -41,12 +41,11 @@ std::string Riff(const std::vector<std::pair<std::string, std::string>>& aChunks
 }
 
 // A fmt chunk's body: format tag, channels, rate, bits per sample.
-std::string Format(int aTag, int aChannels, int aRate, int aBits) {
+std::string Format(int aTag, int aChannels, std::uint32_t aRate, int aBits) {
     const int blockAlign = aChannels * aBits / 8;
     return Little(static_cast<std::uint32_t>(aTag), 2) +
-           Little(static_cast<std::uint32_t>(aChannels), 2) +
-           Little(static_cast<std::uint32_t>(aRate), 4) +
-           Little(static_cast<std::uint32_t>(aRate * blockAlign), 4) +
+           Little(static_cast<std::uint32_t>(aChannels), 2) + Little(aRate, 4) +
+           Little(aRate * static_cast<std::uint32_t>(blockAlign), 4) +
            Little(static_cast<std::uint32_t>(blockAlign), 2) +
            Little(static_cast<std::uint32_t>(aBits), 2);
 }
@@ -65,7 +64,7 @@ TEST(SoundBankTest, ClipsTakeTheSamplesOfTheirFileAndKeepTheirOwnWithout) {
         ASSERT_TRUE(stereo.Open((folder / "stereo.wav").string(), 8000, error)) << error;
         const float frames[4] = {0.5f, 0.5f, -0.5f, -0.5f};
         stereo.Write(frames, 2);
-        ASSERT_TRUE(stereo.Close());
+        ASSERT_TRUE(stereo.Close(error)) << error;
     }
     Engine::AudioClip read;
     std::string error;
@@ -112,6 +111,8 @@ TEST(SoundBankTest, ReadsPlainPcmPastOtherChunksAndRefusesBrokenFiles) {
         {"8bit.wav", Riff({{"fmt ", Format(1, 1, 8000, 8)}, {"data", "ab"}}), "not mono 16-bit"},
         {"float.wav", Riff({{"fmt ", Format(3, 1, 8000, 16)}, {"data", samples}}),
          "not mono 16-bit"},
+        {"fast.wav", Riff({{"fmt ", Format(1, 1, 2147483648u, 16)}, {"data", samples}}),
+         "a sample rate of 2147483648 Hz"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -126,4 +127,26 @@ TEST(SoundBankTest, ReadsPlainPcmPastOtherChunksAndRefusesBrokenFiles) {
 }
 
 } // namespace
+// What the fuzz target and the by-hand cases found, kept: each gives a playable clip or a
+// message naming the file.
+TEST(SoundBankTest, EveryKeptWavIsReadOrRefusedNamingTheFile) {
+    const std::filesystem::path source(OSTMERE_SOURCE_DIR);
+    int files = 0;
+    for (const char* folder : {"fuzz/seeds/Wav", "tests/regressions/Wav"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(source / folder)) {
+            SCOPED_TRACE(entry.path().string());
+            Engine::AudioClip clip;
+            std::string error;
+            if (Mixing::SoundBank::ReadWav(entry.path(), clip, error)) {
+                EXPECT_GE(clip.SampleRate, 1);
+                EXPECT_LE(clip.SampleRate, 1000000);
+            } else {
+                EXPECT_NE(error.find(entry.path().string()), std::string::npos) << error;
+            }
+            ++files;
+        }
+    }
+    EXPECT_GT(files, 0);
+}
+
 } // namespace Testing
