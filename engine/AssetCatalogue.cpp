@@ -240,6 +240,12 @@ void AssetCatalogue::ReadDefinitions(const JsonValue& aRoot) {
             FailExpected(pointer + "/loop", "true or false", *loop);
         }
         clip->Loop = loop && loop->Boolean();
+        if (const JsonValue* text = definition.Find("text")) {
+            if (!text->IsString()) {
+                FailExpected(pointer + "/text", "the words the clip speaks, a string", *text);
+            }
+            clip->Text = std::string(text->String());
+        }
         _clips[name] = clip;
     }
 }

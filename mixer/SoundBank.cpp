@@ -1,5 +1,6 @@
 #include "mixer/SoundBank.h"
 
+#include "engine/JsonDocument.h"
 #include "engine/Log.h"
 #include "engine/TextFile.h"
 
@@ -77,10 +78,44 @@ SoundBank::WithSamples(const std::shared_ptr<const Engine::AudioClip>& aClip) {
             Engine::Log::Warning("sound \"" + aClip->Name + "\": " + error +
                                  "; a stand-in plays (build the project to make the sounds)");
             loaded.reset();
+        } else if (!loaded->Text.empty()) {
+            ReadSpokenSpans();
+            if (auto span = _spoken->find(aClip->Name); span != _spoken->end()) {
+                loaded->SpokenFrom = span->second.From;
+                loaded->SpokenTo = span->second.To;
+            }
         }
         found = _clips.emplace(aClip->Name, std::move(loaded)).first;
     }
     return found->second ? found->second : aClip;
+}
+
+void SoundBank::ReadSpokenSpans() {
+    if (_spoken) {
+        return;
+    }
+    _spoken.emplace();
+    const std::filesystem::path file = _folder / kSpokenFile;
+    if (!std::filesystem::exists(file)) {
+        return;
+    }
+    std::string error;
+    std::optional<Engine::JsonDocument> document = Engine::JsonDocument::ParseFile(file, error);
+    if (!document || !document->Root().is_object()) {
+        Engine::Log::Warning(file.string() + ": " + (document ? "expected an object" : error) +
+                             "; captions and the duck take each speaking clip whole");
+        return;
+    }
+    for (const auto& [name, span] : document->Root().items()) {
+        const bool valid = span.is_object() && span.value("from", nlohmann::json()).is_number() &&
+                           span.value("to", nlohmann::json()).is_number();
+        if (!valid) {
+            Engine::Log::Warning(file.string() + ": " + document->Locate("/" + name) +
+                                 ": expected {\"from\": seconds, \"to\": seconds}");
+            continue;
+        }
+        _spoken->emplace(name, Span{span["from"].get<float>(), span["to"].get<float>()});
+    }
 }
 
 bool SoundBank::ReadWav(const std::filesystem::path& aFile, Engine::AudioClip& aClip,

@@ -46,6 +46,10 @@ int main(int argc, char** argv) {
     AddRunOptions(playCommand, play);
     playCommand->add_option("--trace", play.TraceFile, "JSON lines trace file, - for stdout");
     playCommand->add_option("--audio-out", play.AudioOut, "WAV file of the mixed sound (48 kHz)");
+    playCommand
+        ->add_flag("--loudness", play.Loudness,
+                   "print the soundtrack's loudness, true peak and narration levels")
+        ->needs(playCommand->get_option("--audio-out"));
     playCommand->add_flag("--quiet", play.Quiet, "no timeline and no log on stderr");
     playCommand->add_flag("--bench", play.Bench, "print wall time, frames and speed");
 

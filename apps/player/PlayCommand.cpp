@@ -137,7 +137,7 @@ int RunPlay(const PlayOptions& aOptions) {
     if (!aOptions.AudioOut.empty()) {
         soundtrack = std::make_unique<SoundtrackRecorder>(OSTMERE_SOUNDS_DIR);
         std::string error;
-        if (!soundtrack->Open(aOptions.AudioOut, error)) {
+        if (!soundtrack->Open(aOptions.AudioOut, aOptions.Loudness, error)) {
             std::cerr << "ostmere play: --audio-out " << error << '\n';
             return 2;
         }
@@ -196,6 +196,9 @@ int RunPlay(const PlayOptions& aOptions) {
     if (soundtrack && !soundtrack->Close()) {
         std::cerr << "ostmere play: --audio-out " << aOptions.AudioOut << " is incomplete\n";
         exitCode = 1;
+    }
+    if (soundtrack && soundtrack->Loudness()) {
+        LoudnessReport::Print(*soundtrack->Loudness(), std::cout);
     }
     double simulated = static_cast<double>(frame) / kFramesPerSecond;
     if (exitCode == 1) {

@@ -17,6 +17,7 @@ struct PlayOptions {
     std::string DataDir;
     std::string TraceFile; // "-" for stdout
     std::string AudioOut;  // WAV file of the run's mixed sound
+    bool Loudness = false; // measure AudioOut's loudness and print it
     bool Quiet = false;
     bool Bench = false;
 };

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "apps/player/LoudnessReport.h"
 #include "mixer/AudioMixer.h"
 #include "mixer/SoundBank.h"
 #include "mixer/VoiceFinder.h"
 #include "mixer/WavWriter.h"
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,12 +24,14 @@ public:
 
     explicit SoundtrackRecorder(const std::filesystem::path& aSounds);
 
-    // Creates the file; false with aError.
-    bool Open(const std::string& aPath, std::string& aError);
+    // Creates the file; false with aError. With aLoudness, the mix is measured as it goes.
+    bool Open(const std::string& aPath, bool aLoudness, std::string& aError);
     // After the load and after each frame: mixes the sources playing now for a frame's length.
     void RecordFrame();
     // False when the file could not be written completely.
     bool Close();
+    // After Close, when measured.
+    const std::optional<LoudnessReport::Figures>& Loudness() const { return _loudness; }
 
 private:
     Mixing::SoundBank _sounds;
@@ -34,4 +39,8 @@ private:
     Mixing::AudioMixer _mixer{kSampleRate};
     Mixing::WavWriter _out;
     std::vector<float> _frame;
+    std::vector<float> _narration;
+    std::unique_ptr<LoudnessReport> _meter;
+    std::optional<LoudnessReport::Figures> _loudness;
+    long _framesRecorded = 0;
 };
