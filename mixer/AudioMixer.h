@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/AudioClip.h"
+#include "engine/media/AudioClip.h"
 #include "mixer/HeadModel.h"
 
 #include <glm/glm.hpp>

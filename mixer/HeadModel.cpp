@@ -1,8 +1,8 @@
 #include "mixer/HeadModel.h"
 
-#include "engine/AudioSource.h"
-#include "engine/GameObject.h"
-#include "engine/Transform.h"
+#include "engine/media/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 
 #include <algorithm>
 #include <cmath>

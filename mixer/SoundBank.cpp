@@ -1,8 +1,8 @@
 #include "mixer/SoundBank.h"
 
-#include "engine/JsonDocument.h"
-#include "engine/Log.h"
-#include "engine/TextFile.h"
+#include "engine/platform/JsonDocument.h"
+#include "engine/core/Log.h"
+#include "engine/platform/TextFile.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "mixer/VoiceFinder.h"
 
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/SceneManager.h"
+#include "engine/media/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "mixer/SoundBank.h"
 
 namespace Mixing {

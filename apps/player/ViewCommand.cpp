@@ -7,13 +7,14 @@
 
 #include "downloads/DesktopDownloadHelper.h"
 
-#include "engine/Camera.h"
-#include "engine/FrameLoop.h"
-#include "engine/GameObject.h"
-#include "engine/Platform.h"
-#include "engine/SceneManager.h"
-#include "engine/SceneReader.h"
-#include "engine/ScreenCapture.h"
+#include "engine/media/Camera.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Platform.h"
+#include "engine/core/SceneManager.h"
+#include "engine/scenefile/SceneReader.h"
+#include "engine/platform/ScreenCapture.h"
+#include "engine/scenefile/SceneLoader.h"
 #include "window/AudioOutput.h"
 #include "window/DesktopWindow.h"
 #include "window/FramebufferCapture.h"
@@ -79,8 +80,8 @@ int RunView(const ViewOptions& aOptions) {
     }
     // The window is the application: its download queue talks to the real download service.
     Korvel::DownloadManagement::DesktopDownloadHelper downloads;
-    Engine::SceneManager::SetOverrides(overrides);
-    if (!Engine::SceneManager::LoadFile(aOptions.Scene, error)) {
+    Engine::SceneLoader::SetOverrides(overrides);
+    if (!Engine::SceneLoader::LoadFile(aOptions.Scene, error)) {
         std::cerr << "ostmere view: " << error << '\n';
         return 2;
     }

@@ -1,6 +1,6 @@
 #include "mixer/AudioMixer.h"
 
-#include "engine/AudioSource.h"
+#include "engine/media/AudioSource.h"
 #include "tests/support/EngineTest.h"
 #include "mixer/SoundBank.h"
 #include "mixer/VoiceFinder.h"

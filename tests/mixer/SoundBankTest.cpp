@@ -1,6 +1,6 @@
 #include "mixer/SoundBank.h"
 
-#include "engine/AudioClip.h"
+#include "engine/media/AudioClip.h"
 #include "mixer/WavWriter.h"
 
 #include <gtest/gtest.h>
