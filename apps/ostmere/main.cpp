@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
         ->add_flag("--loudness", play.Loudness,
                    "print the soundtrack's loudness, true peak and narration levels")
         ->needs(playCommand->get_option("--audio-out"));
+    playCommand->add_option("--captions-out", play.CaptionsOut,
+                            "WebVTT file of the narration's captions, in story time");
     playCommand->add_flag("--quiet", play.Quiet, "no timeline and no log on stderr");
     playCommand->add_flag("--bench", play.Bench, "print wall time, frames and speed");
 

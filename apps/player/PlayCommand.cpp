@@ -1,5 +1,6 @@
 #include "apps/player/PlayCommand.h"
 
+#include "apps/player/CaptionsRecorder.h"
 #include "apps/player/SceneSets.h"
 #include "apps/player/SoundtrackRecorder.h"
 #include "apps/player/StoryObserver.h"
@@ -26,6 +27,7 @@
 #include <limits>
 #include <optional>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -143,6 +145,18 @@ int RunPlay(const PlayOptions& aOptions) {
             return 2;
         }
     }
+    std::unique_ptr<CaptionsRecorder> captions;
+    if (!aOptions.CaptionsOut.empty()) {
+        // Checked before the run, so that a long run is not lost at its end.
+        const std::filesystem::path folder =
+            std::filesystem::absolute(aOptions.CaptionsOut).parent_path();
+        if (!std::filesystem::is_directory(folder)) {
+            std::cerr << "ostmere play: --captions-out " << aOptions.CaptionsOut << ": the folder "
+                      << folder.string() << " does not exist\n";
+            return 2;
+        }
+        captions = std::make_unique<CaptionsRecorder>(OSTMERE_SOUNDS_DIR);
+    }
     if (!aOptions.DataDir.empty()) {
         Engine::Platform::SetPersistentDataPath(aOptions.DataDir);
     }
@@ -175,6 +189,9 @@ int RunPlay(const PlayOptions& aOptions) {
         if (soundtrack) {
             soundtrack->RecordFrame();
         }
+        if (captions) {
+            captions->RecordFrame();
+        }
         const long lastFrame = static_cast<long>(aOptions.MaxSeconds * kFramesPerSecond);
         while (frame < lastFrame) {
             ++frame;
@@ -184,6 +201,9 @@ int RunPlay(const PlayOptions& aOptions) {
             Engine::FrameLoop::Step(Engine::FrameLoop::kHeadlessDelta);
             if (soundtrack) {
                 soundtrack->RecordFrame();
+            }
+            if (captions) {
+                captions->RecordFrame();
             }
             if (goal.Reached()) {
                 exitCode = 0;
@@ -197,6 +217,13 @@ int RunPlay(const PlayOptions& aOptions) {
     if (soundtrack && !soundtrack->Close()) {
         std::cerr << "ostmere play: --audio-out " << aOptions.AudioOut << " is incomplete\n";
         exitCode = 1;
+    }
+    if (captions) {
+        if (auto failure = captions->Write(aOptions.CaptionsOut)) {
+            std::cerr << "ostmere play: --captions-out " << aOptions.CaptionsOut << ": " << *failure
+                      << '\n';
+            exitCode = 1;
+        }
     }
     if (soundtrack && soundtrack->Loudness()) {
         LoudnessReport::Print(*soundtrack->Loudness(), std::cout);

@@ -18,6 +18,7 @@ struct PlayOptions {
     std::string TraceFile; // "-" for stdout
     std::string AudioOut;  // WAV file of the run's mixed sound
     bool Loudness = false; // measure AudioOut's loudness and print it
+    std::string CaptionsOut; // WebVTT file of the run's captions
     bool Quiet = false;
     bool Bench = false;
 };

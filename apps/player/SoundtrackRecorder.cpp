@@ -1,14 +1,12 @@
 #include "apps/player/SoundtrackRecorder.h"
 
+#include "mixer/Captions.h"
+
 namespace {
 // The clip whose words sound at the start of a frame, or "".
 std::string Speaking(const std::vector<Mixing::AudioMixer::Voice>& aVoices) {
-    for (const auto& voice : aVoices) {
-        if (voice.Clip->SpeaksAt(voice.Playhead)) {
-            return voice.Clip->Name;
-        }
-    }
-    return "";
+    const Mixing::AudioMixer::Voice* voice = Mixing::Captions::Speaking(aVoices);
+    return voice ? voice->Clip->Name : "";
 }
 } // namespace
 

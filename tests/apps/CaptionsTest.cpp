@@ -1,0 +1,132 @@
+#include "tests/apps/OstmereRun.h"
+
+#include "engine/platform/JsonDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace Testing {
+namespace {
+
+struct ParsedCue {
+    std::string Id;
+    double From = 0.0;
+    double To = 0.0;
+    std::string Text; // lines joined by a space
+    int Lines = 0;
+};
+
+double Seconds(const std::string& aHours, const std::string& aMinutes, const std::string& aSeconds,
+               const std::string& aMilliseconds) {
+    return std::stoi(aHours) * 3600.0 + std::stoi(aMinutes) * 60.0 + std::stoi(aSeconds) +
+           std::stoi(aMilliseconds) / 1000.0;
+}
+
+// A WebVTT file as its grammar has it: the signature, then blocks apart by blank lines, each an
+// optional identifier (no "-->"), a timing line with start before end, and text lines.
+std::vector<ParsedCue> ParseVtt(const std::string& aText) {
+    std::vector<ParsedCue> cues;
+    std::istringstream lines(aText);
+    std::string line;
+    EXPECT_TRUE(std::getline(lines, line) && line == "WEBVTT") << line;
+    EXPECT_TRUE(std::getline(lines, line) && line.empty()) << "a blank line after the signature";
+    const std::regex timing(
+        R"((\d\d):([0-5]\d):([0-5]\d)\.(\d{3}) --> (\d\d):([0-5]\d):([0-5]\d)\.(\d{3}))");
+    std::vector<std::string> block;
+    const auto endBlock = [&] {
+        if (block.empty()) {
+            return;
+        }
+        ParsedCue cue;
+        std::size_t at = 0;
+        if (block[0].find("-->") == std::string::npos) {
+            cue.Id = block[at++];
+        }
+        std::smatch times;
+        EXPECT_TRUE(at < block.size() && std::regex_match(block[at], times, timing))
+            << (at < block.size() ? block[at] : "(no timing line)");
+        if (times.size() == 9) {
+            cue.From = Seconds(times[1], times[2], times[3], times[4]);
+            cue.To = Seconds(times[5], times[6], times[7], times[8]);
+        }
+        for (++at; at < block.size(); ++at) {
+            EXPECT_EQ(block[at].find("-->"), std::string::npos) << block[at];
+            cue.Text += (cue.Lines++ ? " " : "") + block[at];
+        }
+        cues.push_back(cue);
+        block.clear();
+    };
+    while (std::getline(lines, line)) {
+        if (line.empty()) {
+            endBlock();
+        } else {
+            block.push_back(line);
+        }
+    }
+    endBlock();
+    return cues;
+}
+
+TEST(CaptionsTest, TheCaptionsFileGivesEveryNarrationClipItsWordsWhileTheySound) {
+    const TempFolder scratch;
+    const std::filesystem::path vtt = std::filesystem::path(scratch.Path()) / "story.vtt";
+    const PlayRun run = Ostmere("play --quiet --captions-out " + vtt.string(), true);
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+    const std::vector<ParsedCue> cues = ParseVtt(ReadFile(vtt));
+
+    std::string error;
+    auto catalogue = Engine::JsonDocument::ParseFile(
+        std::string(OSTMERE_SOURCE_DIR) + "/assets/catalogue.json", error);
+    ASSERT_TRUE(catalogue) << error;
+    auto spoken = Engine::JsonDocument::ParseFile(
+        std::filesystem::path(OSTMERE_SOUNDS_DIR) / "spoken.json", error);
+    ASSERT_TRUE(spoken) << error;
+    std::map<std::string, double> started; // story seconds a clip began to play
+    for (const auto& row : run.Trace) {
+        if (row["kind"] == "audio" && row["action"] == "play") {
+            started.emplace(row["id"].get<std::string>(), row["t"].get<double>());
+        }
+    }
+
+    std::map<std::string, const ParsedCue*> byClip;
+    double previousEnd = 0.0;
+    for (const ParsedCue& cue : cues) {
+        SCOPED_TRACE(cue.Id);
+        EXPECT_LT(cue.From, cue.To);
+        EXPECT_GE(cue.From, previousEnd);
+        EXPECT_GE(cue.Lines, 1);
+        EXPECT_LE(cue.Lines, 2);
+        previousEnd = cue.To;
+        byClip[cue.Id] = &cue;
+    }
+    for (const auto& [name, clip] : catalogue->Root()["clips"].items()) {
+        if (!clip.contains("text")) {
+            continue;
+        }
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(byClip.count(name)) << "no cue";
+        const ParsedCue& cue = *byClip[name];
+        EXPECT_EQ(cue.Text, clip["text"].get<std::string>());
+        // From the first to the last sound of the voice, not the clip's padding; to the frame.
+        const auto& span = spoken->Root()[name];
+        EXPECT_NEAR(cue.From, started[name] + span["from"].get<double>(), 1.0 / 60 + 1e-3);
+        EXPECT_NEAR(cue.To, started[name] + span["to"].get<double>(), 1.0 / 60 + 1e-3);
+    }
+    const auto hasWord = [&](const char* aWord) {
+        for (const ParsedCue& cue : cues) {
+            if (cue.Text.find(aWord) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(hasWord("verschrikkelijk"));
+    EXPECT_TRUE(hasWord("ontzettend"));
+}
+
+} // namespace
+} // namespace Testing
