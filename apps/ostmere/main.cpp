@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
     viewCommand->add_option("--capture", view.Capture, "PNG of the last frame, on close");
     viewCommand->add_flag("--stereo", view.Stereo, "both eyes side by side, for a headset");
     viewCommand->add_flag("--no-lens", view.NoLens, "stereo without the lens pass");
+    viewCommand->add_flag("--captions", view.Captions, "show the narration's words");
     viewCommand->add_option("--viewer", view.ViewerKind, "auto or a viewer file looks around");
     viewCommand->add_option("--record", view.Record, "viewer script of your head and keys");
     viewCommand->add_option("--bench-frames", view.BenchFrames,
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
     renderCommand->add_option("--pitch", render.Pitch, "degrees, positive looks down");
     renderCommand->add_flag("--stereo", render.Stereo, "both eyes, side by side");
     renderCommand->add_flag("--no-lens", render.NoLens, "stereo without the lens pass");
+    renderCommand->add_flag("--captions", render.Captions, "show the narration's words");
     renderCommand->add_option("--size", render.Size, "WxH pixels")->capture_default_str();
     renderCommand->add_option("--viewer", render.ViewerKind, "auto, none or a viewer file")
         ->capture_default_str();
