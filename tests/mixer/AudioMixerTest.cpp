@@ -1,5 +1,6 @@
 #include "mixer/AudioMixer.h"
 
+#include "engine/core/SceneManager.h"
 #include "engine/media/AudioSource.h"
 #include "tests/support/EngineTest.h"
 #include "mixer/SoundBank.h"
@@ -162,6 +163,55 @@ TEST_F(AudioMixerPlayingVoicesTest, OnlyEnabledPlayingSourcesWithAClipAreMixed) 
     EXPECT_EQ(voices[0].Clip, playing.Clip);
 }
 
+// The voices the finder gives, as the plain walk of the whole scene finds them.
+std::vector<std::uint64_t> WalkedSources() {
+    std::vector<std::uint64_t> ids;
+    for (auto* source : Engine::SceneManager::Current().FindObjectsOfType<Engine::AudioSource>()) {
+        if (source->Enabled && source->IsPlaying() && source->Clip) {
+            ids.push_back(source->InstanceId());
+        }
+    }
+    return ids;
+}
+
+TEST_F(AudioMixerPlayingVoicesTest, TheKeptListFindsWhatAWalkOfTheSceneFinds) {
+    Mixing::VoiceFinder finder;
+    const auto found = [&] {
+        std::vector<std::uint64_t> ids;
+        for (const auto& voice : finder.PlayingVoices(nullptr)) {
+            ids.push_back(voice.SourceId);
+        }
+        return ids;
+    };
+    auto& room = CreateObject("Room");
+    auto addSource = [&](const std::string& aName,
+                         Engine::Transform* aParent) -> Engine::AudioSource& {
+        auto& source = CreateObject(aName, aParent).AddComponent<Engine::AudioSource>();
+        source.Clip = Silent(aName, 50.0f);
+        source.Play();
+        return source;
+    };
+    addSource("first", &room.GetTransform());
+    auto& second = addSource("second", nullptr);
+    Step(0.1);
+    EXPECT_EQ(found(), WalkedSources());
+    // A source that joins later, one inside an object that goes inactive, one destroyed.
+    auto& third = addSource("third", &room.GetTransform());
+    Step(0.1);
+    EXPECT_EQ(found(), WalkedSources());
+    EXPECT_EQ(found().size(), 3u);
+    room.SetActive(false);
+    Step(0.1);
+    EXPECT_EQ(found(), WalkedSources());
+    room.SetActive(true);
+    Engine::GameObject::Destroy(second);
+    Step(0.1);
+    EXPECT_EQ(found(), WalkedSources());
+    third.Stop();
+    EXPECT_EQ(found(), WalkedSources());
+    EXPECT_EQ(found().size(), 1u);
+}
+
 TEST(AudioMixerTest, AVolumeChangeIsReachedAtTheEndOfTheMixAndPansAreAppliedPerChannel) {
     Mixing::AudioMixer mixer(kRate);
     auto flat = std::make_shared<Engine::AudioClip>();
@@ -311,6 +361,41 @@ TEST(AudioMixerTest, EachEarHearsTheSourceDelayedByItsOwnDelay) {
         ASSERT_NEAR(stereo[n * 2], stereo[(n - kLag) * 2 + 1], 1e-4f) << "at sample " << n;
     }
     EXPECT_GT(Peak(stereo), 0.5f);
+}
+
+TEST(AudioMixerTest, TurningTheHeadFromOneSideToTheOtherNeitherClicksNorSteps) {
+    constexpr int kHigh = 48000;
+    constexpr double kHz = 440.0;
+    auto tone = std::make_shared<Engine::AudioClip>();
+    tone->Name = "tone";
+    tone->SampleRate = kHigh;
+    for (int i = 0; i < kHigh; ++i) {
+        tone->Samples.push_back(
+            static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * kHz * i / kHigh)));
+    }
+    tone->Length = 1.0f;
+    Mixing::Hearing left;
+    left.Gain = {1.3f, 0.45f};
+    left.Delay = {0.0f, Mixing::HeadModel::kMostDelay};
+    Mixing::Hearing right;
+    right.Gain = {0.45f, 1.3f};
+    right.Delay = {Mixing::HeadModel::kMostDelay, 0.0f};
+    right.Dullness = 1.0f;
+    Mixing::AudioMixer mixer(kHigh);
+    std::vector<float> heard;
+    // One frame of the story (800 samples) per turn: the head swings at its fastest.
+    for (int block = 0; block < 8; ++block) {
+        const double playhead = block * 800.0 / kHigh;
+        mixer.Update(
+            {{1, 1.0f, static_cast<float>(playhead), false, tone, block % 2 ? right : left}});
+        const std::vector<float> stereo = MixStereo(mixer, 800);
+        heard.insert(heard.end(), stereo.begin(), stereo.end());
+    }
+    // The tone's own slope at its loudest, in either ear, bounds every step between samples.
+    const float slope = static_cast<float>(1.3 * 0.5 * 2.0 * std::numbers::pi * kHz / kHigh);
+    for (std::size_t i = 2; i < heard.size(); ++i) {
+        ASSERT_LE(std::abs(heard[i] - heard[i - 2]), slope * 1.1f) << "at sample " << i / 2;
+    }
 }
 
 TEST(AudioMixerTest, WhileWordsSoundTheRestIsLoweredByTheDuckInRampsWithoutSteps) {
