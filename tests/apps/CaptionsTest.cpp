@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -20,10 +20,32 @@ struct ParsedCue {
     int Lines = 0;
 };
 
-double Seconds(const std::string& aHours, const std::string& aMinutes, const std::string& aSeconds,
-               const std::string& aMilliseconds) {
-    return std::stoi(aHours) * 3600.0 + std::stoi(aMinutes) * 60.0 + std::stoi(aSeconds) +
-           std::stoi(aMilliseconds) / 1000.0;
+// "HH:MM:SS.mmm --> HH:MM:SS.mmm", each field of its exact width, minutes and seconds below
+// 60; false for anything else.
+bool ReadTiming(const std::string& aLine, double& aFrom, double& aTo) {
+    constexpr std::size_t kLength = 29;
+    if (aLine.size() != kLength || aLine.substr(12, 5) != " --> ") {
+        return false;
+    }
+    for (std::size_t at : {2u, 5u, 19u, 22u}) {
+        if (aLine[at] != ':') {
+            return false;
+        }
+    }
+    const auto stamp = [&](std::size_t aAt, double& aSeconds) {
+        for (std::size_t at : {0u, 1u, 3u, 4u, 6u, 7u, 9u, 10u, 11u}) {
+            if (!std::isdigit(static_cast<unsigned char>(aLine[aAt + at]))) {
+                return false;
+            }
+        }
+        const auto number = [&](std::size_t aOffset, std::size_t aDigits) {
+            return std::stoi(aLine.substr(aAt + aOffset, aDigits));
+        };
+        aSeconds =
+            number(0, 2) * 3600.0 + number(3, 2) * 60.0 + number(6, 2) + number(9, 3) / 1000.0;
+        return aLine[aAt + 8] == '.' && number(3, 2) < 60 && number(6, 2) < 60;
+    };
+    return stamp(0, aFrom) && stamp(17, aTo);
 }
 
 // A WebVTT file as its grammar has it: the signature, then blocks apart by blank lines, each an
@@ -34,8 +56,6 @@ std::vector<ParsedCue> ParseVtt(const std::string& aText) {
     std::string line;
     EXPECT_TRUE(std::getline(lines, line) && line == "WEBVTT") << line;
     EXPECT_TRUE(std::getline(lines, line) && line.empty()) << "a blank line after the signature";
-    const std::regex timing(
-        R"((\d\d):([0-5]\d):([0-5]\d)\.(\d{3}) --> (\d\d):([0-5]\d):([0-5]\d)\.(\d{3}))");
     std::vector<std::string> block;
     const auto endBlock = [&] {
         if (block.empty()) {
@@ -46,13 +66,8 @@ std::vector<ParsedCue> ParseVtt(const std::string& aText) {
         if (block[0].find("-->") == std::string::npos) {
             cue.Id = block[at++];
         }
-        std::smatch times;
-        EXPECT_TRUE(at < block.size() && std::regex_match(block[at], times, timing))
+        EXPECT_TRUE(at < block.size() && ReadTiming(block[at], cue.From, cue.To))
             << (at < block.size() ? block[at] : "(no timing line)");
-        if (times.size() == 9) {
-            cue.From = Seconds(times[1], times[2], times[3], times[4]);
-            cue.To = Seconds(times[5], times[6], times[7], times[8]);
-        }
         for (++at; at < block.size(); ++at) {
             EXPECT_EQ(block[at].find("-->"), std::string::npos) << block[at];
             cue.Text += (cue.Lines++ ? " " : "") + block[at];
