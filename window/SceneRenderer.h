@@ -20,7 +20,7 @@ namespace Desktop {
 // Draws the current scene as the main camera sees it, reading the core's data each frame and
 // changing none of it. Order: clear to the sky colour; opaque meshes with depth; sprites and
 // transparent meshes by sorting order, then farthest first; UI elements of enabled canvases in
-// hierarchy order. Only objects active in the hierarchy and enabled renderers are drawn.
+// hierarchy order; the caption, if any, over everything. Only objects active in the hierarchy and enabled renderers are drawn.
 // Needs a current GL 3.3 core context for its whole life.
 class SceneRenderer {
 public:
