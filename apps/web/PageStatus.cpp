@@ -18,8 +18,6 @@ EM_JS(void, MarkFrameDrawn, (double aFrames, double aYaw, double aPitch), {
 
 EM_JS(void, MarkDone, (), { window.ostmere.done = true; });
 
-EM_JS(void, MarkCaption, (const char* aText), { window.ostmere.caption = UTF8ToString(aText); });
-
 } // namespace
 
 void PageStatus::Started() {
@@ -33,11 +31,4 @@ void PageStatus::FrameDrawn(float aYaw, float aPitch) {
 
 void PageStatus::Done() {
     MarkDone();
-}
-
-void PageStatus::CaptionShown(const std::string& aText) {
-    if (aText != _caption) {
-        _caption = aText;
-        MarkCaption(_caption.c_str());
-    }
 }

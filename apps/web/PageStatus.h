@@ -1,20 +1,15 @@
 #pragma once
 
-#include <string>
-
 // window.ostmere, the page's status for the person and for the browser tests: `started` (the
 // story runs), `frames` (frames drawn), `firstFrameMs` (performance.now() when the first frame
 // was drawn), `done` (test mode reached its goal), `yaw` and `pitch` of the head (degrees,
-// positive pitch looks down), `caption` (the words shown, "" for none, with `?captions`). The
-// page's script makes the object and keeps `audio` in it.
+// positive pitch looks down). The page's script makes the object and keeps `audio` in it.
 class PageStatus {
 public:
     void Started();
     void FrameDrawn(float aYaw, float aPitch);
     void Done();
-    void CaptionShown(const std::string& aText); // only a change reaches the page
 
 private:
     long _frames = 0;
-    std::string _caption;
 };

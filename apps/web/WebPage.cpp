@@ -106,7 +106,6 @@ void WebPage::Draw() {
     _canvas.FitDrawingBuffer(width, height);
     if (_options.Captions) {
         _renderer->SetCaption(_audio.Caption());
-        _status.CaptionShown(_audio.Caption());
     }
     _renderer->Render(width, height);
     const glm::vec2 angles = HeadAngles();

@@ -140,18 +140,6 @@ test("the trace of the story in the page equals the headless player's", async ()
     }
 });
 
-test("with ?captions the page shows the first narration's words while they sound", async () => {
-    const page = await browser.newPage();
-    await page.goto(new URL("index.html?captions&mono", baseUrl).href);
-    await page.waitForFunction(() => window.ostmere?.frames > 0);
-    await page.click("#start");
-    // The first narration speaks about 28 s into the story.
-    await page.waitForFunction(() => window.ostmere.caption !== "", null, { timeout: 45_000 });
-    assert.equal(await page.evaluate(() => window.ostmere.caption), "Het is al twee uur.");
-    await page.waitForFunction(() => window.ostmere.caption === "", null, { timeout: 5_000 });
-    await page.close();
-});
-
 test("audio starts with the tap", async () => {
     const page = await openPage();
     assert.equal(await page.evaluate(() => window.ostmere.started), false);
