@@ -3,6 +3,7 @@
 #include <ebur128.h>
 
 #include <cstdio>
+#include <new>
 #include <ostream>
 
 namespace {
@@ -28,8 +29,13 @@ struct MeterDeleter {
 };
 using Meter = std::unique_ptr<ebur128_state, MeterDeleter>;
 
+// The library answers none only when it runs out of memory.
 Meter NewMeter(int aSampleRate, int aMode) {
-    return Meter(ebur128_init(kChannels, static_cast<unsigned long>(aSampleRate), aMode));
+    Meter meter(ebur128_init(kChannels, static_cast<unsigned long>(aSampleRate), aMode));
+    if (!meter) {
+        throw std::bad_alloc();
+    }
+    return meter;
 }
 } // namespace
 
@@ -75,11 +81,10 @@ void LoudnessReport::Add(const float* aMix, const float* aNarration, int aFrames
             _meters->StretchRest = NewMeter(_sampleRate, EBUR128_MODE_I);
         }
     }
-    _end = aSeconds + static_cast<double>(aFrames) / _sampleRate;
     if (_meters->StretchNarration) {
         ebur128_add_frames_float(_meters->StretchNarration.get(), aNarration, frames);
         ebur128_add_frames_float(_meters->StretchRest.get(), _restFrames.data(), frames);
-        _figures.Stretches.back().To = _end;
+        _figures.Stretches.back().To = aSeconds + static_cast<double>(aFrames) / _sampleRate;
     }
 }
 

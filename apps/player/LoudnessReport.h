@@ -53,5 +53,4 @@ private:
     std::vector<float> _restFrames;
     std::size_t _sinceShortTerm = 0; // frames
     Figures _figures;
-    double _end = 0.0;
 };
