@@ -1,6 +1,6 @@
 #include "mixer/SoundBank.h"
 
-#include "engine/platform/JsonDocument.h"
+#include "engine/platform/JsonTree.h"
 #include "engine/core/Log.h"
 #include "engine/platform/TextFile.h"
 
@@ -100,21 +100,24 @@ void SoundBank::ReadSpokenSpans() {
         return;
     }
     std::string error;
-    std::optional<Engine::JsonDocument> document = Engine::JsonDocument::ParseFile(file, error);
-    if (!document || !document->Root().is_object()) {
+    const std::shared_ptr<const Engine::JsonTree> document =
+        Engine::JsonTree::ParseFile(file, error);
+    if (!document || !document->Root().IsObject()) {
         Engine::Log::Warning(file.string() + ": " + (document ? "expected an object" : error) +
                              "; captions and the duck take each speaking clip whole");
         return;
     }
-    for (const auto& [name, span] : document->Root().items()) {
-        const bool valid = span.is_object() && span.value("from", nlohmann::json()).is_number() &&
-                           span.value("to", nlohmann::json()).is_number();
-        if (!valid) {
-            Engine::Log::Warning(file.string() + ": " + document->Locate("/" + name) +
+    for (const Engine::JsonValue& span : document->Root().Children()) {
+        const std::string name(span.Key());
+        const Engine::JsonValue* from = span.Find("from");
+        const Engine::JsonValue* to = span.Find("to");
+        if (!from || !to || !from->IsNumber() || !to->IsNumber()) {
+            Engine::Log::Warning(file.string() + ": " +
+                                 document->Locate("/" + Engine::JsonPointerSegment(name)) +
                                  ": expected {\"from\": seconds, \"to\": seconds}");
             continue;
         }
-        _spoken->emplace(name, Span{span["from"].get<float>(), span["to"].get<float>()});
+        _spoken->emplace(name, Span{from->Number<float>(), to->Number<float>()});
     }
 }
 

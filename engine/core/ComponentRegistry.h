@@ -72,7 +72,9 @@ struct FieldType {
     std::uint64_t Maximum = 0;
     void (*StoreSigned)(void* aField, std::int64_t aValue) = nullptr;
     void (*StoreUnsigned)(void* aField, std::uint64_t aValue) = nullptr;
-    double (*LoadNumber)(const void* aField) = nullptr; // INTEGER, FLOAT, ENUMERATION
+    std::int64_t (*LoadSigned)(const void* aField) = nullptr;
+    std::uint64_t (*LoadUnsigned)(const void* aField) = nullptr;
+    double (*LoadNumber)(const void* aField) = nullptr; // FLOAT, ENUMERATION
     // FLOAT
     bool IsDouble = false;
     // VECTOR
@@ -339,7 +341,12 @@ template <class F> FieldType Make() {
         type.StoreUnsigned = [](void* aField, std::uint64_t aValue) {
             *static_cast<F*>(aField) = static_cast<F>(aValue);
         };
-        type.LoadNumber = &LoadNumber<F>;
+        type.LoadSigned = [](const void* aField) {
+            return static_cast<std::int64_t>(*static_cast<const F*>(aField));
+        };
+        type.LoadUnsigned = [](const void* aField) {
+            return static_cast<std::uint64_t>(*static_cast<const F*>(aField));
+        };
     } else if constexpr (std::is_floating_point_v<F>) {
         static_assert(std::is_same_v<F, float> || std::is_same_v<F, double>);
         type.TypeKind = FieldType::Kind::FLOAT;

@@ -1,6 +1,6 @@
 #include "tests/apps/OstmereRun.h"
 
-#include "engine/platform/JsonDocument.h"
+#include "engine/platform/JsonTree.h"
 
 #include <gtest/gtest.h>
 
@@ -94,12 +94,14 @@ TEST(CaptionsTest, TheCaptionsFileGivesEveryNarrationClipItsWordsWhileTheySound)
     const std::vector<ParsedCue> cues = ParseVtt(ReadFile(vtt));
 
     std::string error;
-    auto catalogue = Engine::JsonDocument::ParseFile(
+    auto catalogueFile = Engine::JsonTree::ParseFile(
         std::string(OSTMERE_SOURCE_DIR) + "/assets/catalogue.json", error);
-    ASSERT_TRUE(catalogue) << error;
-    auto spoken = Engine::JsonDocument::ParseFile(
+    ASSERT_TRUE(catalogueFile) << error;
+    auto spokenFile = Engine::JsonTree::ParseFile(
         std::filesystem::path(OSTMERE_SOUNDS_DIR) / "spoken.json", error);
-    ASSERT_TRUE(spoken) << error;
+    ASSERT_TRUE(spokenFile) << error;
+    const nlohmann::json catalogue = catalogueFile->Root().ToJson();
+    const nlohmann::json spoken = spokenFile->Root().ToJson();
     std::map<std::string, double> started; // story seconds a clip began to play
     for (const auto& row : run.Trace) {
         if (row["kind"] == "audio" && row["action"] == "play") {
@@ -118,7 +120,7 @@ TEST(CaptionsTest, TheCaptionsFileGivesEveryNarrationClipItsWordsWhileTheySound)
         previousEnd = cue.To;
         byClip[cue.Id] = &cue;
     }
-    for (const auto& [name, clip] : catalogue->Root()["clips"].items()) {
+    for (const auto& [name, clip] : catalogue["clips"].items()) {
         if (!clip.contains("text")) {
             continue;
         }
@@ -127,7 +129,7 @@ TEST(CaptionsTest, TheCaptionsFileGivesEveryNarrationClipItsWordsWhileTheySound)
         const ParsedCue& cue = *byClip[name];
         EXPECT_EQ(cue.Text, clip["text"].get<std::string>());
         // From the first to the last sound of the voice, not the clip's padding; to the frame.
-        const auto& span = spoken->Root()[name];
+        const auto& span = spoken[name];
         EXPECT_NEAR(cue.From, started[name] + span["from"].get<double>(), 1.0 / 60 + 1e-3);
         EXPECT_NEAR(cue.To, started[name] + span["to"].get<double>(), 1.0 / 60 + 1e-3);
     }

@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/media/AudioSource.h"
+#include "tests/support/Clips.h"
 #include "tests/support/EngineTest.h"
 #include "mixer/SoundBank.h"
 #include "mixer/VoiceFinder.h"
@@ -31,13 +32,6 @@ std::shared_ptr<Engine::AudioClip> Ramp(const std::string& aName, int aCount) {
     return clip;
 }
 
-std::shared_ptr<Engine::AudioClip> Silent(const std::string& aName, float aLength) {
-    auto clip = std::make_shared<Engine::AudioClip>();
-    clip->Name = aName;
-    clip->Length = aLength;
-    return clip;
-}
-
 // The left channel of aFrames mixed frames; checks that both channels carry the same.
 std::vector<float> MixLeft(Mixing::AudioMixer& aMixer, int aFrames) {
     std::vector<float> stereo(static_cast<std::size_t>(aFrames) * 2, 99.0f);
@@ -49,14 +43,6 @@ std::vector<float> MixLeft(Mixing::AudioMixer& aMixer, int aFrames) {
         left.push_back(stereo[static_cast<std::size_t>(i) * 2]);
     }
     return left;
-}
-
-float Peak(const std::vector<float>& aSamples) {
-    float peak = 0.0f;
-    for (float sample : aSamples) {
-        peak = std::max(peak, std::abs(sample));
-    }
-    return peak;
 }
 
 TEST(AudioMixerTest, RecordedClipsPlayFromThePlayheadAtTheirVolumeAndSum) {
@@ -118,7 +104,7 @@ TEST(AudioMixerTest, ClipsWithoutSamplesSoundQuietAndDifferByName) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.Name);
         Mixing::AudioMixer mixer(44100);
-        mixer.Update({{1, 1.0f, 1.0f, c.Loop, Silent(c.Name, 10.0f), {}}});
+        mixer.Update({{1, 1.0f, 1.0f, c.Loop, SilentClip(c.Name, 10.0f), {}}});
         auto samples = MixLeft(mixer, 4410);
         EXPECT_GT(Peak(samples), 0.01f);
         EXPECT_LT(Peak(samples), 0.1f);
@@ -136,7 +122,7 @@ using AudioMixerPlayingVoicesTest = EngineTest;
 TEST_F(AudioMixerPlayingVoicesTest, OnlyEnabledPlayingSourcesWithAClipAreMixed) {
     auto addSource = [&](const std::string& aName) -> Engine::AudioSource& {
         auto& source = CreateObject(aName).AddComponent<Engine::AudioSource>();
-        source.Clip = Silent(aName, 5.0f);
+        source.Clip = SilentClip(aName, 5.0f);
         source.Volume = 0.25f;
         return source;
     };
@@ -187,7 +173,7 @@ TEST_F(AudioMixerPlayingVoicesTest, TheKeptListFindsWhatAWalkOfTheSceneFinds) {
     auto addSource = [&](const std::string& aName,
                          Engine::Transform* aParent) -> Engine::AudioSource& {
         auto& source = CreateObject(aName, aParent).AddComponent<Engine::AudioSource>();
-        source.Clip = Silent(aName, 50.0f);
+        source.Clip = SilentClip(aName, 50.0f);
         source.Play();
         return source;
     };
