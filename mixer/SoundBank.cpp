@@ -112,8 +112,10 @@ void SoundBank::ReadSpokenSpans() {
         const Engine::JsonValue* from = span.Find("from");
         const Engine::JsonValue* to = span.Find("to");
         if (!from || !to || !from->IsNumber() || !to->IsNumber()) {
-            Engine::Log::Warning(file.string() + ": " +
-                                 document->Locate("/" + Engine::JsonPointerSegment(name)) +
+            // Appended, not "/" + segment: GCC 12 at -O3 misreads that as an overlapping copy.
+            std::string pointer = "/";
+            pointer += Engine::JsonPointerSegment(name);
+            Engine::Log::Warning(file.string() + ": " + document->Locate(pointer) +
                                  ": expected {\"from\": seconds, \"to\": seconds}");
             continue;
         }
