@@ -107,12 +107,15 @@ std::unique_ptr<ScriptedViewer> ScriptedViewer::FromDocument(const Engine::JsonT
         Step step;
         std::string problem;
         std::string where = "viewer file " + aLabel + ":";
+        std::string pointer = "/";
+        pointer += std::to_string(i);
         if (!ReadStep(aDocument.Root()[i], step, problem)) {
-            aError = where + aDocument.Locate("/" + std::to_string(i)) + ": " + problem;
+            aError = where + aDocument.Locate(pointer) + ": " + problem;
             return nullptr;
         }
         if (!step.LookAt.empty()) {
-            step.Where = where + aDocument.Locate("/" + std::to_string(i) + "/look");
+            pointer += "/look";
+            step.Where = where + aDocument.Locate(pointer);
         }
         viewer->_steps.push_back(step);
     }

@@ -1,6 +1,9 @@
 #include "engine/platform/DecimalNumber.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
+#include <string>
 #include <system_error>
 
 namespace Engine {
@@ -43,17 +46,35 @@ long Magnitude(std::string_view aNumber) {
     return magnitude + (isNegative ? -exponent : exponent);
 }
 
+// The conversion itself, whole or not at all: the browser build's C++ library has no
+// from_chars for doubles, and there strtod (whose C locale is the only one) stands in.
+std::errc Convert(std::string_view aNumber, double& aValue) {
+#if defined(__cpp_lib_to_chars)
+    const char* end = aNumber.data() + aNumber.size();
+    const auto [stop, error] = std::from_chars(aNumber.data(), end, aValue);
+    return error == std::errc() && stop != end ? std::errc::invalid_argument : error;
+#else
+    const std::string number(aNumber);
+    char* stop = nullptr;
+    errno = 0;
+    aValue = std::strtod(number.c_str(), &stop);
+    if (stop != number.c_str() + number.size()) {
+        return std::errc::invalid_argument;
+    }
+    return errno == ERANGE ? std::errc::result_out_of_range : std::errc();
+#endif
+}
+
 } // namespace
 
 std::optional<double> ReadDecimal(std::string_view aNumber) {
     double value = 0.0;
-    const char* end = aNumber.data() + aNumber.size();
-    const auto [stop, error] = std::from_chars(aNumber.data(), end, value);
+    const std::errc error = Convert(aNumber, value);
     if (error == std::errc::result_out_of_range && Magnitude(aNumber) < 0) {
         // Off the small end: zero, as strtod gives it.
         return aNumber[0] == '-' ? -0.0 : 0.0;
     }
-    if (error != std::errc() || stop != end) {
+    if (error != std::errc()) {
         return std::nullopt;
     }
     return value;

@@ -535,7 +535,8 @@ private:
             FailAt(start,
                    "expected an integer that fits in 64 bits, found " + std::string(begin, end));
         }
-        const std::optional<double> value = ReadDecimal(std::string_view(begin, end));
+        const std::optional<double> value =
+            ReadDecimal(std::string_view(begin, static_cast<std::size_t>(end - begin)));
         if (!value) {
             FailAt(start, "expected a number within the range of a double, found " +
                               std::string(begin, end));

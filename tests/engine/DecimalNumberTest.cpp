@@ -105,9 +105,12 @@ TEST(DecimalNumberTest, RandomDecimalsReadAsTheCLibraryReadsThem) {
         number += point == 0 ? "0" : digits.substr(0, point);
         if (point < digits.size()) {
             // Zeros after the point, before the digits, in some.
-            number += "." + std::string(point == 0 ? next() % 4 : 0, '0') + digits.substr(point);
+            number += '.';
+            number.append(point == 0 ? next() % 4 : 0, '0');
+            number += digits.substr(point);
         }
-        number += "e" + std::to_string(power);
+        number += 'e';
+        number += std::to_string(power);
         ExpectSameAsCLibrary(number);
     }
 }
