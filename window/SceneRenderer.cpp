@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace Desktop {
 
@@ -57,9 +58,30 @@ glm::vec2 RectSize(const Engine::GameObject& aElement) {
     return rect ? rect->SizeDelta : glm::vec2(100.0f);
 }
 
+// True for what moves with the head: the camera's object and everything below it.
+bool IsHeadLocked(const Engine::Transform& aTransform) {
+    const Engine::Camera* camera = Engine::Camera::Main();
+    if (!camera) {
+        return false;
+    }
+    return aTransform.IsChildOf(camera->GetTransform());
+}
+
 glm::mat4 RectModel(const Engine::GameObject& aElement) {
     glm::vec2 size = RectSize(aElement);
     return glm::scale(aElement.GetTransform().LocalToWorldMatrix(), glm::vec3(size, 1.0f));
+}
+
+// The element's rectangle in the units of its nearest canvas's rectangle, which is all of the
+// element that shows: a page taller than the phone's screen is cut at the screen's edges.
+glm::mat4 ClipToCanvas(const Engine::GameObject& aElement, const glm::mat4& aElementModel) {
+    for (const Engine::Transform* t = &aElement.GetTransform(); t; t = t->Parent()) {
+        const Engine::GameObject& object = t->GetGameObject();
+        if (object.GetComponent<Engine::Canvas>()) {
+            return glm::inverse(RectModel(object)) * aElementModel;
+        }
+    }
+    return glm::mat4(1.0f);
 }
 } // namespace
 
@@ -134,8 +156,17 @@ void SceneRenderer::Render(int aWidth, int aHeight, float aEyeOffset, bool aEnds
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    Draw(blended, viewProjection);
-    Draw(ui, viewProjection);
+    auto headLocked = [](const DrawItem& aItem) { return aItem.HeadLocked; };
+    auto blendedHead = std::stable_partition(blended.begin(), blended.end(),
+                                             [&](const DrawItem& a) { return !headLocked(a); });
+    auto uiHead = std::stable_partition(ui.begin(), ui.end(),
+                                        [&](const DrawItem& a) { return !headLocked(a); });
+    Draw({blended.begin(), blendedHead}, viewProjection);
+    Draw({ui.begin(), uiHead}, viewProjection);
+    glDisable(GL_DEPTH_TEST);
+    Draw({blendedHead, blended.end()}, viewProjection);
+    Draw({uiHead, ui.end()}, viewProjection);
+    glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
     if (aEndsFrame) {
@@ -170,6 +201,7 @@ void SceneRenderer::CollectMeshes(std::vector<DrawItem>& aOpaque, std::vector<Dr
         const Engine::Transform& transform = mesh->GetTransform();
         DrawItem item = MakeItem(kind, material, mesh->Mesh, transform.LocalToWorldMatrix());
         item.Distance = glm::length(transform.Position() - aEye);
+        item.HeadLocked = IsHeadLocked(transform);
         item.Inputs.Time = time;
         (ShaderLibrary::IsOpaque(kind, material, item.Inputs.Tint) ? aOpaque : aBlended)
             .push_back(item);
@@ -194,6 +226,7 @@ void SceneRenderer::CollectSprites(std::vector<DrawItem>& aBlended, const glm::v
             MakeItem(kind, material, Engine::MeshShape::QUAD, transform.LocalToWorldMatrix());
         item.SortingOrder = sprite->SortingOrder;
         item.Distance = glm::length(transform.Position() - aEye);
+        item.HeadLocked = IsHeadLocked(transform);
         item.Inputs.MainTexture = picture;
         item.Inputs.Tint = sprite->Color;
         item.Inputs.Time = time;
@@ -213,10 +246,15 @@ void SceneRenderer::CollectUi(std::vector<DrawItem>& aUi) {
             if (alpha <= 0.0f) {
                 return true;
             }
+            const glm::mat4 model = RectModel(aObject);
+            const glm::mat4 clip = ClipToCanvas(aObject, model);
+            const bool headLocked = IsHeadLocked(aObject.GetTransform());
             if (drawsImage) {
                 const Engine::Material* material = image->ImageMaterial.get();
                 DrawItem item = MakeItem(ShaderLibrary::KindOf(material), material,
-                                         Engine::MeshShape::QUAD, RectModel(aObject));
+                                         Engine::MeshShape::QUAD, model);
+                item.HeadLocked = headLocked;
+                item.Inputs.Clip = clip;
                 item.Inputs.MainTexture =
                     image->SpriteAsset ? image->SpriteAsset->SourceTexture : nullptr;
                 item.Inputs.Tint = image->Color * glm::vec4(1.0f, 1.0f, 1.0f, alpha);
@@ -225,8 +263,9 @@ void SceneRenderer::CollectUi(std::vector<DrawItem>& aUi) {
                 aUi.push_back(item);
             }
             if (drawsText) {
-                DrawItem item =
-                    MakeItem(Kind::TEXTURE, nullptr, Engine::MeshShape::QUAD, RectModel(aObject));
+                DrawItem item = MakeItem(Kind::TEXTURE, nullptr, Engine::MeshShape::QUAD, model);
+                item.HeadLocked = headLocked;
+                item.Inputs.Clip = clip;
                 item.Inputs.MainTexture =
                     TextTexture(text->Content, text->FontSize, RectSize(aObject));
                 item.Inputs.Tint = text->Color * glm::vec4(1.0f, 1.0f, 1.0f, alpha);
@@ -262,7 +301,7 @@ std::shared_ptr<Engine::Texture> SceneRenderer::TextTexture(const std::string& a
     return texture;
 }
 
-void SceneRenderer::Draw(const std::vector<DrawItem>& aItems, const glm::mat4& aViewProjection) {
+void SceneRenderer::Draw(std::span<const DrawItem> aItems, const glm::mat4& aViewProjection) {
     for (const DrawItem& item : aItems) {
         ShaderLibrary::DrawInputs inputs = item.Inputs;
         inputs.ModelViewProjection = aViewProjection * item.Model;

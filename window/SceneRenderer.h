@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,10 @@ namespace Desktop {
 // Draws the current scene as the main camera sees it, reading the core's data each frame and
 // changing none of it. Order: clear to the sky colour; opaque meshes with depth; sprites and
 // transparent meshes by sorting order, then farthest first; UI elements of enabled canvases in
-// hierarchy order. Only objects active in the hierarchy and enabled renderers are drawn.
+// hierarchy order, each clipped to the rectangle of its canvas. Whatever hangs below the camera
+// (the reticle, the dwell ring, the phone in the hand) is head-locked: it is drawn last, in the
+// same order among itself, without the depth test, so nothing of the room ever covers the
+// viewer's feedback. Only objects active in the hierarchy and enabled renderers are drawn.
 // Needs a current GL 3.3 core context for its whole life.
 class SceneRenderer {
 public:
@@ -45,7 +49,8 @@ private:
         glm::mat4 Model{1.0f};
         ShaderLibrary::DrawInputs Inputs;
         int SortingOrder = 0;
-        float Distance = 0.0f; // metres from the camera
+        float Distance = 0.0f;   // metres from the camera
+        bool HeadLocked = false; // below the camera's object
     };
 
     static DrawItem MakeItem(ShaderLibrary::Kind aKind, const Engine::Material* aMaterial,
@@ -57,7 +62,7 @@ private:
     void CollectUi(std::vector<DrawItem>& aUi);
     std::shared_ptr<Engine::Texture> TextTexture(const std::string& aContent, int aFontSize,
                                                  const glm::vec2& aSize);
-    void Draw(const std::vector<DrawItem>& aItems, const glm::mat4& aViewProjection);
+    void Draw(std::span<const DrawItem> aItems, const glm::mat4& aViewProjection);
 
     TextureCache _textures;
     ShaderLibrary _shaders;

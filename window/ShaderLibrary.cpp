@@ -122,6 +122,7 @@ void ShaderLibrary::Bind(Kind aKind, const Engine::Material* aMaterial, const Dr
                     material.MainTexture() ? material.MainTexture() : aInputs.MainTexture);
         program->Set("uMainST", VectorOr(material, "_MainTex_ST", kIdentityST));
         program->Set("uFill", aInputs.Fill);
+        program->Set("uClip", aInputs.Clip);
         break;
     }
     program->Set("uMvp", aInputs.ModelViewProjection);

@@ -35,6 +35,9 @@ public:
         glm::vec4 Tint{1.0f};                         // renderer or UI colour, group alpha in a
         float Fill = 1.0f;                            // UI image fill from the left, [0..1]
         float Time = 0.0f;                            // seconds, for animated effects
+        // Maps the quad's corners into the rectangle that bounds what shows of it, whose
+        // middle half in x and y (-0.5..0.5) is kept; identity keeps the whole quad.
+        glm::mat4 Clip{1.0f};
     };
 
     explicit ShaderLibrary(TextureCache& aTextures);

@@ -16,6 +16,22 @@ void main() {
 }
 )";
 
+// The vertex stage of the texture program also passes where the vertex lies in its clip
+// rectangle (see uClip), so that a UI element shows only inside its canvas.
+const char* const kClippedVertex = R"(
+uniform mat4 uMvp;
+uniform mat4 uClip;
+in vec3 aPosition;
+in vec2 aUv;
+out vec2 vUv;
+out vec2 vClip;
+void main() {
+    vUv = aUv;
+    vClip = (uClip * vec4(aPosition, 1.0)).xy;
+    gl_Position = uMvp * vec4(aPosition, 1.0);
+}
+)";
+
 // Shared by the fragment programs: a hash noise for dissolves without a noise texture.
 #define FRAGMENT_HEADER                                                                            \
     "in vec2 vUv;\n"                                                                               \
@@ -125,11 +141,12 @@ void main() {
 // Clear texels are discarded, so that an opaque texture with holes (a room's window) leaves
 // the depth behind it free for what shows through.
 const char* const kTexture = FRAGMENT_HEADER R"(
+in vec2 vClip;
 uniform sampler2D uMainTex;
 uniform vec4 uMainST;
 uniform float uFill;
 void main() {
-    if (vUv.x > uFill) discard;
+    if (vUv.x > uFill || any(greaterThan(abs(vClip), vec2(0.5001)))) discard;
     vec4 c = texture(uMainTex, vUv * uMainST.xy + uMainST.zw);
     if (c.a <= 0.0) discard;
     fragColor = c * uColor * uTint;
@@ -204,7 +221,7 @@ const std::vector<ShaderSources::Program>& ShaderSources::All() {
                                                 {"void", kVertex, kVoid},
                                                 {"distortion_void", kVertex, kDistortion},
                                                 {"unlit_color", kVertex, kColor},
-                                                {"texture", kVertex, kTexture},
+                                                {"texture", kClippedVertex, kTexture},
                                                 {"progress_ring", kVertex, kRing},
                                                 {"panorama", kVertex, kPanorama},
                                                 {"lens", kVertex, kLens}};

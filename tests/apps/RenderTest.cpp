@@ -50,6 +50,22 @@ struct Picture {
         }
         return all == 0 ? 0.0 : static_cast<double>(accepted) / all;
     }
+    // The share of the pixels in aBox that differ from aOther's (all, when its size differs).
+    double ShareDiffering(const Picture& aOther, const Box& aBox) const {
+        int differing = 0;
+        int all = 0;
+        for (int y = aBox.Top; y < aBox.Bottom && y < Height; ++y) {
+            for (int x = aBox.Left; x < aBox.Right && x < Width; ++x) {
+                const Pixel mine = At(x, y);
+                const bool same = aOther.Width == Width && aOther.Height == Height &&
+                                  aOther.At(x, y).R == mine.R && aOther.At(x, y).G == mine.G &&
+                                  aOther.At(x, y).B == mine.B;
+                differing += same ? 0 : 1;
+                ++all;
+            }
+        }
+        return all == 0 ? 0.0 : static_cast<double>(differing) / all;
+    }
     double Brightness() const {
         double sum = 0.0;
         for (unsigned char value : Rgb) {
@@ -181,6 +197,27 @@ TEST_F(RenderTest, EffectsAndTheTvShowWhereTheScenePutsThem) {
         ASSERT_EQ(Render("after", sighting.After + " --size 160x90"), 0);
         EXPECT_LT(Read("before").Share(sighting.Where, sighting.Looks), 0.02);
         EXPECT_GT(Read("after").Share(sighting.Where, sighting.Looks), 0.1);
+    }
+}
+
+TEST_F(RenderTest, TheDwellRingShowsOverTheButtonBeingLookedAt) {
+    // Mid-dwell on the TV, the daughter, the cell door and the start button: the same frame
+    // with the ring's renderer off must differ round the centre, mono and in both eyes.
+    const char* const kWithoutRing = " --set Camera/ProgressBar:MeshRenderer.Enabled=false";
+    const Box ring{308, 168, 332, 192};
+    for (const char* at : {"28.8", "293.5", "450.8", "509.3"}) {
+        SCOPED_TRACE(at);
+        const std::string arguments = std::string("--at ") + at + " --size 640x360";
+        ASSERT_EQ(Render("ring", arguments), 0);
+        ASSERT_EQ(Render("plain", arguments + kWithoutRing), 0);
+        EXPECT_GT(Read("ring").ShareDiffering(Read("plain"), ring), 0.05);
+    }
+    ASSERT_EQ(Render("ring", "--at 28.8 --size 1280x360 --stereo --no-lens"), 0);
+    ASSERT_EQ(
+        Render("plain", std::string("--at 28.8 --size 1280x360 --stereo --no-lens") + kWithoutRing),
+        0);
+    for (const Box& eye : {Box{308, 168, 332, 192}, Box{948, 168, 972, 192}}) {
+        EXPECT_GT(Read("ring").ShareDiffering(Read("plain"), eye), 0.05);
     }
 }
 
