@@ -370,7 +370,6 @@ def catalogue():
         "DistortionVoid": {"shader": "distortion_void", "floats": {"_StretchY": 5, "_Opacity": 0},
                            "colors": {"_Color": [0, 0, 0, 0]}},
         "BackWall": {"shader": "unlit_color", "colors": {"_Color": [0, 0, 0, 0]}},
-        "ClockHand": {"shader": "unlit_color", "colors": {"_Color": [0.1, 0.1, 0.12, 1]}},
         "Ticker": {"shader": "unlit_texture", "textures": {"_MainTex": "textures/ticker.png"},
                    "vectors": {"_MainTex_ST": [1, 1, 0, 0]}},
         "ProgressBar": {"shader": "progress_ring", "floats": {"_Progress": 0, "_Opacity": 0},
@@ -409,11 +408,17 @@ def backdrop(material, pictures, states, lit=True):
         obj("Sphere", sphere, scale=[diameter, diameter, diameter])])
 
 
-def clock_hand(name, depth, width, length):
-    """A hand turning about the clock's centre: its bar reaches up from the pivot."""
+def clock_hand(name, depth, width, length, pictures):
+    """A hand turning about the clock's centre: its bar reaches up from the pivot. The bar is a
+    sprite of the living room like the face, so it inverts with the face when the light goes
+    off and stays readable while the time races in the dark."""
     return obj(name, position=[0, 0, depth], children=[
-        obj(name + "Bar", [comp("MeshRenderer", Mesh="QUAD", Material={"material": "ClockHand"})],
+        obj(name + "Bar", [sprite_renderer(pictures["white"], 4, color=CLOCK_HAND_COLOR),
+                           story_sprite(pictures["white"], LIVING)],
             position=[0, length / 2 - 0.03, 0], scale=[width, length, 1])])
+
+
+CLOCK_HAND_COLOR = [0.1, 0.1, 0.12, 1]
 
 
 def ticker():
@@ -443,8 +448,9 @@ def living_room(pictures):
                                                      **placed_under(0, 12, RADIUS, 5, RADIUS + 0.3))]),
         obj("ClockFace", [sprite_renderer(pictures["clock"], 3), story_sprite(pictures["clock"], LIVING),
                           gaze_button("clock"), collider()], layer=9, **placed(0, -8),
-            children=[clock_hand("HourHand", -0.05, 0.05, 0.24), clock_hand("MinuteHand", -0.06, 0.035, 0.36),
-                      clock_hand("SecondHand", -0.07, 0.012, 0.4)]),
+            children=[clock_hand("HourHand", -0.05, 0.05, 0.24, pictures),
+                      clock_hand("MinuteHand", -0.06, 0.035, 0.36, pictures),
+                      clock_hand("SecondHand", -0.07, 0.012, 0.4, pictures)]),
         obj("TV", [sprite_renderer(pictures["tv"], 2, "SpritePlusPaint"),
                    story_sprite(pictures["tv"], LIVING, "tv", paint=pictures["tv_paint"]),
                    comp("TVScreen", Items=[{"Id": "weerbericht", "Delay": 2, "Image": {"sprite": pictures["news1"]}},

@@ -50,21 +50,25 @@ struct Picture {
         }
         return all == 0 ? 0.0 : static_cast<double>(accepted) / all;
     }
-    // The share of the pixels in aBox that differ from aOther's (all, when its size differs).
-    double ShareDiffering(const Picture& aOther, const Box& aBox) const {
-        int differing = 0;
+    // The share of the pixels in aBox for which aTest(this picture's, aOther's) holds; every
+    // pixel counts as accepted when the sizes differ.
+    template <typename Test>
+    double ShareAgainst(const Picture& aOther, const Box& aBox, Test aTest) const {
+        int accepted = 0;
         int all = 0;
+        const bool sameSize = aOther.Width == Width && aOther.Height == Height;
         for (int y = aBox.Top; y < aBox.Bottom && y < Height; ++y) {
             for (int x = aBox.Left; x < aBox.Right && x < Width; ++x) {
-                const Pixel mine = At(x, y);
-                const bool same = aOther.Width == Width && aOther.Height == Height &&
-                                  aOther.At(x, y).R == mine.R && aOther.At(x, y).G == mine.G &&
-                                  aOther.At(x, y).B == mine.B;
-                differing += same ? 0 : 1;
+                accepted += !sameSize || aTest(At(x, y), aOther.At(x, y)) ? 1 : 0;
                 ++all;
             }
         }
-        return all == 0 ? 0.0 : static_cast<double>(differing) / all;
+        return all == 0 ? 0.0 : static_cast<double>(accepted) / all;
+    }
+    double ShareDiffering(const Picture& aOther, const Box& aBox) const {
+        return ShareAgainst(aOther, aBox, [](const Pixel& a, const Pixel& b) {
+            return a.R != b.R || a.G != b.G || a.B != b.B;
+        });
     }
     double Brightness() const {
         double sum = 0.0;
@@ -219,6 +223,21 @@ TEST_F(RenderTest, TheDwellRingShowsOverTheButtonBeingLookedAt) {
     for (const Box& eye : {Box{308, 168, 332, 192}, Box{948, 168, 972, 192}}) {
         EXPECT_GT(Read("ring").ShareDiffering(Read("plain"), eye), 0.05);
     }
+}
+
+TEST_F(RenderTest, TheClockRacesVisiblyInTheDark) {
+    // The time races from about 262.9 s with the light off: half a second apart the hands,
+    // light on the inverted face, stand elsewhere.
+    ASSERT_EQ(Render("first", "--at 265 --yaw 0 --pitch -8 --size 640x360"), 0);
+    ASSERT_EQ(Render("later", "--at 265.5 --yaw 0 --pitch -8 --size 640x360"), 0);
+    const Box clock{260, 120, 380, 240};
+    const auto light = [](const Pixel& p) { return std::min({p.R, p.G, p.B}) > 180; };
+    Picture first = Read("first");
+    EXPECT_LT(first.Brightness(), 0.4) << "the light is off";
+    EXPECT_GT(
+        first.ShareAgainst(Read("later"), clock,
+                           [&](const Pixel& a, const Pixel& b) { return light(a) != light(b); }),
+        0.004);
 }
 
 TEST_F(RenderTest, AnOverlayHotspotIsTintedWhileGazed) {
