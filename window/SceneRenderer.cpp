@@ -203,6 +203,12 @@ void SceneRenderer::CollectMeshes(std::vector<DrawItem>& aOpaque, std::vector<Dr
         item.Distance = glm::length(transform.Position() - aEye);
         item.HeadLocked = IsHeadLocked(transform);
         item.Inputs.Time = time;
+        if (kind == Kind::ROOM) {
+            // The room's panorama was painted from its parent's origin.
+            const Engine::Transform* viewpoint = transform.Parent();
+            item.Inputs.Frame =
+                viewpoint ? glm::inverse(viewpoint->LocalToWorldMatrix()) * item.Model : item.Model;
+        }
         (ShaderLibrary::IsOpaque(kind, material, item.Inputs.Tint) ? aOpaque : aBlended)
             .push_back(item);
     }

@@ -32,6 +32,23 @@ void main() {
 }
 )";
 
+// A room is a box around its viewpoint with the room's panorama painted from there: each
+// point of the box takes the panorama's texel in its direction, so walls stand at their
+// painted depth. uFrame maps the box's corners into the viewpoint's frame.
+const char* const kRoomVertex = R"(
+uniform mat4 uMvp;
+uniform mat4 uFrame;
+in vec3 aPosition;
+in vec2 aUv;
+out vec2 vUv;
+out vec3 vDirection;
+void main() {
+    vUv = aUv;
+    vDirection = (uFrame * vec4(aPosition, 1.0)).xyz;
+    gl_Position = uMvp * vec4(aPosition, 1.0);
+}
+)";
+
 // Shared by the fragment programs: a hash noise for dissolves without a noise texture.
 #define FRAGMENT_HEADER                                                                            \
     "in vec2 vUv;\n"                                                                               \
@@ -153,6 +170,26 @@ void main() {
 }
 )";
 
+// The panorama's u turns with the azimuth as on the sphere mesh (0 behind, 0.5 straight
+// ahead), v runs from straight down to straight up. u is read with its seam behind, except
+// where that seam passes between neighbouring pixels: there it is read with its seam straight
+// ahead, so the texture's level of detail stays right across the seam. Every pixel of a 2 x 2
+// block makes the same choice, which keeps the lookup's own derivatives smooth.
+const char* const kRoom = FRAGMENT_HEADER R"(
+in vec3 vDirection;
+uniform sampler2D uMainTex;
+void main() {
+    vec3 d = normalize(vDirection);
+    float seamAhead = atan(-d.x, -d.z) / 6.2831853;
+    float seamBehind = fract(seamAhead);
+    float u = fwidth(seamBehind) < 0.25 ? seamBehind : seamAhead;
+    float v = 1.0 - acos(clamp(d.y, -1.0, 1.0)) / 3.14159265;
+    vec4 c = texture(uMainTex, vec2(u, v));
+    if (c.a <= 0.0) discard;
+    fragColor = c * uColor * uTint;
+}
+)";
+
 const char* const kRing = FRAGMENT_HEADER R"(
 uniform float uProgress;
 uniform float uOpacity;
@@ -223,6 +260,7 @@ const std::vector<ShaderSources::Program>& ShaderSources::All() {
                                                 {"unlit_color", kVertex, kColor},
                                                 {"texture", kClippedVertex, kTexture},
                                                 {"progress_ring", kVertex, kRing},
+                                                {"room", kRoomVertex, kRoom},
                                                 {"panorama", kVertex, kPanorama},
                                                 {"lens", kVertex, kLens}};
     return kPrograms;

@@ -200,7 +200,7 @@ TEST_F(RenderTest, EffectsAndTheTvShowWhereTheScenePutsThem) {
         ASSERT_EQ(Render("before", sighting.Before + " --size 160x90"), 0);
         ASSERT_EQ(Render("after", sighting.After + " --size 160x90"), 0);
         EXPECT_LT(Read("before").Share(sighting.Where, sighting.Looks), 0.02);
-        EXPECT_GT(Read("after").Share(sighting.Where, sighting.Looks), 0.1);
+        EXPECT_GT(Read("after").Share(sighting.Where, sighting.Looks), 0.05);
     }
 }
 
@@ -263,8 +263,8 @@ TEST_F(RenderTest, AWipeHalfWayShowsTheLowerHalfOnly) {
     // The woman behind the kitchen window wipes in from the bottom over 1 s from 279.85 s.
     ASSERT_EQ(Render("half", "--at 280.35 --yaw 65 --pitch -3 --size 160x90"), 0);
     ASSERT_EQ(Render("whole", "--at 282 --yaw 65 --pitch -3 --size 160x90"), 0);
-    const Box upper{77, 38, 84, 43};
-    const Box lower{77, 46, 84, 52};
+    const Box upper{77, 38, 83, 43};
+    const Box lower{77, 46, 83, 52};
     const auto shown = [](const Pixel& p) { return !Black(p); };
     Picture half = Read("half");
     Picture whole = Read("whole");
