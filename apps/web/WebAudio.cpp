@@ -1,26 +1,21 @@
 #include "apps/web/WebAudio.h"
 
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-
 #include <algorithm>
 
 void WebAudio::Open(int aSampleRate) {
-    _mixer = std::make_unique<Desktop::AudioMixer>(aSampleRate);
+    _mixer = std::make_unique<Mixing::AudioMixer>(aSampleRate);
 }
 
 void WebAudio::Update() {
     if (!_mixer) {
         return;
     }
-    Engine::Camera* camera = Engine::Camera::Main();
-    _mixer->Update(
-        Desktop::AudioMixer::PlayingVoices(camera ? &camera->GetTransform() : nullptr, &_sounds));
+    _mixer->Update(_voices.PlayingVoices(&_sounds));
 }
 
 const float* WebAudio::Mix(int aFrames) {
     const auto frames = static_cast<std::size_t>(std::max(aFrames, 0));
-    _block.resize(frames * Desktop::AudioMixer::kChannels);
+    _block.resize(frames * Mixing::AudioMixer::kChannels);
     if (_mixer) {
         _mixer->Mix(_block.data(), static_cast<int>(frames));
     } else {

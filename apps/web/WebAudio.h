@@ -1,7 +1,8 @@
 #pragma once
 
-#include "window/AudioMixer.h"
-#include "window/SoundBank.h"
+#include "mixer/AudioMixer.h"
+#include "mixer/SoundBank.h"
+#include "mixer/VoiceFinder.h"
 
 #include <filesystem>
 #include <memory>
@@ -22,7 +23,8 @@ public:
     const float* Mix(int aFrames);
 
 private:
-    Desktop::SoundBank _sounds;
-    std::unique_ptr<Desktop::AudioMixer> _mixer;
+    Mixing::SoundBank _sounds;
+    Mixing::VoiceFinder _voices;
+    std::unique_ptr<Mixing::AudioMixer> _mixer;
     std::vector<float> _block;
 };

@@ -42,8 +42,8 @@ TEST_F(BundledStoryTest, AutoViewerWalksEveryStateToTheReloadAndTheNewStart) {
 }
 
 // The bundled story's trace is the contract every refactor keeps. After an intended change of
-// the story, regenerate the file with
-// `ostmere play --quiet --trace tests/apps/golden/ostmere.trace.jsonl`.
+// the story, write it again with `tools/rebaseline-golden.sh` (which also writes the golden
+// soundtrack and renders of GoldenOutputsTest).
 TEST_F(BundledStoryTest, TraceIsByteIdenticalToTheGoldenRun) {
     ASSERT_EQ(gRun->ExitCode, 0) << gRun->Stderr;
     const std::string golden =
