@@ -316,11 +316,12 @@ def at_wall(shape, yaw, pitch, size=(1, 1, 1), inset=PROP_INSET, radius=RADIUS):
     distance = shape.distance(yaw, pitch)
     assert abs(distance * math.cos(math.radians(pitch)) - shape.wall_distance(yaw)) < 1e-6, "not on a wall"
     wall = round(yaw / 90.0) * 90.0
-    y, p, w = math.radians(yaw), math.radians(pitch), math.radians(wall)
-    position = [distance * math.cos(p) * math.sin(y) - inset * math.sin(w), -distance * math.sin(p),
-                distance * math.cos(p) * math.cos(y) - inset * math.cos(w)]
-    return {"position": [round(c, 4) for c in position], "rotation": [0, wall, 0],
-            "scale": [round(c * distance / radius, 4) for c in size]}
+    # Drawn in along the line of sight, so the picture stays exactly where the viewer sees it.
+    facing_wall = math.cos(math.radians(pitch)) * math.cos(math.radians(yaw - wall))
+    placement = placed(yaw, pitch, distance - inset / facing_wall)
+    placement["rotation"] = [0, wall, 0]
+    placement["scale"] = [round(c * distance / radius, 4) for c in size]
+    return placement
 
 
 def against_wall(shape, yaw, width, height, depth):
@@ -797,9 +798,11 @@ def debug_menu():
             comp("GazeButtonText", Id=button_id, LookConfirmDuration=1.0, UnlockedColor=[1, 1, 1, 1],
                  SelectedColor=[1, 0.8, 0.2, 1], LockedColor=[0.5, 0.5, 0.5, 1]),
             comp("BoxCollider", Size=[300, 50, 10])], layer=8, position=[0, 160 - index * 60, 0]))
-    # Inside the corridor, the smallest room, so that it shows in every room.
+    # Inside the corridor, the smallest room, so that it shows in every room; as large in the
+    # view as at 2.5 m with 4 mm a unit.
+    distance = 1.1
     return obj("DebugMenu", [comp("RectTransform", SizeDelta=[400, 600]), comp("Canvas"), comp("DebugMenu")],
-               scale=[0.0018] * 3, **placed(-165, 0, 1.1), children=buttons)
+               scale=[round(0.004 * distance / 2.5, 6)] * 3, **placed(-165, 0, distance), children=buttons)
 
 
 def audio():
