@@ -595,8 +595,10 @@ def phone(pictures):
                 obj("Controls"),
             ]),
         ]),
-        obj("PhoneHotspot", [sprite_renderer(pictures["phone"], 1, "SpritePlusPaint"),
-                             story_sprite(pictures["phone"], LIVING, "phone_op_tafel", paint=pictures["phone_paint"]),
+        # The hotspot draws only its paint, a glow just larger than the phone and behind it: a
+        # picture of its own would stay on the table while the phone is in the hand.
+        obj("PhoneHotspot", [sprite_renderer(pictures["clear"], 1, "SpritePlusPaint"),
+                             story_sprite(pictures["clear"], LIVING, "phone_op_tafel", paint=pictures["phone_paint"]),
                              comp("SmartphoneHotspot", Id="phone_op_tafel", Locked=True,
                                   PhoneRoot=ref("LivingRoom/PhoneTable/PhoneRoot"),
                                   StartScreen=ref("LivingRoom/PhoneTable/PhoneRoot/StartScreen"),

@@ -240,6 +240,83 @@ TEST_F(RenderTest, TheClockRacesVisiblyInTheDark) {
         0.004);
 }
 
+TEST_F(RenderTest, TheCellDoorIsSeenClosingAndOpening) {
+    // The door shuts from about 379.2 s and opens from about 451.4 s, each over 1.5 s, the
+    // light on throughout both.
+    const Box door{40, 20, 100, 90};
+    for (const auto& [start, end] : {std::pair{"379.3", "380.6"}, std::pair{"451.4", "452.8"}}) {
+        SCOPED_TRACE(start);
+        ASSERT_EQ(
+            Render("start", std::string("--at ") + start + " --yaw 5 --pitch 0 --size 160x90"), 0);
+        ASSERT_EQ(Render("end", std::string("--at ") + end + " --yaw 5 --pitch 0 --size 160x90"),
+                  0);
+        Picture first = Read("start");
+        Picture last = Read("end");
+        EXPECT_NEAR(first.Brightness(), last.Brightness(), 0.1) << "the light stays as it is";
+        EXPECT_GT(first.ShareDiffering(last, door), 0.15);
+    }
+}
+
+TEST_F(RenderTest, ThePhoneStaysInTheLivingRoom) {
+    // The same frames of the kitchen and the cell with every part of the phone switched off.
+    const std::string withoutPhone =
+        " --set LivingRoom/PhoneTable/PhoneRoot/PhonePicture:SpriteRenderer.Enabled=false"
+        " --set LivingRoom/PhoneTable/PhoneRoot/StartScreen:SpriteRenderer.Enabled=false"
+        " --set LivingRoom/PhoneTable/PhoneRoot/ThumbPivot/Thumb:SpriteRenderer.Enabled=false"
+        " --set LivingRoom/PhoneTable/PhoneRoot/Screen:Canvas.Enabled=false";
+    for (const char* at : {"300", "400"}) {
+        SCOPED_TRACE(at);
+        const std::string frame = std::string("--at ") + at + " --yaw -40 --pitch 26 --size 160x90";
+        ASSERT_EQ(Render("scene", frame), 0);
+        ASSERT_EQ(Render("bare", frame + withoutPhone), 0);
+        EXPECT_EQ(Read("scene").ShareDiffering(Read("bare"), {0, 0, 160, 90}), 0.0);
+    }
+}
+
+TEST_F(RenderTest, APageShowsOnlyOnThePhonesScreenAtAWideFieldOfView) {
+    // At 148 s the phone is in the hand and its page, twice the screen's height, scrolls. With a
+    // field of view of 120 degrees the screen spans about x 301-339, y 173-240 of 640x360:
+    // switching the pages off changes nothing outside it.
+    const std::string frame = "--at 148 --size 640x360 --set Camera:Camera.FieldOfView=120";
+    const std::string withoutPages =
+        " --set LivingRoom/PhoneTable/PhoneRoot/Screen/IndexPage:Image.Enabled=false"
+        " --set LivingRoom/PhoneTable/PhoneRoot/Screen/BoatPage:Image.Enabled=false";
+    ASSERT_EQ(Render("page", frame), 0);
+    ASSERT_EQ(Render("bare", frame + withoutPages), 0);
+    Picture page = Read("page");
+    Picture bare = Read("bare");
+    EXPECT_GT(page.ShareDiffering(bare, {303, 176, 337, 237}), 0.3) << "the page shows";
+    for (const Box& outside : {Box{0, 0, 640, 170}, Box{0, 244, 640, 360}, Box{0, 170, 298, 244},
+                               Box{342, 170, 640, 244}}) {
+        EXPECT_EQ(page.ShareDiffering(bare, outside), 0.0);
+    }
+}
+
+TEST_F(RenderTest, ThePhoneStandsOnThePaintedTable) {
+    // Lit, before it is picked up: straight below the phone's dark body, past its rim, the
+    // painted table begins, with no wall between.
+    ASSERT_EQ(Render("table", "--at 100 --yaw -40 --pitch 10 --size 640x360"), 0);
+    Picture table = Read("table");
+    const auto near = [](const Pixel& p, const Pixel& q) {
+        return std::abs(p.R - q.R) < 12 && std::abs(p.G - q.G) < 12 && std::abs(p.B - q.B) < 12;
+    };
+    const Pixel tableColour{150, 110, 75};
+    const Pixel wallColour{196, 170, 130};
+    int phoneBottom = -1;
+    for (int y = 0; y < table.Height; ++y) {
+        phoneBottom = std::max({table.At(320, y).R, table.At(320, y).G, table.At(320, y).B}) < 40
+                          ? y
+                          : phoneBottom;
+    }
+    ASSERT_GT(phoneBottom, 0) << "no phone in the middle";
+    int tableRow = phoneBottom + 1;
+    while (tableRow < table.Height && !near(table.At(320, tableRow), tableColour)) {
+        EXPECT_FALSE(near(table.At(320, tableRow), wallColour)) << "wall below the phone";
+        ++tableRow;
+    }
+    EXPECT_LE(tableRow - phoneBottom, 8);
+}
+
 TEST_F(RenderTest, AnOverlayHotspotIsTintedWhileGazed) {
     // The stars' overlay sits at yaw 20, 50 degrees up, seen through the living room's skylight.
     {
