@@ -580,7 +580,8 @@ def phone(pictures):
                 obj("PhonePicture", [sprite_renderer(pictures["phone"], 2)], scale=PHONE_SIZE),
                 obj("StartScreen", [sprite_renderer(pictures["white"], 4, color=[0, 0, 0, 1])],
                     position=[0, 0, -0.01], scale=[260 * PHONE_SCREEN_SCALE, 450 * PHONE_SCREEN_SCALE, 1]),
-                obj("Screen", [comp("RectTransform", SizeDelta=[260, 450]), comp("Canvas")],
+                # Over the phone's body (2), under the screen's glass (4) and the thumb (5).
+                obj("Screen", [comp("RectTransform", SizeDelta=[260, 450]), comp("Canvas", SortingOrder=3)],
                     position=[0, 0, -0.005], scale=[PHONE_SCREEN_SCALE] * 3, children=[
                         obj("IndexPage", [comp("RectTransform", SizeDelta=[260, 900]),
                                           comp("Image", Sprite={"sprite": pictures["page_index"]}),
@@ -765,6 +766,7 @@ def motion(pictures):
 KELTO_SIZE = [0.8, 1.6, 1]
 
 
+UI_ORDER = 10  # panels and menus over every sprite of the rooms
 PANEL_DISTANCE = 2.0  # metres: in front of the nearest wall of every room but the corridor
 PANEL_SCALE = 0.0027  # metres per UI unit
 PANEL_FONT_SIZE = 56  # UI units: an x-height of about 1.8 degrees at PANEL_DISTANCE
@@ -774,7 +776,8 @@ def ui(pictures):
     # Both panels sit below the line of sight the story asks for (the clock, straight ahead),
     # so that the reticle never covers their words.
     def panel(name, states, text, yaw, pitch):
-        return obj(name, [comp("RectTransform", SizeDelta=[600, 300]), comp("Canvas"), comp("CanvasGroup"),
+        return obj(name, [comp("RectTransform", SizeDelta=[600, 300]), comp("Canvas", SortingOrder=UI_ORDER),
+                          comp("CanvasGroup"),
                           comp("UIPanel", ShowStates=states, ShowDelay=0.5, HideDelay=0),
                           comp("BasicUIPanelAnimator", FadeInAnimationTime=0.8, FadeOutAnimationTime=0.8)],
                    scale=[PANEL_SCALE] * 3, **placed(yaw, pitch, PANEL_DISTANCE), children=[
@@ -803,7 +806,8 @@ def debug_menu():
     # Inside the corridor, the smallest room, so that it shows in every room; as large in the
     # view as at 2.5 m with 4 mm a unit.
     distance = 1.1
-    return obj("DebugMenu", [comp("RectTransform", SizeDelta=[400, 600]), comp("Canvas"), comp("DebugMenu")],
+    return obj("DebugMenu", [comp("RectTransform", SizeDelta=[400, 600]), comp("Canvas", SortingOrder=UI_ORDER),
+                             comp("DebugMenu")],
                scale=[round(0.004 * distance / 2.5, 6)] * 3, **placed(-165, 0, distance), children=buttons)
 
 

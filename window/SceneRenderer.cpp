@@ -72,16 +72,14 @@ glm::mat4 RectModel(const Engine::GameObject& aElement) {
     return glm::scale(aElement.GetTransform().LocalToWorldMatrix(), glm::vec3(size, 1.0f));
 }
 
-// The element's rectangle in the units of its nearest canvas's rectangle, which is all of the
-// element that shows: a page taller than the phone's screen is cut at the screen's edges.
-glm::mat4 ClipToCanvas(const Engine::GameObject& aElement, const glm::mat4& aElementModel) {
+// The canvas that an element belongs to: the nearest at or above it.
+const Engine::Canvas* NearestCanvas(const Engine::GameObject& aElement) {
     for (const Engine::Transform* t = &aElement.GetTransform(); t; t = t->Parent()) {
-        const Engine::GameObject& object = t->GetGameObject();
-        if (object.GetComponent<Engine::Canvas>()) {
-            return glm::inverse(RectModel(object)) * aElementModel;
+        if (const auto* canvas = t->GetGameObject().GetComponent<Engine::Canvas>()) {
+            return canvas;
         }
     }
-    return glm::mat4(1.0f);
+    return nullptr;
 }
 } // namespace
 
@@ -131,10 +129,9 @@ void SceneRenderer::Render(int aWidth, int aHeight, float aEyeOffset, bool aEnds
 
     std::vector<DrawItem> opaque;
     std::vector<DrawItem> blended;
-    std::vector<DrawItem> ui;
     CollectMeshes(opaque, blended, eye);
     CollectSprites(blended, eye);
-    CollectUi(ui);
+    CollectUi(blended, eye);
     std::stable_sort(blended.begin(), blended.end(), [](const DrawItem& a, const DrawItem& b) {
         return a.SortingOrder != b.SortingOrder ? a.SortingOrder < b.SortingOrder
                                                 : a.Distance > b.Distance;
@@ -156,16 +153,11 @@ void SceneRenderer::Render(int aWidth, int aHeight, float aEyeOffset, bool aEnds
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    auto headLocked = [](const DrawItem& aItem) { return aItem.HeadLocked; };
-    auto blendedHead = std::stable_partition(blended.begin(), blended.end(),
-                                             [&](const DrawItem& a) { return !headLocked(a); });
-    auto uiHead = std::stable_partition(ui.begin(), ui.end(),
-                                        [&](const DrawItem& a) { return !headLocked(a); });
-    Draw({blended.begin(), blendedHead}, viewProjection);
-    Draw({ui.begin(), uiHead}, viewProjection);
+    auto headLocked = std::stable_partition(blended.begin(), blended.end(),
+                                            [](const DrawItem& a) { return !a.HeadLocked; });
+    Draw({blended.begin(), headLocked}, viewProjection);
     glDisable(GL_DEPTH_TEST);
-    Draw({blendedHead, blended.end()}, viewProjection);
-    Draw({uiHead, ui.end()}, viewProjection);
+    Draw({headLocked, blended.end()}, viewProjection);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
@@ -240,7 +232,7 @@ void SceneRenderer::CollectSprites(std::vector<DrawItem>& aBlended, const glm::v
     }
 }
 
-void SceneRenderer::CollectUi(std::vector<DrawItem>& aUi) {
+void SceneRenderer::CollectUi(std::vector<DrawItem>& aBlended, const glm::vec3& aEye) {
     const Engine::Scene& scene = Engine::SceneManager::Current();
     for (const Engine::GameObject* root : scene.Roots()) {
         root->VisitHierarchy(false, [&](const Engine::GameObject& aObject) {
@@ -252,30 +244,35 @@ void SceneRenderer::CollectUi(std::vector<DrawItem>& aUi) {
             if (alpha <= 0.0f) {
                 return true;
             }
-            const glm::mat4 model = RectModel(aObject);
-            const glm::mat4 clip = ClipToCanvas(aObject, model);
-            const bool headLocked = IsHeadLocked(aObject.GetTransform());
+            // An element shows only inside its canvas's rectangle: a page taller than the
+            // phone's screen is cut at the screen's edges.
+            const Engine::Canvas* canvas = NearestCanvas(aObject);
+            DrawItem placed =
+                MakeItem(Kind::TEXTURE, nullptr, Engine::MeshShape::QUAD, RectModel(aObject));
+            placed.HeadLocked = IsHeadLocked(aObject.GetTransform());
+            if (canvas) {
+                placed.Inputs.Clip =
+                    glm::inverse(RectModel(canvas->GetGameObject())) * placed.Model;
+                placed.SortingOrder = canvas->SortingOrder;
+                placed.Distance = glm::length(canvas->GetTransform().Position() - aEye);
+            }
             if (drawsImage) {
-                const Engine::Material* material = image->ImageMaterial.get();
-                DrawItem item = MakeItem(ShaderLibrary::KindOf(material), material,
-                                         Engine::MeshShape::QUAD, model);
-                item.HeadLocked = headLocked;
-                item.Inputs.Clip = clip;
+                DrawItem item = placed;
+                item.Material = image->ImageMaterial.get();
+                item.Kind = ShaderLibrary::KindOf(item.Material);
                 item.Inputs.MainTexture =
                     image->SpriteAsset ? image->SpriteAsset->SourceTexture : nullptr;
                 item.Inputs.Tint = image->Color * glm::vec4(1.0f, 1.0f, 1.0f, alpha);
                 item.Inputs.Fill = std::clamp(image->FillAmount, 0.0f, 1.0f);
                 item.Inputs.Time = static_cast<float>(Engine::Time::Now());
-                aUi.push_back(item);
+                aBlended.push_back(item);
             }
             if (drawsText) {
-                DrawItem item = MakeItem(Kind::TEXTURE, nullptr, Engine::MeshShape::QUAD, model);
-                item.HeadLocked = headLocked;
-                item.Inputs.Clip = clip;
+                DrawItem item = placed;
                 item.Inputs.MainTexture =
                     TextTexture(text->Content, text->FontSize, RectSize(aObject));
                 item.Inputs.Tint = text->Color * glm::vec4(1.0f, 1.0f, 1.0f, alpha);
-                aUi.push_back(item);
+                aBlended.push_back(item);
             }
             return true;
         });

@@ -19,13 +19,14 @@
 namespace Desktop {
 
 // Draws the current scene as the main camera sees it, reading the core's data each frame and
-// changing none of it. Order: clear to the sky colour; opaque meshes with depth; sprites and
-// transparent meshes by sorting order, then farthest first; UI elements of enabled canvases in
-// hierarchy order, each clipped to the rectangle of its canvas. Whatever hangs below the camera
-// (the reticle, the dwell ring, the phone in the hand) is head-locked: it is drawn last, in the
-// same order among itself, without the depth test, so nothing of the room ever covers the
-// viewer's feedback. Only objects active in the hierarchy and enabled renderers are drawn.
-// Needs a current GL 3.3 core context for its whole life.
+// changing none of it. Order: clear to the sky colour; opaque meshes with depth; then sprites,
+// transparent meshes and the UI elements of enabled canvases by sorting order (for UI, its
+// canvas's), then farthest first (for UI, its canvas's distance, so that a canvas's elements
+// keep their hierarchy order); a UI element shows only inside its canvas's rectangle. Whatever
+// hangs below the camera (the reticle, the dwell ring, the phone in the hand) is head-locked: it
+// is drawn after the rest, in the same order among itself, without the depth test, so nothing
+// of the room ever covers the viewer's feedback. Only objects active in the hierarchy and
+// enabled renderers are drawn. Needs a current GL 3.3 core context for its whole life.
 class SceneRenderer {
 public:
     // aFontFile: the TrueType font of UI text; without it text is not drawn (one warning).
@@ -59,7 +60,7 @@ private:
     void CollectMeshes(std::vector<DrawItem>& aOpaque, std::vector<DrawItem>& aBlended,
                        const glm::vec3& aEye);
     void CollectSprites(std::vector<DrawItem>& aBlended, const glm::vec3& aEye);
-    void CollectUi(std::vector<DrawItem>& aUi);
+    void CollectUi(std::vector<DrawItem>& aBlended, const glm::vec3& aEye);
     std::shared_ptr<Engine::Texture> TextTexture(const std::string& aContent, int aFontSize,
                                                  const glm::vec2& aSize);
     void Draw(std::span<const DrawItem> aItems, const glm::mat4& aViewProjection);

@@ -4,7 +4,12 @@
 
 namespace Engine {
 
-// The root of a UI overlay; a disabled canvas draws nothing of its elements.
-class Canvas : public Behaviour {};
+// The root of a UI overlay; a disabled canvas draws nothing of its elements. Its elements are
+// drawn among the sprites as one with SortingOrder would be, in hierarchy order among
+// themselves.
+class Canvas : public Behaviour {
+public:
+    int SortingOrder = 0;
+};
 
 } // namespace Engine

@@ -78,8 +78,9 @@ const bool kCamera = ComponentRegistry::Register<Camera>("Camera")
                          .Field("FieldOfView", &Camera::FieldOfView)
                          .Field("NearClip", &Camera::NearClip)
                          .Field("FarClip", &Camera::FarClip);
-const bool kCanvas =
-    ComponentRegistry::Register<Canvas>("Canvas").Field("Enabled", &Canvas::Enabled);
+const bool kCanvas = ComponentRegistry::Register<Canvas>("Canvas")
+                         .Field("Enabled", &Canvas::Enabled)
+                         .Field("SortingOrder", &Canvas::SortingOrder);
 const bool kCanvasGroup = ComponentRegistry::Register<CanvasGroup>("CanvasGroup")
                               .Field("Alpha", &CanvasGroup::Alpha)
                               .Field("Interactable", &CanvasGroup::Interactable)
