@@ -106,6 +106,8 @@ void main() {
 }
 )";
 
+// A void opens from its middle outwards as "_VoidAppear" rises, its rim frayed by the dissolve
+// noise and soft, and fades out before the quad's edge: a hole in the room, never a square.
 const char* const kVoid = FRAGMENT_HEADER R"(
 uniform sampler2D uMainTex;
 uniform sampler2D uDissolveTex;
@@ -117,8 +119,11 @@ void main() {
     if (uVoidAppear <= 0.0) discard;
     float n = uHasDissolve == 1
         ? texture(uDissolveTex, vUv * uDissolveST.xy + uDissolveST.zw).r : hashNoise(vUv);
-    float shown = uVoidAppear >= 1.0 ? 1.0 : smoothstep(n - 0.04, n + 0.04, uVoidAppear);
+    float r = length(vUv * 2.0 - 1.0);
+    float level = r * 0.6 + n * 0.3;
+    float shown = smoothstep(level - 0.1, level + 0.1, uVoidAppear) * (1.0 - smoothstep(0.7, 1.0, r));
     float a = uColor.a * uOpacity * shown * texture(uMainTex, vUv).a;
+    if (a <= 0.0) discard;
     fragColor = vec4(uColor.rgb, a) * uTint;
 }
 )";

@@ -317,6 +317,37 @@ TEST_F(RenderTest, ThePhoneStandsOnThePaintedTable) {
     EXPECT_LE(tableRow - phoneBottom, 8);
 }
 
+TEST_F(RenderTest, TheKitchensDistortionVoidGrowsAndShrinks) {
+    // Shown from about 293.9 s, it stretches to twice its starting height by 303.9 s and
+    // contracts to a tenth by 313.9 s.
+    const Box wall{120, 55, 200, 180};
+    std::vector<double> dark;
+    for (const char* at : {"296", "304", "314"}) {
+        ASSERT_EQ(Render("void", std::string("--at ") + at + " --yaw 100 --size 320x180"), 0);
+        dark.push_back(Read("void").Share(wall, [](const Pixel& p) {
+            return std::max({p.R, p.G, p.B}) < 90;
+        }));
+    }
+    EXPECT_GT(dark[0], 0.05) << "shown at 296 s";
+    EXPECT_GT(dark[1], dark[0] * 1.4) << "grown by 304 s";
+    EXPECT_LT(dark[2], dark[1] / 4) << "contracted by 314 s";
+}
+
+TEST_F(RenderTest, AVoidOpensAsARoundHoleNotASquare) {
+    // The void behind the daughter's photo, well open at 275 s, fills a square quad of about
+    // 83 pixels round the photo: dark beside the photo, clear in the quad's corners.
+    ASSERT_EQ(Render("void", "--at 275 --yaw 75 --pitch -5 --size 320x180"), 0);
+    Picture frame = Read("void");
+    const auto dark = [](const Pixel& p) { return std::max({p.R, p.G, p.B}) < 24; };
+    for (const Box& beside : {Box{136, 86, 144, 94}, Box{178, 86, 186, 94}}) {
+        EXPECT_GT(frame.Share(beside, dark), 0.5);
+    }
+    for (const Box& corner : {Box{122, 52, 130, 60}, Box{190, 52, 198, 60}, Box{122, 120, 130, 128},
+                              Box{190, 120, 198, 128}}) {
+        EXPECT_LT(frame.Share(corner, dark), 0.05);
+    }
+}
+
 TEST_F(RenderTest, AnOverlayHotspotIsTintedWhileGazed) {
     // The stars' overlay sits at yaw 20, 50 degrees up, seen through the living room's skylight.
     {
