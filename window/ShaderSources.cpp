@@ -120,8 +120,8 @@ void main() {
     float n = uHasDissolve == 1
         ? texture(uDissolveTex, vUv * uDissolveST.xy + uDissolveST.zw).r : hashNoise(vUv);
     float r = length(vUv * 2.0 - 1.0);
-    float level = r * 0.6 + n * 0.3;
-    float shown = smoothstep(level - 0.1, level + 0.1, uVoidAppear) * (1.0 - smoothstep(0.7, 1.0, r));
+    float level = r * 0.45 + n * 0.2;
+    float shown = smoothstep(level - 0.06, level + 0.06, uVoidAppear) * (1.0 - smoothstep(0.7, 1.0, r));
     float a = uColor.a * uOpacity * shown * texture(uMainTex, vUv).a;
     if (a <= 0.0) discard;
     fragColor = vec4(uColor.rgb, a) * uTint;
