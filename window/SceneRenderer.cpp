@@ -67,6 +67,23 @@ bool IsHeadLocked(const Engine::Transform& aTransform) {
     return aTransform.IsChildOf(camera->GetTransform());
 }
 
+// Left-handed, depth -1 to 1 as perspectiveLH_NO: the view's tangents aEdges (left, right,
+// bottom, top) reach the clip space's edges. (GLM's frustumLH_NO shifts the centre the wrong
+// way for a left-handed view.)
+glm::mat4 OffAxisProjection(const glm::vec4& aEdges, float aNear, float aFar) {
+    const float width = aEdges[1] - aEdges[0];
+    const float height = aEdges[3] - aEdges[2];
+    glm::mat4 projection(0.0f);
+    projection[0][0] = 2.0f / width;
+    projection[1][1] = 2.0f / height;
+    projection[2][0] = -(aEdges[1] + aEdges[0]) / width;
+    projection[2][1] = -(aEdges[3] + aEdges[2]) / height;
+    projection[2][2] = (aFar + aNear) / (aFar - aNear);
+    projection[2][3] = 1.0f;
+    projection[3][2] = -2.0f * aFar * aNear / (aFar - aNear);
+    return projection;
+}
+
 glm::mat4 RectModel(const Engine::GameObject& aElement) {
     glm::vec2 size = RectSize(aElement);
     return glm::scale(aElement.GetTransform().LocalToWorldMatrix(), glm::vec3(size, 1.0f));
@@ -108,23 +125,33 @@ glm::vec4 SceneRenderer::SkyColor() {
     return {0.0f, 0.0f, 0.0f, 1.0f};
 }
 
-void SceneRenderer::Render(int aWidth, int aHeight, float aEyeOffset, bool aEndsFrame) {
-    glViewport(0, 0, aWidth, aHeight);
+void SceneRenderer::Render(const View& aView) {
+    const int width = aView.Viewport.z;
+    const int height = aView.Viewport.w;
+    glViewport(aView.Viewport.x, aView.Viewport.y, width, height);
+    glScissor(aView.Viewport.x, aView.Viewport.y, width, height);
+    glEnable(GL_SCISSOR_TEST);
     glm::vec4 sky = SkyColor();
     glClearColor(sky.r, sky.g, sky.b, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     Engine::Camera* camera = Engine::Camera::Main();
-    if (!camera || aWidth < 1 || aHeight < 1) {
+    if (!camera || width < 1 || height < 1) {
         return;
     }
     const Engine::Transform& head = camera->GetTransform();
-    const glm::vec3 eye = head.Position() + head.Right() * aEyeOffset;
+    const glm::vec3 eye = head.Position() + head.Right() * aView.EyeOffset;
     glm::mat4 view =
         glm::mat4_cast(glm::conjugate(head.Rotation())) * glm::translate(glm::mat4(1.0f), -eye);
-    float aspect = static_cast<float>(aWidth) / static_cast<float>(aHeight);
-    glm::mat4 projection = glm::perspectiveLH_NO(glm::radians(camera->FieldOfView), aspect,
-                                                 camera->NearClip, camera->FarClip);
+    glm::mat4 projection{1.0f};
+    if (aView.Frustum) {
+        projection = OffAxisProjection(*aView.Frustum, camera->NearClip, camera->FarClip);
+    } else {
+        float aspect = static_cast<float>(width) / static_cast<float>(height);
+        projection = glm::perspectiveLH_NO(glm::radians(camera->FieldOfView), aspect,
+                                           camera->NearClip, camera->FarClip);
+    }
     glm::mat4 viewProjection = projection * view;
 
     std::vector<DrawItem> opaque;
@@ -161,7 +188,7 @@ void SceneRenderer::Render(int aWidth, int aHeight, float aEyeOffset, bool aEnds
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
-    if (aEndsFrame) {
+    if (aView.EndsFrame) {
         _labels.swap(_labelsUsed);
         _labelsUsed.clear();
         _textures.Collect();

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,11 +33,27 @@ public:
     // aFontFile: the TrueType font of UI text; without it text is not drawn (one warning).
     explicit SceneRenderer(const std::filesystem::path& aFontFile);
 
-    // Draws into the bound framebuffer of aWidth x aHeight pixels, from the main camera moved
-    // by aEyeOffset metres along its right axis (an eye of a stereo view). aEndsFrame is false
-    // for a view that another view of the same frame follows (the left eye): labels and
-    // textures that no view used are freed once a frame.
-    void Render(int aWidth, int aHeight, float aEyeOffset = 0.0f, bool aEndsFrame = true);
+    // One view of the scene: a rectangle of the bound framebuffer, seen from the main camera
+    // moved by EyeOffset metres along its right axis (an eye of a stereo view).
+    struct View {
+        glm::ivec4 Viewport{0}; // left, bottom, width, height in pixels
+        float EyeOffset = 0.0f;
+        // Tangents of the view's edges from its axis (left, right, bottom, top); none: the
+        // camera's vertical field of view, centred, at the viewport's aspect.
+        std::optional<glm::vec4> Frustum;
+        // False for a view that another view of the same frame follows (the left eye): labels
+        // and textures that no view used are freed once a frame.
+        bool EndsFrame = true;
+    };
+
+    // Clears the view's rectangle to the sky colour and draws the scene into it.
+    void Render(const View& aView);
+    // The whole of a framebuffer of aWidth x aHeight pixels, from the camera.
+    void Render(int aWidth, int aHeight) {
+        View whole;
+        whole.Viewport = {0, 0, aWidth, aHeight};
+        Render(whole);
+    }
 
     // The colour behind everything: "_Color" of the catalogue's "Skybox" material or of a
     // skybox mesh in the scene, else black.

@@ -238,17 +238,22 @@ void main() {
 }
 )";
 
-// Barrel distortion of one eye's picture, against the pincushion of a headset's lens: the
-// picture is sampled at p (1 + k1 r^2 + k2 r^4) / fit from the eye's centre, where fit keeps
-// the middle of the eye's edges in view; outside the picture is black. k1 = k2 = 0 copies.
+// One eye's half of the screen through its lens: each pixel lies at a tangent from the lens's
+// axis (uTangentScale, uTangentOffset), the lens shows it to the eye at that tangent times
+// 1 + k1 r^2 + k2 r^4 (uDistortion), and the eye's picture, drawn for the tangents uFrustum
+// (left, right, bottom, top), gives its colour there; black outside the picture. With both
+// coefficients 0 the pass copies.
 const char* const kLens = FRAGMENT_HEADER R"(
 uniform sampler2D uMainTex;
+uniform vec2 uTangentScale;
+uniform vec2 uTangentOffset;
 uniform vec2 uDistortion;
+uniform vec4 uFrustum;
 void main() {
-    vec2 p = vUv * 2.0 - 1.0;
-    float r2 = dot(p, p);
-    float fit = 1.0 + uDistortion.x + uDistortion.y;
-    vec2 uv = p * (1.0 + uDistortion.x * r2 + uDistortion.y * r2 * r2) / fit * 0.5 + 0.5;
+    vec2 t = vUv * uTangentScale + uTangentOffset;
+    float r2 = dot(t, t);
+    vec2 seen = t * (1.0 + uDistortion.x * r2 + uDistortion.y * r2 * r2);
+    vec2 uv = (seen - uFrustum.xz) / (uFrustum.yw - uFrustum.xz);
     if (uv.x < 0.0 || uv.x > 1.0 || uv.y < 0.0 || uv.y > 1.0) {
         fragColor = vec4(0.0, 0.0, 0.0, 1.0);
     } else {

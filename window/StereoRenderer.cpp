@@ -1,11 +1,28 @@
 #include "window/StereoRenderer.h"
 
+#include "window/ShaderSources.h"
+
 #include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
 
 namespace Desktop {
 
+namespace {
+// An eye's picture has the screen's pixel density at the lens's centre, up to twice its half of
+// the screen a side: at the edges the lens squeezes the picture anyway.
+glm::ivec2 EyePictureSize(const StereoLayout& aLayout, const StereoLayout::Eye& aEye) {
+    const float pixelsPerTangent = aLayout.Profile.ScreenToLensDistance / aLayout.MetresPerPixel;
+    const glm::vec2 tangents{aEye.Frustum[1] - aEye.Frustum[0], aEye.Frustum[3] - aEye.Frustum[2]};
+    const glm::vec2 most = glm::vec2(aEye.Viewport.z, aEye.Viewport.w) * 2.0f;
+    const glm::vec2 size = glm::min(glm::ceil(tangents * pixelsPerTangent), most);
+    return glm::max(glm::ivec2(size), glm::ivec2(1));
+}
+} // namespace
+
 StereoRenderer::StereoRenderer(const std::filesystem::path& aFontFile, Options aOptions)
-    : _scene(aFontFile), _options(aOptions), _lens(ShaderSources::Get("lens")),
+    : _scene(aFontFile), _options(std::move(aOptions)), _lens(ShaderSources::Get("lens")),
       _quad(Engine::MeshShape::QUAD) {}
 
 StereoRenderer::~StereoRenderer() {
@@ -24,13 +41,23 @@ void StereoRenderer::Render(int aWidth, int aHeight) {
     glViewport(0, 0, aWidth, aHeight);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    const int eyeWidth = aWidth / 2;
-    if (eyeWidth < 1 || aHeight < 1) {
+    if (aWidth / 2 < 1 || aHeight < 1) {
         return;
     }
-    ResizeEye(eyeWidth, aHeight);
-    DrawEye(-kEyeSeparation / 2, 0, eyeWidth, aHeight, target, false);
-    DrawEye(kEyeSeparation / 2, aWidth - eyeWidth, eyeWidth, aHeight, target, true);
+    if (!_layout || _layoutSize != glm::ivec2(aWidth, aHeight)) {
+        _layout = StereoLayout::Make(_options.Profile, _options.ScreenDiagonal, aWidth, aHeight,
+                                     _options.Lens);
+        _layoutSize = {aWidth, aHeight};
+    }
+    for (std::size_t side = 0; side < 2; ++side) {
+        const StereoLayout::Eye& eye = _layout->Eyes[side];
+        const bool endsFrame = side == 1;
+        if (_options.Lens) {
+            DrawEyeThroughLens(eye, target, endsFrame);
+        } else {
+            _scene.Render(SceneRenderer::View{eye.Viewport, eye.EyeOffset, eye.Frustum, endsFrame});
+        }
+    }
 }
 
 void StereoRenderer::ResizeEye(int aWidth, int aHeight) {
@@ -58,20 +85,29 @@ void StereoRenderer::ResizeEye(int aWidth, int aHeight) {
     _eyeHeight = aHeight;
 }
 
-void StereoRenderer::DrawEye(float aOffset, int aLeft, int aWidth, int aHeight, GLint aTarget,
-                             bool aEndsFrame) {
+void StereoRenderer::DrawEyeThroughLens(const StereoLayout::Eye& aEye, GLint aTarget,
+                                        bool aEndsFrame) {
+    const glm::ivec2 picture = EyePictureSize(*_layout, aEye);
+    ResizeEye(picture.x, picture.y);
     glBindFramebuffer(GL_FRAMEBUFFER, _eyeFramebuffer);
-    _scene.Render(aWidth, aHeight, aOffset, aEndsFrame);
+    _scene.Render(SceneRenderer::View{
+        {0, 0, picture.x, picture.y}, aEye.EyeOffset, aEye.Frustum, aEndsFrame});
 
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(aTarget));
-    glViewport(aLeft, 0, aWidth, aHeight);
+    const glm::ivec4& viewport = aEye.Viewport;
+    glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
+    const ViewerProfile& profile = _layout->Profile;
+    const float toTangent = _layout->MetresPerPixel / profile.ScreenToLensDistance;
     _lens.Use();
     _lens.Set("uMvp", glm::scale(glm::mat4(1.0f), glm::vec3(2.0f, 2.0f, 1.0f)));
     _lens.Set("uTint", glm::vec4(1.0f));
     _lens.Set("uColor", glm::vec4(1.0f));
-    _lens.Set("uDistortion", _options.Lens ? glm::vec2(kLensK1, kLensK2) : glm::vec2(0.0f));
+    _lens.Set("uTangentScale", glm::vec2(viewport.z, viewport.w) * toTangent);
+    _lens.Set("uTangentOffset", -aEye.LensCentre * toTangent);
+    _lens.Set("uDistortion", glm::vec2(profile.K1, profile.K2));
+    _lens.Set("uFrustum", aEye.Frustum);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, _eyePicture);
     _lens.Set("uMainTex", 0);

@@ -59,6 +59,28 @@ void Bench(Desktop::StereoRenderer& aRenderer, int aWidth, int aHeight, int aFra
 
 } // namespace
 
+std::optional<Desktop::StereoRenderer::Options> PictureOptions(bool aStereo, bool aNoLens,
+                                                               const std::string& aViewerProfile,
+                                                               float aScreenInches,
+                                                               const char* aCommand) {
+    std::string error;
+    auto profile = Desktop::ViewerProfile::Find(aViewerProfile, error);
+    if (!profile) {
+        std::cerr << aCommand << ": --viewer-profile: " << error << '\n';
+        return std::nullopt;
+    }
+    if (!(aScreenInches >= 2.0f && aScreenInches <= 20.0f)) {
+        std::cerr << aCommand << ": --screen-inches takes the screen's diagonal, 2 to 20 inches\n";
+        return std::nullopt;
+    }
+    Desktop::StereoRenderer::Options options;
+    options.Stereo = aStereo;
+    options.Lens = !aNoLens;
+    options.Profile = *profile;
+    options.ScreenDiagonal = aScreenInches;
+    return options;
+}
+
 bool ParseFrameSize(const std::string& aText, int& aWidth, int& aHeight) {
     const char* end = aText.data() + aText.size();
     auto width = std::from_chars(aText.data(), end, aWidth);
@@ -83,6 +105,11 @@ int RunRender(const RenderOptions& aOptions) {
     }
     std::vector<Engine::SceneOverride> overrides;
     if (!ParseSceneSets(aOptions.Sets, "ostmere render", overrides)) {
+        return 2;
+    }
+    auto picture = PictureOptions(aOptions.Stereo, aOptions.NoLens, aOptions.ViewerProfile,
+                                  aOptions.ScreenInches, "ostmere render");
+    if (!picture) {
         return 2;
     }
     std::string error;
@@ -123,7 +150,7 @@ int RunRender(const RenderOptions& aOptions) {
     TurnHead(aOptions);
     int exitCode = 0;
     {
-        Desktop::StereoRenderer renderer(OSTMERE_FONT_FILE, {aOptions.Stereo, !aOptions.NoLens});
+        Desktop::StereoRenderer renderer(OSTMERE_FONT_FILE, *picture);
         window.DrawableSize(width, height);
         if (aOptions.BenchFrames > 0) {
             Bench(renderer, width, height, aOptions.BenchFrames);

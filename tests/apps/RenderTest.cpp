@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -216,12 +217,17 @@ TEST_F(RenderTest, TheDwellRingShowsOverTheButtonBeingLookedAt) {
         ASSERT_EQ(Render("plain", arguments + kWithoutRing), 0);
         EXPECT_GT(Read("ring").ShareDiffering(Read("plain"), ring), 0.05);
     }
-    ASSERT_EQ(Render("ring", "--at 28.8 --size 1280x360 --stereo --no-lens"), 0);
-    ASSERT_EQ(
-        Render("plain", std::string("--at 28.8 --size 1280x360 --stereo --no-lens") + kWithoutRing),
-        0);
-    for (const Box& eye : {Box{308, 168, 332, 192}, Box{948, 168, 972, 192}}) {
-        EXPECT_GT(Read("ring").ShareDiffering(Read("plain"), eye), 0.05);
+    // In stereo, with and without the lens pass, round each eye's lens centre (the default v2
+    // viewer on a 6.1-inch screen of 1280 x 720: 336.7 pixels in from the outer edges and 303.3
+    // up from the bottom), shifted 7.9 pixels towards the nose for the ring's 1.49 m.
+    for (const char* lens : {"", " --no-lens"}) {
+        SCOPED_TRACE(lens);
+        const std::string arguments = std::string("--at 28.8 --size 1280x720 --stereo") + lens;
+        ASSERT_EQ(Render("ring", arguments), 0);
+        ASSERT_EQ(Render("plain", arguments + kWithoutRing), 0);
+        for (const Box& eye : {Box{333, 405, 357, 429}, Box{923, 405, 947, 429}}) {
+            EXPECT_GT(Read("ring").ShareDiffering(Read("plain"), eye), 0.05);
+        }
     }
 }
 
@@ -346,6 +352,51 @@ TEST_F(RenderTest, AVoidOpensAsARoundHoleNotASquare) {
                               Box{190, 120, 198, 128}}) {
         EXPECT_LT(frame.Share(corner, dark), 0.05);
     }
+}
+
+// The mean position of the pixels in aBox that aTest accepts; (-1, -1) for none.
+template <typename Test>
+std::pair<double, double> Centroid(const Picture& aPicture, const Box& aBox, Test aTest) {
+    double x = 0.0;
+    double y = 0.0;
+    int count = 0;
+    for (int row = aBox.Top; row < aBox.Bottom; ++row) {
+        for (int column = aBox.Left; column < aBox.Right; ++column) {
+            if (aTest(aPicture.At(column, row))) {
+                x += column;
+                y += row;
+                ++count;
+            }
+        }
+    }
+    return count ? std::pair{x / count, y / count} : std::pair{-1.0, -1.0};
+}
+
+TEST_F(RenderTest, InStereoTheClocksDisparityMatchesItsDepth) {
+    // A v2 viewer (lenses 64 mm apart, 39 mm from the screen) on a 6.1-inch screen of
+    // 1200 x 540 pixels, each eye drawn straight into its half: a pixel is 117.7 micrometres,
+    // the lenses' centres 328 pixels in from the outer edges. The clock hangs on the wall
+    // 2.75 m straight ahead, so the two eyes see it 331.5 * 0.064 / 2.75 = 7.7 pixels apart
+    // beyond the lenses' own distance.
+    ASSERT_EQ(Render("stereo", "--at 40 --yaw 0 --pitch 0 --stereo --no-lens --viewer-profile v2 "
+                               "--screen-inches 6.1 --size 1200x540"),
+              0);
+    Picture stereo = Read("stereo");
+    const double metresPerPixel = 6.1 * 0.0254 / std::hypot(1200.0, 540.0);
+    const double lens = 600.0 - 0.032 / metresPerPixel;
+    const double focal = 0.039 / metresPerPixel;
+    const double expected = focal * 0.064 / 2.75;
+    const auto face = [](const Pixel& p) {
+        return std::abs(p.R - 230) < 10 && std::abs(p.G - 230) < 10 && std::abs(p.B - 220) < 10;
+    };
+    const auto left = Centroid(stereo, {200, 0, 600, 300}, face);
+    const auto right = Centroid(stereo, {800, 0, 1200, 300}, face);
+    ASSERT_GE(left.first, 0.0);
+    ASSERT_GE(right.first, 0.0);
+    EXPECT_NEAR((left.first - lens) - (right.first - (1200.0 - lens)), expected, 1.0);
+    EXPECT_NEAR(left.second, right.second, 0.5) << "no vertical disparity";
+    EXPECT_EQ(Render("bad", "--at 1 --stereo --viewer-profile v3"), 2);
+    EXPECT_EQ(Render("bad", "--at 1 --stereo --screen-inches 40"), 2);
 }
 
 TEST_F(RenderTest, AnOverlayHotspotIsTintedWhileGazed) {
