@@ -1,5 +1,6 @@
 #include "apps/player/RenderCommand.h"
 
+#include "apps/player/PictureOptions.h"
 #include "apps/player/SceneSets.h"
 #include "apps/player/Viewer.h"
 #include "engine/media/Camera.h"
@@ -58,28 +59,6 @@ void Bench(Desktop::StereoRenderer& aRenderer, int aWidth, int aHeight, int aFra
 }
 
 } // namespace
-
-std::optional<Desktop::StereoRenderer::Options> PictureOptions(bool aStereo, bool aNoLens,
-                                                               const std::string& aViewerProfile,
-                                                               float aScreenInches,
-                                                               const char* aCommand) {
-    std::string error;
-    auto profile = Desktop::ViewerProfile::Find(aViewerProfile, error);
-    if (!profile) {
-        std::cerr << aCommand << ": --viewer-profile: " << error << '\n';
-        return std::nullopt;
-    }
-    if (!(aScreenInches >= 2.0f && aScreenInches <= 20.0f)) {
-        std::cerr << aCommand << ": --screen-inches takes the screen's diagonal, 2 to 20 inches\n";
-        return std::nullopt;
-    }
-    Desktop::StereoRenderer::Options options;
-    options.Stereo = aStereo;
-    options.Lens = !aNoLens;
-    options.Profile = *profile;
-    options.ScreenDiagonal = aScreenInches;
-    return options;
-}
 
 bool ParseFrameSize(const std::string& aText, int& aWidth, int& aHeight) {
     const char* end = aText.data() + aText.size();

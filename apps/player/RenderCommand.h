@@ -1,7 +1,5 @@
 #pragma once
 
-#include "window/StereoRenderer.h"
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,8 +16,8 @@ struct RenderOptions {
     bool Stereo = false;
     bool NoLens = false;
     std::string ViewerProfile = "v2"; // v1, v2 or a profile file, in stereo
-    float ScreenInches = Desktop::StereoRenderer::kDefaultScreenDiagonal; // diagonal, in stereo
-    std::string Size = "1280x720";                                        // WxH pixels
+    float ScreenInches = 6.1f;        // the screen's diagonal in inches, in stereo
+    std::string Size = "1280x720";    // WxH pixels
     std::string ViewerKind = "auto";
     std::string Scene;
     std::vector<std::string> Sets;
@@ -30,13 +28,6 @@ struct RenderOptions {
 };
 
 int RunRender(const RenderOptions& aOptions);
-
-// The picture's options for `render` and `view`: none, with the reason on stderr after
-// aCommand, for a profile that cannot be read or a screen outside 2 to 20 inches.
-std::optional<Desktop::StereoRenderer::Options> PictureOptions(bool aStereo, bool aNoLens,
-                                                               const std::string& aViewerProfile,
-                                                               float aScreenInches,
-                                                               const char* aCommand);
 
 // "WxH" with both in [1, 8192]; false for anything else.
 bool ParseFrameSize(const std::string& aText, int& aWidth, int& aHeight);

@@ -1,6 +1,7 @@
 #include "apps/player/ViewCommand.h"
 
 #include "apps/player/HeadRecorder.h"
+#include "apps/player/PictureOptions.h"
 #include "apps/player/RenderCommand.h"
 #include "apps/player/SceneSets.h"
 #include "apps/player/Viewer.h"

@@ -10,6 +10,8 @@ namespace Engine {
 class Canvas : public Behaviour {
 public:
     int SortingOrder = 0;
+
+    static void BindFields(FieldBinder& aFields); // the fields scene files may set
 };
 
 } // namespace Engine
