@@ -34,23 +34,35 @@ def write_png(name, width, height, pixel):
     return "textures/" + name
 
 
-def shape_picture(name, color, shape="box", size=64, accent=None):
+def shape_picture(name, color, shape="box", size=128, accent=None):
+    """A flat shape with a lighter rim, its edges anti-aliased: each pixel's alpha is the share
+    of SUBSAMPLES x SUBSAMPLES points inside the shape, its colour theirs."""
     r, g, b = color
     accent = accent or (255 - r // 2, 255 - g // 2, 255 - b // 2)
+    inside_of = {"box": lambda u, v: max(abs(u), abs(v)) < 0.9,
+                 "disc": lambda u, v: u * u + v * v < 0.8,
+                 "tall": lambda u, v: abs(u) < 0.45 and abs(v) < 0.95,
+                 "wide": lambda u, v: abs(u) < 0.95 and abs(v) < 0.5,
+                 "ring": lambda u, v: 0.5 < u * u + v * v < 0.85,
+                 "full": lambda u, v: max(abs(u), abs(v)) < 0.98}[shape]
+    def rim(u, v):
+        return max(abs(u), abs(v)) > 0.8 or (u * u + v * v > 0.7 and shape in ("disc", "ring"))
+    steps = [(k + 0.5) / SUBSAMPLES for k in range(SUBSAMPLES)]
     def pixel(x, y):
-        u = (x + 0.5) / size * 2 - 1
-        v = (y + 0.5) / size * 2 - 1
-        inside = {"box": max(abs(u), abs(v)) < 0.9,
-                  "disc": u * u + v * v < 0.8,
-                  "tall": abs(u) < 0.45 and abs(v) < 0.95,
-                  "wide": abs(u) < 0.95 and abs(v) < 0.5,
-                  "ring": 0.5 < u * u + v * v < 0.85,
-                  "full": max(abs(u), abs(v)) < 0.98}[shape]
-        if not inside:
+        hits = []
+        for dy in steps:
+            for dx in steps:
+                u, v = (x + dx) / size * 2 - 1, (y + dy) / size * 2 - 1
+                if inside_of(u, v):
+                    hits.append(accent if rim(u, v) else color)
+        if not hits:
             return (0, 0, 0, 0)
-        edge = max(abs(u), abs(v)) > 0.8 or (u * u + v * v > 0.7 and shape in ("disc", "ring"))
-        return (*(accent if edge else color), 255)
+        mean = [sum(c[i] for c in hits) // len(hits) for i in range(3)]
+        return (*mean, 255 * len(hits) // (SUBSAMPLES * SUBSAMPLES))
     return write_png(name, size, size, pixel)
+
+
+SUBSAMPLES = 3
 
 
 def noise_picture(name, size=64, seed=7):
@@ -877,7 +889,7 @@ def pictures():
         "ticker": shape_picture("ticker.png", (200, 30, 30), "wide"),
     }
     for name, color, shape in [
-        ("clock", (230, 230, 220), "disc"), ("tv", (40, 40, 50), "wide"), ("tv_paint", (90, 200, 240), "wide"),
+        ("tv", (40, 40, 50), "wide"), ("tv_paint", (90, 200, 240), "wide"),
         ("kind_tv", (250, 180, 160), "disc"), ("news1", (70, 120, 200), "box"), ("news2", (200, 120, 70), "box"),
         ("news3", (120, 200, 70), "box"), ("sofa", (120, 60, 50), "full"), ("foto_dochter", (220, 200, 150), "box"),
         ("phone", (20, 20, 25), "box"), ("phone_paint", (250, 250, 120), "box"), ("page_index", (240, 240, 240), "full"),
@@ -888,6 +900,9 @@ def pictures():
         ("reticle", (255, 255, 255), "ring"), ("window", (150, 200, 250), "box"), ("arrow", (250, 250, 250), "tall"),
         ("kelto", (90, 110, 160), "tall")]:
         made[name] = shape_picture(name + ".png", color, shape)
+    # A dark rim round the clock's face: inverted while the light is off, as at the start, it
+    # rings the clock brightly on the black.
+    made["clock"] = shape_picture("clock.png", (230, 230, 220), "disc", accent=(40, 40, 50))
     for draw in (living_room_picture, kitchen_picture, cell_picture, between_picture):
         draw()
     for button_id, _, color, shape, _ in SELLABLES:

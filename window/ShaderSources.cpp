@@ -195,17 +195,21 @@ void main() {
 }
 )";
 
+// The ring's edges fade over a pixel, so that it stays smooth however small it is drawn.
 const char* const kRing = FRAGMENT_HEADER R"(
 uniform float uProgress;
 uniform float uOpacity;
 void main() {
     vec2 p = vUv * 2.0 - 1.0;
     float r = length(p);
-    if (r > 1.0 || r < 0.7) discard;
+    float pixel = max(fwidth(r), 1e-4);
+    float band = clamp((1.0 - r) / pixel + 0.5, 0.0, 1.0) * clamp((r - 0.7) / pixel + 0.5, 0.0, 1.0);
     float a = atan(p.x, p.y);
     float f = (a < 0.0 ? a + 6.2831853 : a) / 6.2831853;
-    if (f > uProgress) discard;
-    fragColor = vec4(uColor.rgb, uColor.a * uOpacity) * uTint;
+    float filled = clamp((uProgress - f) * 6.2831853 * r / pixel + 0.5, 0.0, 1.0);
+    float alpha = uColor.a * uOpacity * band * filled;
+    if (alpha <= 0.0) discard;
+    fragColor = vec4(uColor.rgb, alpha) * uTint;
 }
 )";
 

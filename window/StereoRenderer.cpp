@@ -26,9 +26,11 @@ StereoRenderer::StereoRenderer(const std::filesystem::path& aFontFile, Options a
       _quad(Engine::MeshShape::QUAD) {}
 
 StereoRenderer::~StereoRenderer() {
+    glDeleteFramebuffers(1, &_eyeSampled);
+    glDeleteRenderbuffers(1, &_eyeSampledColour);
+    glDeleteRenderbuffers(1, &_eyeSampledDepth);
     glDeleteFramebuffers(1, &_eyeFramebuffer);
     glDeleteTextures(1, &_eyePicture);
-    glDeleteRenderbuffers(1, &_eyeDepth);
 }
 
 void StereoRenderer::Render(int aWidth, int aHeight) {
@@ -65,10 +67,25 @@ void StereoRenderer::ResizeEye(int aWidth, int aHeight) {
         return;
     }
     if (_eyeFramebuffer == 0) {
+        glGenFramebuffers(1, &_eyeSampled);
+        glGenRenderbuffers(1, &_eyeSampledColour);
+        glGenRenderbuffers(1, &_eyeSampledDepth);
         glGenFramebuffers(1, &_eyeFramebuffer);
         glGenTextures(1, &_eyePicture);
-        glGenRenderbuffers(1, &_eyeDepth);
     }
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    const GLsizei samples = std::min<GLint>(kEyeSamples, most);
+    glBindRenderbuffer(GL_RENDERBUFFER, _eyeSampledColour);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, aWidth, aHeight);
+    glBindRenderbuffer(GL_RENDERBUFFER, _eyeSampledDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, aWidth,
+                                     aHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, _eyeSampled);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              _eyeSampledColour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                              _eyeSampledDepth);
     glBindTexture(GL_TEXTURE_2D, _eyePicture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, aWidth, aHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  nullptr);
@@ -76,11 +93,8 @@ void StereoRenderer::ResizeEye(int aWidth, int aHeight) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindRenderbuffer(GL_RENDERBUFFER, _eyeDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, aWidth, aHeight);
     glBindFramebuffer(GL_FRAMEBUFFER, _eyeFramebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _eyePicture, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _eyeDepth);
     _eyeWidth = aWidth;
     _eyeHeight = aHeight;
 }
@@ -89,9 +103,13 @@ void StereoRenderer::DrawEyeThroughLens(const StereoLayout::Eye& aEye, GLint aTa
                                         bool aEndsFrame) {
     const glm::ivec2 picture = EyePictureSize(*_layout, aEye);
     ResizeEye(picture.x, picture.y);
-    glBindFramebuffer(GL_FRAMEBUFFER, _eyeFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, _eyeSampled);
     _scene.Render(SceneRenderer::View{
         {0, 0, picture.x, picture.y}, aEye.EyeOffset, aEye.Frustum, aEndsFrame});
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _eyeSampled);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _eyeFramebuffer);
+    glBlitFramebuffer(0, 0, picture.x, picture.y, 0, 0, picture.x, picture.y, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
 
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(aTarget));
     const glm::ivec4& viewport = aEye.Viewport;

@@ -22,6 +22,7 @@ namespace Desktop {
 class StereoRenderer {
 public:
     static constexpr float kDefaultScreenDiagonal = 6.1f; // inches, a common phone
+    static constexpr int kEyeSamples = 4;                 // multisampling of an eye's picture
 
     struct Options {
         bool Stereo = false;
@@ -48,9 +49,12 @@ private:
     glm::ivec2 _layoutSize{0};
     GlProgram _lens;
     GlMesh _quad;
+    // An eye is drawn multisampled into _eyeSampled and resolved into _eyePicture.
+    GLuint _eyeSampled = 0;
+    GLuint _eyeSampledColour = 0;
+    GLuint _eyeSampledDepth = 0;
     GLuint _eyeFramebuffer = 0;
     GLuint _eyePicture = 0;
-    GLuint _eyeDepth = 0;
     int _eyeWidth = 0;
     int _eyeHeight = 0;
 };

@@ -61,7 +61,7 @@ TEST_F(StereoRendererTest, EachEyeSeesTheSceneFromItsOwnSide) {
 TEST_F(StereoRendererTest, TheLensPassBendsStraightLinesAndTheSwitchLeavesThemStraight) {
     // A tall post right of the left eye's lens, towards the nose: a straight vertical line in
     // the picture, half the lens's tangent out.
-    AddSprite("Post", {1.0f, 0.0f, 2.0f}, kRed).GetTransform().LocalScale = {0.15f, 10.0f, 1.0f};
+    AddSprite("Post", {1.0f, 0.0f, 2.0f}, kRed).GetTransform().LocalScale = {0.3f, 10.0f, 1.0f};
     const int half = kSize / 2;
     // The lens's row and one a dozen pixels above it, within what the lens shows (rows top
     // down).
