@@ -29,10 +29,14 @@ bool DesktopWindow::Open(const Options& aOptions, std::string& aError) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                    (aOptions.Hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-    // Four samples a pixel smooth the sprites' and walls' edges; a driver without them gets a
-    // plain framebuffer.
+    // Four samples a pixel smooth the edges on a display; a driver without them gets a plain
+    // framebuffer. SDL's offscreen driver (tests, renders) gets none: Mesa keeps memory of its
+    // multisampled surfaces past the window's end, and the eyes' pictures are multisampled
+    // anyway.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const int wanted = driver && std::string(driver) == "offscreen" ? 0 : kSamples;
     std::string error;
-    for (int samples : {kSamples, 0}) {
+    for (int samples : {wanted, 0}) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
         _window = SDL_CreateWindow(aOptions.Title.c_str(), SDL_WINDOWPOS_CENTERED,
