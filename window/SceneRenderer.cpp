@@ -182,9 +182,11 @@ void SceneRenderer::Render(const View& aView) {
     glDepthMask(GL_FALSE);
     auto headLocked = std::stable_partition(blended.begin(), blended.end(),
                                             [](const DrawItem& a) { return !a.HeadLocked; });
-    Draw({blended.begin(), headLocked}, viewProjection);
+    const std::span<const DrawItem> all(blended);
+    const auto world = static_cast<std::size_t>(headLocked - blended.begin());
+    Draw(all.first(world), viewProjection);
     glDisable(GL_DEPTH_TEST);
-    Draw({headLocked, blended.end()}, viewProjection);
+    Draw(all.subspan(world), viewProjection);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
