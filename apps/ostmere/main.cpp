@@ -103,7 +103,11 @@ int main(int argc, char** argv) {
     viewCommand->add_option("--quit-after", view.QuitAfter, "close after this many seconds");
     viewCommand->add_option("--capture", view.Capture, "PNG of the last frame, on close");
     viewCommand->add_flag("--stereo", view.Stereo, "both eyes side by side, for a headset");
-    viewCommand->add_flag("--no-lens", view.NoLens, "stereo without the lens pass");
+    viewCommand->add_flag("--no-lens", view.NoLens, "stereo: each eye straight into its half");
+    viewCommand->add_option("--viewer-profile", view.ViewerProfile, "stereo: v1, v2 or FILE.json")
+        ->capture_default_str();
+    viewCommand->add_option("--screen-inches", view.ScreenInches, "stereo: the screen's diagonal")
+        ->capture_default_str();
     viewCommand->add_flag("--captions", view.Captions, "show the narration's words");
     viewCommand->add_option("--viewer", view.ViewerKind, "auto or a viewer file looks around");
     viewCommand->add_option("--record", view.Record, "viewer script of your head and keys");
@@ -119,7 +123,13 @@ int main(int argc, char** argv) {
     renderCommand->add_option("--yaw", render.Yaw, "degrees, the head's turn at that time");
     renderCommand->add_option("--pitch", render.Pitch, "degrees, positive looks down");
     renderCommand->add_flag("--stereo", render.Stereo, "both eyes, side by side");
-    renderCommand->add_flag("--no-lens", render.NoLens, "stereo without the lens pass");
+    renderCommand->add_flag("--no-lens", render.NoLens, "stereo: each eye straight into its half");
+    renderCommand
+        ->add_option("--viewer-profile", render.ViewerProfile, "stereo: v1, v2 or FILE.json")
+        ->capture_default_str();
+    renderCommand
+        ->add_option("--screen-inches", render.ScreenInches, "stereo: the screen's diagonal")
+        ->capture_default_str();
     renderCommand->add_flag("--captions", render.Captions, "show the narration's words");
     renderCommand->add_option("--size", render.Size, "WxH pixels")->capture_default_str();
     renderCommand->add_option("--viewer", render.ViewerKind, "auto, none or a viewer file")

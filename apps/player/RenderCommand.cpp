@@ -1,5 +1,6 @@
 #include "apps/player/RenderCommand.h"
 
+#include "apps/player/PictureOptions.h"
 #include "apps/player/SceneSets.h"
 #include "apps/player/StopSignal.h"
 #include "apps/player/VideoDriver.h"
@@ -110,6 +111,11 @@ int RunRender(const RenderOptions& aOptions) {
     if (!ParseSceneSets(aOptions.Sets, "ostmere render", overrides)) {
         return 2;
     }
+    auto picture = PictureOptions(aOptions.Stereo, aOptions.NoLens, aOptions.ViewerProfile,
+                                  aOptions.ScreenInches, "ostmere render");
+    if (!picture) {
+        return 2;
+    }
     std::string error;
     std::unique_ptr<Viewer> viewer = Viewer::Make(aOptions.ViewerKind, error);
     if (!viewer) {
@@ -160,7 +166,7 @@ int RunRender(const RenderOptions& aOptions) {
     TurnHead(aOptions);
     int exitCode = 0;
     {
-        Desktop::StereoRenderer renderer(OSTMERE_FONT_FILE, {aOptions.Stereo, !aOptions.NoLens});
+        Desktop::StereoRenderer renderer(OSTMERE_FONT_FILE, *picture);
         window.DrawableSize(width, height);
         if (aOptions.BenchFrames > 0) {
             Bench(renderer, width, height, aOptions.BenchFrames);

@@ -16,7 +16,9 @@ struct RenderOptions {
     bool Stereo = false;
     bool NoLens = false;
     bool Captions = false;         // the words of the narration that sounds at that time
-    std::string Size = "1280x720"; // WxH pixels
+    std::string ViewerProfile = "v2"; // v1, v2 or a profile file, in stereo
+    float ScreenInches = 6.1f;        // the screen's diagonal in inches, in stereo
+    std::string Size = "1280x720";    // WxH pixels
     std::string ViewerKind = "auto";
     std::string Scene;
     std::vector<std::string> Sets;

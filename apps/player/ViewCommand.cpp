@@ -1,6 +1,7 @@
 #include "apps/player/ViewCommand.h"
 
 #include "apps/player/HeadRecorder.h"
+#include "apps/player/PictureOptions.h"
 #include "apps/player/RenderCommand.h"
 #include "apps/player/SceneSets.h"
 #include "apps/player/StopSignal.h"
@@ -54,6 +55,8 @@ int BenchFrames(const ViewOptions& aOptions) {
     bench.At = 40.0;
     bench.Stereo = aOptions.Stereo;
     bench.NoLens = aOptions.NoLens;
+    bench.ViewerProfile = aOptions.ViewerProfile;
+    bench.ScreenInches = aOptions.ScreenInches;
     bench.Scene = aOptions.Scene;
     bench.Sets = aOptions.Sets;
     bench.DataDir = aOptions.DataDir;
@@ -91,6 +94,11 @@ int RunView(const ViewOptions& aOptions) {
     if (!ParseSceneSets(aOptions.Sets, "ostmere view", overrides)) {
         return 2;
     }
+    auto picture = PictureOptions(aOptions.Stereo, aOptions.NoLens, aOptions.ViewerProfile,
+                                  aOptions.ScreenInches, "ostmere view");
+    if (!picture) {
+        return 2;
+    }
     if (!aOptions.DataDir.empty()) {
         if (std::optional<std::string> problem =
                 Engine::Platform::UsePersistentDataPath(aOptions.DataDir)) {
@@ -125,7 +133,7 @@ int RunView(const ViewOptions& aOptions) {
         Engine::SceneManager::Unload();
         return 2;
     }
-    Desktop::StereoRenderer renderer(OSTMERE_FONT_FILE, {aOptions.Stereo, !aOptions.NoLens});
+    Desktop::StereoRenderer renderer(OSTMERE_FONT_FILE, *picture);
     auto drawFrame = [&](int& aWidth, int& aHeight) {
         window.DrawableSize(aWidth, aHeight);
         renderer.Render(aWidth, aHeight);

@@ -45,7 +45,9 @@ bool WebPage::Open(const std::string& aScene, std::string& aError) {
         return false;
     }
     _renderer = std::make_unique<Desktop::StereoRenderer>(
-        OSTMERE_FONT_FILE, Desktop::StereoRenderer::Options{_options.Stereo, _options.Lens});
+        OSTMERE_FONT_FILE,
+        Desktop::StereoRenderer::Options{_options.Stereo, _options.Lens, _options.Profile,
+                                         _options.ScreenDiagonal});
     if (_options.Test) {
         _test = std::make_unique<TestRun>();
         return _test->Load(aScene, aError);
