@@ -45,7 +45,9 @@ bool WebPage::Open(const std::string& aScene, std::string& aError) {
         return false;
     }
     _renderer = std::make_unique<Desktop::StereoRenderer>(
-        OSTMERE_FONT_FILE, Desktop::StereoRenderer::Options{_options.Stereo, _options.Lens});
+        OSTMERE_FONT_FILE,
+        Desktop::StereoRenderer::Options{_options.Stereo, _options.Lens, _options.Profile,
+                                         _options.ScreenDiagonal});
     if (_options.Test) {
         _test = std::make_unique<TestRun>();
         return _test->Load(aScene, aError);
@@ -104,6 +106,9 @@ void WebPage::Draw() {
     int width = 0;
     int height = 0;
     _canvas.FitDrawingBuffer(width, height);
+    if (_options.Captions) {
+        _renderer->SetCaption(_audio.Caption());
+    }
     _renderer->Render(width, height);
     const glm::vec2 angles = HeadAngles();
     _status.FrameDrawn(angles.x, angles.y);

@@ -4,14 +4,15 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
 
 // The page's program: the page's script passes the query's choices as arguments (--test,
-// --mono, --no-lens), learns through Module.onPageReady that the scene is loaded (or through
-// Module.onPageError why not), and from then on calls the functions below from its event
-// handlers.
+// --mono, --no-lens, --viewer-profile v1|v2, --screen-inches D, --captions), learns through
+// Module.onPageReady that the scene is loaded (or through Module.onPageError why not), and from
+// then on calls the functions below from its event handlers.
 
 namespace {
 
@@ -30,6 +31,26 @@ WebPage::Options ReadOptions(int aCount, char** aArguments) {
             options.Stereo = false;
         } else if (argument == "--no-lens") {
             options.Lens = false;
+        } else if (argument == "--captions") {
+            options.Captions = true;
+        } else if (argument == "--viewer-profile" && i + 1 < aCount) {
+            const std::string name = aArguments[++i];
+            std::string error;
+            if (name != "v1" && name != "v2") {
+                std::cerr << "ostmere: viewer " << name << " is not v1 or v2 (v2 is used)\n";
+            } else {
+                options.Profile = *Desktop::ViewerProfile::Find(name, error);
+            }
+        } else if (argument == "--screen-inches" && i + 1 < aCount) {
+            const std::string text = aArguments[++i];
+            char* end = nullptr;
+            const float inches = std::strtof(text.c_str(), &end);
+            if (end == text.c_str() || *end != '\0' || !(inches >= 2.0f && inches <= 20.0f)) {
+                std::cerr << "ostmere: screen " << text << " is not a diagonal of 2 to 20 inches ("
+                          << options.ScreenDiagonal << " is used)\n";
+            } else {
+                options.ScreenDiagonal = inches;
+            }
         } else {
             std::cerr << "ostmere: unknown page argument " << argument << " (ignored)\n";
         }
