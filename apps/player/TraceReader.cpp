@@ -50,7 +50,12 @@ std::optional<std::string> FieldProblem(const std::string& aKind, const json& aL
     }};
     for (const auto& [kind, field] : kStrings) {
         if (aKind == kind && !IsStringOrAbsent(aLine, field)) {
-            return "\"" + std::string(field) + "\" of a " + kind + " line must be a string";
+            std::string problem = "\"";
+            problem += field;
+            problem += "\" of a ";
+            problem += kind;
+            problem += " line must be a string";
+            return problem;
         }
     }
     if (aKind == "gaze" && aLine.contains("target") && !aLine["target"].is_string() &&
