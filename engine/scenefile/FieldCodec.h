@@ -3,7 +3,8 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/scenefile/AssetCatalogue.h"
-#include "engine/platform/JsonDocument.h"
+#include "engine/scenefile/NearestName.h"
+#include "engine/platform/JsonTree.h"
 #include "engine/core/Ref.h"
 
 #include <glm/glm.hpp>
@@ -96,9 +97,6 @@ template <class F> void RegisterFieldCodec() {
 // the payload is not a registered record pointer.
 std::optional<nlohmann::json> DescribeRecord(const std::any& aPayload);
 
-std::string NearestName(const std::string& aName, const std::vector<std::string>& aCandidates);
-// " (did you mean \"Name\"?)" for the nearest candidate, empty when none is near.
-std::string DidYouMean(const std::string& aName, const std::vector<std::string>& aCandidates);
 // "null", "true", "the integer 3", "the number 1.5", "the string \"a\"", "an array", ...
 std::string JsonTypeName(const nlohmann::json& aValue);
 std::string JsonTypeName(const JsonValue& aValue);
