@@ -1,5 +1,6 @@
 #include "mixer/SoundBank.h"
 
+#include "engine/platform/JsonTree.h"
 #include "engine/core/Log.h"
 #include "engine/platform/TextFile.h"
 
@@ -79,10 +80,49 @@ SoundBank::WithSamples(const std::shared_ptr<const Engine::AudioClip>& aClip) {
             Engine::Log::Warning("sound \"" + aClip->Name + "\": " + error +
                                  "; a stand-in plays (build the project to make the sounds)");
             loaded.reset();
+        } else if (!loaded->Text.empty()) {
+            ReadSpokenSpans();
+            if (auto span = _spoken->find(aClip->Name); span != _spoken->end()) {
+                loaded->SpokenFrom = span->second.From;
+                loaded->SpokenTo = span->second.To;
+            }
         }
         found = _clips.emplace(aClip->Name, std::move(loaded)).first;
     }
     return found->second ? found->second : aClip;
+}
+
+void SoundBank::ReadSpokenSpans() {
+    if (_spoken) {
+        return;
+    }
+    _spoken.emplace();
+    const std::filesystem::path file = _folder / kSpokenFile;
+    if (!std::filesystem::exists(file)) {
+        return;
+    }
+    std::string error;
+    const std::shared_ptr<const Engine::JsonTree> document =
+        Engine::JsonTree::ParseFile(file, error);
+    if (!document || !document->Root().IsObject()) {
+        Engine::Log::Warning(file.string() + ": " + (document ? "expected an object" : error) +
+                             "; captions and the duck take each speaking clip whole");
+        return;
+    }
+    for (const Engine::JsonValue& span : document->Root().Children()) {
+        const std::string name(span.Key());
+        const Engine::JsonValue* from = span.Find("from");
+        const Engine::JsonValue* to = span.Find("to");
+        if (!from || !to || !from->IsNumber() || !to->IsNumber()) {
+            // Appended, not "/" + segment: GCC 12 at -O3 misreads that as an overlapping copy.
+            std::string pointer = "/";
+            pointer += Engine::JsonPointerSegment(name);
+            Engine::Log::Warning(file.string() + ": " + document->Locate(pointer) +
+                                 ": expected {\"from\": seconds, \"to\": seconds}");
+            continue;
+        }
+        _spoken->emplace(name, Span{from->Number<float>(), to->Number<float>()});
+    }
 }
 
 bool SoundBank::ReadWav(const std::filesystem::path& aFile, Engine::AudioClip& aClip,

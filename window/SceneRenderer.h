@@ -20,7 +20,7 @@ namespace Desktop {
 // Draws the current scene as the main camera sees it, reading the core's data each frame and
 // changing none of it. Order: clear to the sky colour; opaque meshes with depth; sprites and
 // transparent meshes by sorting order, then farthest first; UI elements of enabled canvases in
-// hierarchy order. Only objects active in the hierarchy and enabled renderers are drawn.
+// hierarchy order; the caption, if any, over everything. Only objects active in the hierarchy and enabled renderers are drawn.
 // Needs a current GL 3.3 core context for its whole life.
 class SceneRenderer {
 public:
@@ -32,6 +32,14 @@ public:
     // for a view that another view of the same frame follows (the left eye): labels and
     // textures that no view used are freed once a frame.
     void Render(int aWidth, int aHeight, float aEyeOffset = 0.0f, bool aEndsFrame = true);
+
+    // Words shown over everything, head-locked below the centre at kCaptionDistance (so both
+    // eyes of a stereo view see them at that depth): light text on a dark translucent box, at
+    // most two lines ('\n' splits them), kCaptionXHeightDegrees of x-height. "": none.
+    void SetCaption(std::string aText) { _caption = std::move(aText); }
+    static constexpr float kCaptionDistance = 2.0f;       // metres ahead of the head
+    static constexpr float kCaptionXHeightDegrees = 1.8f; // readable in a headset
+    static constexpr float kCaptionTopDegrees = 9.0f;     // below the line of sight
 
     // The colour behind everything: "_Color" of the catalogue's "Skybox" material or of a
     // skybox mesh in the scene, else black.
@@ -58,6 +66,7 @@ private:
     std::shared_ptr<Engine::Texture> TextTexture(const std::string& aContent, int aFontSize,
                                                  const glm::vec2& aSize);
     void Draw(const std::vector<DrawItem>& aItems, const glm::mat4& aViewProjection);
+    void CollectCaption(std::vector<DrawItem>& aItems, const Engine::Transform& aHead);
 
     TextureCache _textures;
     ShaderLibrary _shaders;
@@ -66,6 +75,7 @@ private:
     // Rendered labels by content, size and box; dropped when a frame did not use them.
     std::map<std::string, std::shared_ptr<Engine::Texture>> _labels;
     std::map<std::string, std::shared_ptr<Engine::Texture>> _labelsUsed;
+    std::string _caption;
 };
 
 } // namespace Desktop

@@ -1,11 +1,13 @@
 #include "apps/player/PlayCommand.h"
 
+#include "apps/player/CaptionsRecorder.h"
 #include "apps/player/SceneSets.h"
 #include "apps/player/SoundtrackRecorder.h"
 #include "apps/player/StopSignal.h"
 #include "apps/player/StoryObserver.h"
 #include "apps/player/TraceFile.h"
 #include "apps/player/Viewer.h"
+#include "engine/platform/OutputFile.h"
 #include "engine/scenefile/FieldCodec.h"
 #include "framework/EventDispatcher.h"
 #include "engine/core/FrameLoop.h"
@@ -27,6 +29,7 @@
 #include <limits>
 #include <optional>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -149,11 +152,21 @@ int RunPlay(const PlayOptions& aOptions) {
     std::unique_ptr<SoundtrackRecorder> soundtrack;
     if (!aOptions.AudioOut.empty()) {
         soundtrack = std::make_unique<SoundtrackRecorder>(OSTMERE_SOUNDS_DIR);
-        if (!soundtrack->Open(aOptions.AudioOut, error)) {
+        if (!soundtrack->Open(aOptions.AudioOut, aOptions.Loudness, error)) {
             std::cerr << "ostmere play: cannot write --audio-out " << aOptions.AudioOut << ": "
                       << error << '\n';
             return 2;
         }
+    }
+    std::unique_ptr<CaptionsRecorder> captions;
+    if (!aOptions.CaptionsOut.empty()) {
+        // Checked before the run, so that a long run is not lost at its end.
+        if (std::optional<std::string> problem = Engine::OutputFile::Check(aOptions.CaptionsOut)) {
+            std::cerr << "ostmere play: cannot write --captions-out " << aOptions.CaptionsOut
+                      << ": " << *problem << '\n';
+            return 2;
+        }
+        captions = std::make_unique<CaptionsRecorder>(OSTMERE_SOUNDS_DIR);
     }
     StopSignal::Install();
     Engine::Log::SetEcho(!aOptions.Quiet);
@@ -185,6 +198,9 @@ int RunPlay(const PlayOptions& aOptions) {
         if (soundtrack) {
             soundtrack->RecordFrame();
         }
+        if (captions) {
+            captions->RecordFrame();
+        }
         const long lastFrame = static_cast<long>(aOptions.MaxSeconds * kFramesPerSecond);
         while (frame < lastFrame && !StopSignal::Received()) {
             ++frame;
@@ -194,6 +210,9 @@ int RunPlay(const PlayOptions& aOptions) {
             Engine::FrameLoop::Step(Engine::FrameLoop::kHeadlessDelta);
             if (soundtrack) {
                 soundtrack->RecordFrame();
+            }
+            if (captions) {
+                captions->RecordFrame();
             }
             if (goal.Reached()) {
                 exitCode = 0;
@@ -223,6 +242,16 @@ int RunPlay(const PlayOptions& aOptions) {
         std::cerr << "ostmere play: cannot write the trace " << aOptions.TraceFile << ": " << error
                   << '\n';
         exitCode = 1;
+    }
+    if (captions) {
+        if (auto failure = captions->Write(aOptions.CaptionsOut)) {
+            std::cerr << "ostmere play: --captions-out " << aOptions.CaptionsOut << ": " << *failure
+                      << '\n';
+            exitCode = 1;
+        }
+    }
+    if (soundtrack && soundtrack->Loudness()) {
+        LoudnessReport::Print(*soundtrack->Loudness(), std::cout);
     }
     double simulated = static_cast<double>(frame) / kFramesPerSecond;
     if (!goal.Reached()) {

@@ -14,6 +14,9 @@
 #include "engine/scenefile/SceneLoader.h"
 #include "window/DesktopWindow.h"
 #include "window/FramebufferCapture.h"
+#include "mixer/Captions.h"
+#include "mixer/SoundBank.h"
+#include "mixer/VoiceFinder.h"
 #include "window/StereoRenderer.h"
 
 #include <SDL.h>
@@ -163,6 +166,12 @@ int RunRender(const RenderOptions& aOptions) {
             Bench(renderer, width, height, aOptions.BenchFrames);
             Engine::SceneManager::Unload();
             return 0;
+        }
+        if (aOptions.Captions) {
+            Mixing::SoundBank sounds(OSTMERE_SOUNDS_DIR);
+            Mixing::VoiceFinder voices;
+            renderer.SetCaption(
+                Mixing::Captions::Lines(Mixing::Captions::Current(voices.PlayingVoices(&sounds))));
         }
         renderer.Render(width, height);
         auto pixels = Desktop::FramebufferCapture::ReadPixels(width, height);

@@ -15,6 +15,7 @@ struct RenderOptions {
     std::optional<double> Pitch; // degrees, positive looks down
     bool Stereo = false;
     bool NoLens = false;
+    bool Captions = false;         // the words of the narration that sounds at that time
     std::string Size = "1280x720"; // WxH pixels
     std::string ViewerKind = "auto";
     std::string Scene;

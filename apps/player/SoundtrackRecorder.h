@@ -1,11 +1,14 @@
 #pragma once
 
+#include "apps/player/LoudnessReport.h"
 #include "mixer/AudioMixer.h"
 #include "mixer/SoundBank.h"
 #include "mixer/VoiceFinder.h"
 #include "mixer/WavWriter.h"
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,8 +25,8 @@ public:
 
     explicit SoundtrackRecorder(const std::filesystem::path& aSounds);
 
-    // Opens the file; false with aError.
-    bool Open(const std::string& aPath, std::string& aError);
+    // Opens the file; false with aError. With aLoudness, the mix is measured as it goes.
+    bool Open(const std::string& aPath, bool aLoudness, std::string& aError);
     // After the load and after each frame: mixes the sources playing now for a frame's length.
     void RecordFrame();
     // True once the file holds as much as a WAV file can.
@@ -31,6 +34,8 @@ public:
     double Seconds() const; // of sound written
     // Puts the file in place; false with aError when it could not be written completely.
     bool Close(std::string& aError);
+    // After Close, when measured.
+    const std::optional<LoudnessReport::Figures>& Loudness() const { return _loudness; }
 
 private:
     Mixing::SoundBank _sounds;
@@ -38,4 +43,8 @@ private:
     Mixing::AudioMixer _mixer{kSampleRate};
     Mixing::WavWriter _out;
     std::vector<float> _frame;
+    std::vector<float> _narration;
+    std::unique_ptr<LoudnessReport> _meter;
+    std::optional<LoudnessReport::Figures> _loudness;
+    long _framesRecorded = 0;
 };

@@ -22,6 +22,7 @@
 #include "window/DesktopWindow.h"
 #include "window/FramebufferCapture.h"
 #include "window/StereoRenderer.h"
+#include "mixer/Captions.h"
 #include "mixer/SoundBank.h"
 #include "mixer/VoiceFinder.h"
 
@@ -163,8 +164,12 @@ int RunView(const ViewOptions& aOptions) {
                             window.KeysPressed());
         }
         Engine::FrameLoop::Step(delta);
+        std::vector<Mixing::AudioMixer::Voice> playing = voices.PlayingVoices(&sounds);
+        if (aOptions.Captions) {
+            renderer.SetCaption(Mixing::Captions::Lines(Mixing::Captions::Current(playing)));
+        }
         if (Mixing::AudioMixer* mixer = audio.Mixer()) {
-            mixer->Update(voices.PlayingVoices(&sounds));
+            mixer->Update(std::move(playing));
         }
         if (aOptions.QuitAfter > 0.0 &&
             std::chrono::duration<double>(Clock::now() - start).count() >= aOptions.QuitAfter) {

@@ -17,6 +17,7 @@ struct ViewOptions {
     std::string Capture;    // PNG of the last frame, written when the window closes
     bool Stereo = false;    // side-by-side eyes for a phone in a headset
     bool NoLens = false;    // stereo without the lens pass
+    bool Captions = false;  // the narration's words below the centre
     std::string ViewerKind; // empty: the person; auto or a viewer file
     std::string Record;     // viewer script of the person's head path and keys, on close
     int BenchFrames = 0;    // > 0: time this many offscreen frames of the living room instead

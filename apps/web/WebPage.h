@@ -23,9 +23,10 @@ public:
     static constexpr int kTestStepsPerFrame = 2000;
 
     struct Options {
-        bool Test = false;  // test mode: starts at once, trace on the console
-        bool Stereo = true; // side-by-side eyes for a phone in a headset
-        bool Lens = true;   // the lens pass, in stereo
+        bool Test = false;     // test mode: starts at once, trace on the console
+        bool Stereo = true;    // side-by-side eyes for a phone in a headset
+        bool Lens = true;      // the lens pass, in stereo
+        bool Captions = false; // the narration's words below the centre
     };
 
     explicit WebPage(Options aOptions);

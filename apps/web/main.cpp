@@ -9,8 +9,8 @@
 #include <string>
 
 // The page's program: the page's script passes the query's choices as arguments (--test,
-// --mono, --no-lens), learns through Module.onPageReady that the scene is loaded (or through
-// Module.onPageError why not), and from then on calls the functions below from its event
+// --mono, --no-lens, --captions), learns through Module.onPageReady that the scene is loaded (or
+// through Module.onPageError why not), and from then on calls the functions below from its event
 // handlers.
 
 namespace {
@@ -30,6 +30,8 @@ WebPage::Options ReadOptions(int aCount, char** aArguments) {
             options.Stereo = false;
         } else if (argument == "--no-lens") {
             options.Lens = false;
+        } else if (argument == "--captions") {
+            options.Captions = true;
         } else {
             std::cerr << "ostmere: unknown page argument " << argument << " (ignored)\n";
         }

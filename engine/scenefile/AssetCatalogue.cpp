@@ -107,7 +107,7 @@ void CheckMembers(const JsonValue& aObject, const std::vector<std::string>& aKno
 const std::vector<std::string> kCatalogueMembers = {"materials", "clips"};
 const std::vector<std::string> kMaterialMembers = {"shader", "floats", "colors", "vectors",
                                                    "textures"};
-const std::vector<std::string> kClipMembers = {"length", "loop"};
+const std::vector<std::string> kClipMembers = {"length", "loop", "text"};
 
 // The members of the member as an object of definitions, by name; none when it is absent.
 std::span<const JsonValue> Section(const JsonValue& aObject, const char* aKey,
@@ -266,6 +266,12 @@ void AssetCatalogue::ReadDefinitions(const JsonValue& aRoot) {
             FailExpected(pointer + "/loop", "true or false", *loop);
         }
         clip->Loop = loop && loop->Boolean();
+        if (const JsonValue* text = definition.Find("text")) {
+            if (!text->IsString()) {
+                FailExpected(pointer + "/text", "the words the clip speaks, a string", *text);
+            }
+            clip->Text = std::string(text->String());
+        }
         _clips[name] = clip;
     }
 }

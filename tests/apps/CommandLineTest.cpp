@@ -106,6 +106,9 @@ TEST(CommandLineTest, UsageAndSceneErrorsExitTwoAndTimeOutExitsOne) {
         {"play --max-seconds 1e300", 2, "--max-seconds takes a number of seconds above 0"},
         {"play --scene " + std::filesystem::temp_directory_path().string(), 2,
          "the file is a directory"},
+        {"play --loudness", 2, "--loudness requires --audio-out"},
+        {"play --captions-out /nonexistent/story.vtt", 2,
+         "cannot write --captions-out /nonexistent/story.vtt: its folder does not exist"},
         {"check-scene /nonexistent.json", 2, "cannot open the file"},
         {"check-scene " + kScene, 0, ""},
     };

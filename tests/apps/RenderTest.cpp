@@ -101,6 +101,46 @@ TEST_F(RenderTest, TheLitRoomIsBrighterThanTheDarkOneAtTheSizeAsked) {
     EXPECT_GT(lit.Brightness(), dark.Brightness() + 0.05);
 }
 
+TEST_F(RenderTest, CaptionsShowBelowTheCentreOfBothEyesWhileWordsSoundOnly) {
+    struct Case {
+        const char* Name;
+        const char* At; // story seconds
+        bool Spoken;
+    };
+    // The first narration speaks from 27.7 s to 29.2 s.
+    const Case kCases[] = {{"spoken", "28.5", true}, {"silent", "20", false}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.Name);
+        const std::string at = std::string("--at ") + c.At + " --size 320x180 --stereo";
+        ASSERT_EQ(Render("plain", at), 0);
+        ASSERT_EQ(Render("captioned", at + " --captions"), 0);
+        const Picture plain = Read("plain");
+        const Picture captioned = Read("captioned");
+        ASSERT_EQ(plain.Rgb.size(), captioned.Rgb.size());
+        // Rows of each eye that differ, top half and bottom half.
+        int upper[2] = {0, 0};
+        int lower[2] = {0, 0};
+        for (int y = 0; y < plain.Height; ++y) {
+            for (int x = 0; x < plain.Width; ++x) {
+                const Pixel a = plain.At(x, y);
+                const Pixel b = captioned.At(x, y);
+                if (a.R != b.R || a.G != b.G || a.B != b.B) {
+                    const int eye = x < plain.Width / 2 ? 0 : 1;
+                    ++(y < plain.Height / 2 ? upper[eye] : lower[eye]);
+                }
+            }
+        }
+        for (int eye = 0; eye < 2; ++eye) {
+            EXPECT_EQ(upper[eye], 0);
+            if (c.Spoken) {
+                EXPECT_GT(lower[eye], plain.Width * plain.Height / 100);
+            } else {
+                EXPECT_EQ(lower[eye], 0);
+            }
+        }
+    }
+}
+
 TEST_F(RenderTest, AStereoFrameShowsTheSameRoomInBothEyes) {
     ASSERT_EQ(Render("stereo", "--at 40 --yaw 0 --pitch 0 --size 160x90 --stereo"), 0);
     Picture stereo = Read("stereo");

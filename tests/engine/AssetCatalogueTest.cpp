@@ -65,6 +65,9 @@ TEST_F(AssetCatalogueTest, BadDefinitionsNameTheFilePointerAndLine) {
          ":/materials/M/textures/_MainTex (line 1, column 47): expected a string, found number 3"},
         {"loop", "{\"clips\": {\"a\": {\"length\": 1, \"loop\": null}}}",
          ":/clips/a/loop (line 1, column 39): expected true or false, found null null"},
+        {"text", "{\"clips\": {\"a\": {\"length\": 1, \"text\": [\"Hoi\"]}}}",
+         ":/clips/a/text (line 1, column 39): expected the words the clip speaks, a string, found "
+         "array [\"Hoi\"]"},
         {"huge number", "{\"materials\": {\"M\": {\"floats\": {\"_F\": -1e300}}}}",
          ":/materials/M/floats/_F (line 1, column 39): expected a finite number, found number "
          "-1e+300"},

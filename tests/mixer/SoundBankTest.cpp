@@ -1,5 +1,6 @@
 #include "mixer/SoundBank.h"
 
+#include "engine/core/Log.h"
 #include "engine/media/AudioClip.h"
 #include "mixer/WavWriter.h"
 #include "tests/support/Clips.h"
@@ -124,6 +125,64 @@ TEST(SoundBankTest, ReadsPlainPcmPastOtherChunksAndRefusesBrokenFiles) {
     }
     EXPECT_FALSE(Mixing::SoundBank::ReadWav(folder / "missing.wav", clip, error));
     EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+}
+
+// A speaking clip takes where its words sound from the folder's spoken.json; a broken entry or
+// file is warned about, and its clips are taken whole.
+TEST(SoundBankTest, SpeakingClipsTakeTheSpanOfTheirWords) {
+    struct Row {
+        const char* Name;
+        const char* Spoken; // the file's text; nullptr: no file
+        float From;
+        float To;
+        const char* Warning; // a part of the one warning expected, or "" for none
+    };
+    const Row kRows[] = {
+        {"span", R"({"words": {"from": 0.5, "to": 1.25}})", 0.5f, 1.25f, ""},
+        {"no file", nullptr, 0.0f, 0.0f, ""},
+        {"another clip only", R"({"other": {"from": 0.5, "to": 1}})", 0.0f, 0.0f, ""},
+        {"not JSON", "{", 0.0f, 0.0f, "spoken.json: line 1"},
+        {"an entry without numbers", R"({"words": {"from": "soon"}})", 0.0f, 0.0f,
+         "/words (line 1, column 11): expected {\"from\": seconds, \"to\": seconds}"},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.Name);
+        const TempFolder folder;
+        const std::filesystem::path path(folder.Path());
+        // Two seconds of mono silence.
+        WriteFile(path / "words.wav",
+                  Riff({{"fmt ", Format(1, 1, 1000, 16)}, {"data", std::string(4000, '\0')}}));
+        if (row.Spoken) {
+            WriteFile(path / "spoken.json", row.Spoken);
+        }
+        std::vector<std::string> warnings;
+        const int sink = Engine::Log::AddSink(
+            [&](Engine::LogLevel aLevel, const std::string& aText, const Engine::Object*) {
+                if (aLevel == Engine::LogLevel::WARNING) {
+                    warnings.push_back(aText);
+                }
+            });
+        Mixing::SoundBank bank(path);
+        auto words = std::make_shared<Engine::AudioClip>(*SilentClip("words", 2.0f));
+        words->Text = "Die boot!";
+        auto loaded = bank.WithSamples(words);
+        Engine::Log::RemoveSink(sink);
+        ASSERT_NE(loaded, words);
+        EXPECT_FLOAT_EQ(loaded->SpokenFrom, row.From);
+        EXPECT_FLOAT_EQ(loaded->SpokenTo, row.To);
+        if (*row.Warning) {
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_NE(warnings[0].find(row.Warning), std::string::npos) << warnings[0];
+        } else {
+            EXPECT_TRUE(warnings.empty()) << warnings[0];
+        }
+        // Known or not, the words sound inside the span or the whole clip, and only there.
+        const bool known = row.From < row.To;
+        EXPECT_EQ(loaded->SpeaksAt(0.25), !known);
+        EXPECT_TRUE(loaded->SpeaksAt(1.0));
+        EXPECT_EQ(loaded->SpeaksAt(1.5), !known);
+        EXPECT_FALSE(loaded->SpeaksAt(2.0));
+    }
 }
 
 } // namespace
