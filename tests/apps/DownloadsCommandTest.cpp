@@ -1,4 +1,6 @@
 #include "apps/player/DownloadsCommand.h"
+#include "framework/EventDispatcher.h"
+#include "framework/ManagedDownloadEvents.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -126,6 +128,11 @@ TEST_F(DownloadsCommandTest, EveryFileFinishesAndTheStatusShowsThemStored) {
     EXPECT_NE(run.Out.find("credits: finished, 7 bytes at"), std::string::npos) << run.Out;
     EXPECT_NE(run.Out.find("menu: not requested (internal file)"), std::string::npos) << run.Out;
     EXPECT_EQ(ReadFile(Data() / "videos" / "credits.bin"), "credits");
+    // The queue stays in the scene and may still announce records: the report, gone, hears
+    // none of them.
+    EXPECT_EQ(Korvel::Events::EventDispatcher::Ins().ListenerCount(
+                  Korvel::DownloadManagement::ManagedDownloadEvents::MANAGED_DOWNLOAD_ENDED),
+              0u);
 
     const auto before = Snapshot();
     const auto status = Downloads("--status");
