@@ -10,12 +10,13 @@
 namespace Desktop {
 
 namespace {
-// An eye's picture has the screen's pixel density at the lens's centre, up to twice its half of
-// the screen a side: at the edges the lens squeezes the picture anyway.
+// An eye's picture has the screen's pixel density at the lens's centre, but no more pixels a
+// side than its half of the screen: the lens squeezes the picture's edges anyway, and a software
+// renderer pays for every pixel.
 glm::ivec2 EyePictureSize(const StereoLayout& aLayout, const StereoLayout::Eye& aEye) {
     const float pixelsPerTangent = aLayout.Profile.ScreenToLensDistance / aLayout.MetresPerPixel;
     const glm::vec2 tangents{aEye.Frustum[1] - aEye.Frustum[0], aEye.Frustum[3] - aEye.Frustum[2]};
-    const glm::vec2 most = glm::vec2(aEye.Viewport.z, aEye.Viewport.w) * 2.0f;
+    const glm::vec2 most = glm::vec2(aEye.Viewport.z, aEye.Viewport.w);
     const glm::vec2 size = glm::min(glm::ceil(tangents * pixelsPerTangent), most);
     return glm::max(glm::ivec2(size), glm::ivec2(1));
 }
