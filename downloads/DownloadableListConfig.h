@@ -19,6 +19,9 @@ namespace Korvel::DownloadManagement {
 // ignores the asset's, the `downloads` command takes it from the file.
 class DownloadableListConfig {
 public:
+    // The most transfers at once that a list may ask for; the desktop service runs that many.
+    static constexpr int MAX_ACTIVE_DOWNLOADS = 64;
+
     std::vector<DownloadableConfig> Downloadables;
     std::optional<int> MaxActiveDownloads;
 
@@ -30,15 +33,16 @@ public:
         std::string Message;
     };
     // nullptr with aError describing the first bad value: a wrong type, a number out of
-    // range, a MaxActiveDownloads below 1, a fileName that is not a plain name, a repeated Id
-    // or fileName.
+    // range, a MaxActiveDownloads outside 1 to MAX_ACTIVE_DOWNLOADS, a fileName that
+    // FileNameProblem refuses, a repeated Id or fileName.
     static std::shared_ptr<DownloadableListConfig> FromJson(const nlohmann::json& aValue,
                                                             ReadError& aError);
-    // The text of a list (JSON with comments); never throws. A number the JSON reader cannot
-    // hold (1e400) is located too.
+    // The text of a list (JSON with comments); never throws. Text that is no JSON, a number
+    // beyond a double (1e400) among it, is refused with its line and column and no pointer.
     static std::shared_ptr<DownloadableListConfig> FromText(const std::string& aText,
                                                             ReadError& aError);
-    // nullptr with aError naming the file and, for bad content, the JSON pointer.
+    // nullptr with aError naming the file, and the JSON pointer, line and column of a bad
+    // value.
     static std::shared_ptr<DownloadableListConfig> LoadFile(const std::filesystem::path& aFile,
                                                             std::string& aError);
 };

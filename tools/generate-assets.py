@@ -443,6 +443,28 @@ CLIPS = {
     "kelto_eind": 18, "piano_muziek": 60, "eindmuziek": 70, "TV_aan": 1.5, "TV_news_item": 90,
     "kloppen_deur": 3, "cel_deur_openen": 2.5, "cel_deur_dichtslaan": 2, "time_warp": 10, "scream": 2.5,
 }
+# What each narration clip says, for its captions and its voice; ids keep their old spelling.
+WORDS = {
+    "scene1_het_is_al_twee_uur": "Het is al twee uur.",
+    "scene2_wat_is_dit_verschikkelijk": "Wat is dit verschrikkelijk.",
+    "scene3_wat_ben_ik_opgejaagd": "Wat ben ik opgejaagd.",
+    "scene4_die_boot": "Die boot!",
+    "scene5_hoe_kom_ik_aan": "Hoe kom ik aan...",
+    "scene6_kelto_midden_in_de_nacht": "Kelto, midden in de nacht.",
+    "scene7_wat_een_gezeik": "Wat een gezeik.",
+    "scene8_zo_alles_in_de_schuur": "Zo, alles in de schuur.",
+    "scene10_eet_maar_mandarijntje": "Eet maar, mandarijntje.",
+    "scene11_kelto_doe_deur_open": "Kelto, doe deur open!",
+    "scene12_mama_komt_tussen_ons_in": "Mama komt tussen ons in.",
+    "scene13_wat_doe_ik_hier": "Wat doe ik hier?",
+    "scene14_de_medicijnen_helpen_wel": "De medicijnen helpen wel.",
+    "scene15_hoi_kelto_wij_zijn_het": "Hoi Kelto, wij zijn het.",
+    "scene16_het_spijt_me_zo": "Het spijt me zo.",
+    "scene17_lieverd_het_is_ontzetted_en_scene_18_het_was_zo_bizar":
+        "Lieverd, het is ontzettend. En het was zo bizar.",
+    "scene_politie": "Politie!",
+    "kelto_eind": "Kelto, eind.",
+}
 LOOPING = ["clock_tick", "breath_frantic", "heartbeat_normal", "heartbeat_fast", "vogels_fluiten",
            "cel_next_door", "monolith", "void1"]
 
@@ -453,6 +475,8 @@ ROOMS = {"RoomLiving": "room_living.png", "RoomKitchen": "room_kitchen.png", "Ro
 
 def catalogue():
     clips = {name: {"length": length, "loop": False} for name, length in CLIPS.items()}
+    for name, words in WORDS.items():
+        clips[name]["text"] = words
     clips.update({name: {"length": 4.0, "loop": True} for name in LOOPING})
     clips.update({"sell_" + item[0]: {"length": 2.0, "loop": False} for item in SELLABLES})
     sprite_defaults = {"_AppearX": 1, "_AppearY": 1, "_AppearDissolved": 1, "_Reversed": 0, "_Inversed": 0,

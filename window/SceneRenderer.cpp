@@ -187,6 +187,11 @@ void SceneRenderer::Render(const View& aView) {
     Draw(all.first(world), viewProjection);
     glDisable(GL_DEPTH_TEST);
     Draw(all.subspan(world), viewProjection);
+    if (!_caption.empty() && _text.HasFont()) {
+        std::vector<DrawItem> caption;
+        CollectCaption(caption, head);
+        Draw(caption, viewProjection);
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
@@ -331,6 +336,32 @@ std::shared_ptr<Engine::Texture> SceneRenderer::TextTexture(const std::string& a
                        : _text.Render(aContent, fontSize * pixelsPerUnit, width, height);
     _labelsUsed.emplace(key, texture);
     return texture;
+}
+
+void SceneRenderer::CollectCaption(std::vector<DrawItem>& aItems, const Engine::Transform& aHead) {
+    constexpr float kLinePixels = 64.0f;
+    constexpr float kPadding = 0.35f; // of a line, around the text
+    const auto lines = static_cast<float>(1 + std::count(_caption.begin(), _caption.end(), '\n'));
+    const float lineDegrees = kCaptionXHeightDegrees / _text.XHeightPerLine();
+    const float boxLines = lines + 2.0f * kPadding;
+    // A pixel to spare, so that the rasterizer never wraps a line of its own.
+    const float boxColumns =
+        (_text.Width(_caption, kLinePixels) + 1.0f) / kLinePixels + 2.0f * kPadding;
+    const float metresPerLine = kCaptionDistance * std::tan(glm::radians(lineDegrees));
+    const glm::vec2 size = metresPerLine * glm::vec2(boxColumns, boxLines);
+    const float top = -kCaptionDistance * std::tan(glm::radians(kCaptionTopDegrees));
+    const glm::mat4 model =
+        glm::translate(glm::mat4(1.0f), aHead.Position()) * glm::mat4_cast(aHead.Rotation()) *
+        glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, top - size.y / 2, kCaptionDistance)) *
+        glm::scale(glm::mat4(1.0f), glm::vec3(size, 1.0f));
+    DrawItem box = MakeItem(Kind::TEXTURE, nullptr, Engine::MeshShape::QUAD, model);
+    box.Inputs.Tint = glm::vec4(0.05f, 0.05f, 0.05f, 0.7f);
+    aItems.push_back(box);
+    DrawItem words = MakeItem(Kind::TEXTURE, nullptr, Engine::MeshShape::QUAD, model);
+    const glm::vec2 pixels = kLinePixels * glm::vec2(boxColumns, boxLines);
+    words.Inputs.MainTexture = TextTexture(_caption, static_cast<int>(kLinePixels), pixels);
+    words.Inputs.Tint = glm::vec4(0.95f, 0.95f, 0.9f, 1.0f);
+    aItems.push_back(words);
 }
 
 void SceneRenderer::Draw(std::span<const DrawItem> aItems, const glm::mat4& aViewProjection) {

@@ -26,7 +26,7 @@ namespace Desktop {
 // keep their hierarchy order); a UI element shows only inside its canvas's rectangle. Whatever
 // hangs below the camera (the reticle, the dwell ring, the phone in the hand) is head-locked: it
 // is drawn after the rest, in the same order among itself, without the depth test, so nothing
-// of the room ever covers the viewer's feedback. Only objects active in the hierarchy and
+// of the room ever covers the viewer's feedback; the caption, if any, comes last of all. Only objects active in the hierarchy and
 // enabled renderers are drawn. Needs a current GL 3.3 core context for its whole life.
 class SceneRenderer {
 public:
@@ -55,6 +55,14 @@ public:
         Render(whole);
     }
 
+    // Words shown over everything, head-locked below the centre at kCaptionDistance (so both
+    // eyes of a stereo view see them at that depth): light text on a dark translucent box, at
+    // most two lines ('\n' splits them), kCaptionXHeightDegrees of x-height. "": none.
+    void SetCaption(std::string aText) { _caption = std::move(aText); }
+    static constexpr float kCaptionDistance = 2.0f;       // metres ahead of the head
+    static constexpr float kCaptionXHeightDegrees = 1.8f; // readable in a headset
+    static constexpr float kCaptionTopDegrees = 9.0f;     // below the line of sight
+
     // The colour behind everything: "_Color" of the catalogue's "Skybox" material or of a
     // skybox mesh in the scene, else black.
     static glm::vec4 SkyColor();
@@ -81,6 +89,7 @@ private:
     std::shared_ptr<Engine::Texture> TextTexture(const std::string& aContent, int aFontSize,
                                                  const glm::vec2& aSize);
     void Draw(std::span<const DrawItem> aItems, const glm::mat4& aViewProjection);
+    void CollectCaption(std::vector<DrawItem>& aItems, const Engine::Transform& aHead);
 
     TextureCache _textures;
     ShaderLibrary _shaders;
@@ -89,6 +98,7 @@ private:
     // Rendered labels by content, size and box; dropped when a frame did not use them.
     std::map<std::string, std::shared_ptr<Engine::Texture>> _labels;
     std::map<std::string, std::shared_ptr<Engine::Texture>> _labelsUsed;
+    std::string _caption;
 };
 
 } // namespace Desktop

@@ -38,6 +38,8 @@ public:
 
     // Draws into the bound framebuffer of aWidth x aHeight pixels.
     void Render(int aWidth, int aHeight);
+    // The caption both eyes show from now on (SceneRenderer::SetCaption); "": none.
+    void SetCaption(std::string aText) { _scene.SetCaption(std::move(aText)); }
 
 private:
     void ResizeEye(int aWidth, int aHeight);

@@ -1,6 +1,6 @@
 #include "window/ViewerProfile.h"
 
-#include "engine/platform/JsonDocument.h"
+#include "engine/platform/JsonTree.h"
 
 #include <cmath>
 #include <utility>
@@ -23,11 +23,11 @@ const Range kLengths[] = {
     {"tray_to_lens_distance", &ViewerProfile::TrayToLensDistance, 0.0f, 0.1f},
 };
 
-std::optional<float> NumberIn(const nlohmann::json& aValue, float aLeast, float aMost) {
-    if (!aValue.is_number()) {
+std::optional<float> NumberIn(const Engine::JsonValue* aValue, float aLeast, float aMost) {
+    if (aValue == nullptr || !aValue->IsNumber()) {
         return std::nullopt;
     }
-    const auto value = aValue.get<double>();
+    const auto value = aValue->Number<double>();
     if (!std::isfinite(value) || value < aLeast || value > aMost) {
         return std::nullopt;
     }
@@ -48,58 +48,59 @@ std::string Between(float aLeast, float aMost) {
 
 std::optional<ViewerProfile> Read(const std::string& aFile, std::string& aError) {
     std::string error;
-    auto document = Engine::JsonDocument::ParseFile(aFile, error);
+    auto document = Engine::JsonTree::ParseFile(aFile, error);
     if (!document) {
         aError = "viewer profile " + aFile + ": " + error;
         return std::nullopt;
     }
-    const nlohmann::json& root = document->Root();
+    const Engine::JsonValue& root = document->Root();
     const auto fail = [&](const std::string& aPointer, const std::string& aWhat) {
         aError = "viewer profile " + aFile + ":" + document->Locate(aPointer) + ": " + aWhat;
         return std::nullopt;
     };
-    if (!root.is_object()) {
+    if (!root.IsObject()) {
         return fail("", "must be an object of the viewer's values");
     }
     ViewerProfile profile;
     profile.Name = aFile;
-    if (root.contains("name")) {
-        if (!root["name"].is_string()) {
+    if (const Engine::JsonValue* name = root.Find("name")) {
+        if (!name->IsString()) {
             return fail("/name", "must be a string");
         }
-        profile.Name = root["name"].get<std::string>();
+        profile.Name = std::string(name->String());
     }
     for (const Range& range : kLengths) {
         const std::string pointer = std::string("/") + range.Key;
-        if (!root.contains(range.Key)) {
+        const Engine::JsonValue* length = root.Find(range.Key);
+        if (length == nullptr) {
             return fail("", std::string("needs \"") + range.Key + "\" (metres)");
         }
-        auto value = NumberIn(root[range.Key], range.Least, range.Most);
+        auto value = NumberIn(length, range.Least, range.Most);
         if (!value) {
             return fail(pointer, "must be " + Between(range.Least, range.Most) + " (metres)");
         }
         profile.*range.Field = *value;
     }
-    const auto& coefficients = root.value("distortion_coefficients", nlohmann::json());
-    if (!coefficients.is_array() || coefficients.size() != 2) {
-        return fail(root.contains("distortion_coefficients") ? "/distortion_coefficients" : "",
+    const Engine::JsonValue* coefficients = root.Find("distortion_coefficients");
+    if (coefficients == nullptr || !coefficients->IsArray() || coefficients->Size() != 2) {
+        return fail(coefficients != nullptr ? "/distortion_coefficients" : "",
                     "needs \"distortion_coefficients\": [k1, k2]");
     }
     for (std::size_t i = 0; i < 2; ++i) {
-        auto value = NumberIn(coefficients[i], -1.0f, 2.0f);
+        auto value = NumberIn(&(*coefficients)[i], -1.0f, 2.0f);
         if (!value) {
             return fail("/distortion_coefficients/" + std::to_string(i),
                         "must be " + Between(-1.0f, 2.0f));
         }
         (i == 0 ? profile.K1 : profile.K2) = *value;
     }
-    const auto& angles = root.value("field_of_view", nlohmann::json());
-    if (!angles.is_array() || angles.size() != 4) {
-        return fail(root.contains("field_of_view") ? "/field_of_view" : "",
+    const Engine::JsonValue* angles = root.Find("field_of_view");
+    if (angles == nullptr || !angles->IsArray() || angles->Size() != 4) {
+        return fail(angles != nullptr ? "/field_of_view" : "",
                     "needs \"field_of_view\": [outer, inner, bottom, top] (degrees)");
     }
     for (std::size_t i = 0; i < 4; ++i) {
-        auto value = NumberIn(angles[i], 1.0f, 80.0f);
+        auto value = NumberIn(&(*angles)[i], 1.0f, 80.0f);
         if (!value) {
             return fail("/field_of_view/" + std::to_string(i),
                         "must be " + Between(1.0f, 80.0f) + " (degrees)");

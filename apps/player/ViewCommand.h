@@ -17,6 +17,7 @@ struct ViewOptions {
     std::string Capture;    // PNG of the last frame, written when the window closes
     bool Stereo = false;    // side-by-side eyes for a phone in a headset
     bool NoLens = false;    // stereo without the lens pass
+    bool Captions = false;  // the narration's words below the centre
     std::string ViewerProfile = "v2"; // v1, v2 or a profile file, in stereo
     float ScreenInches = 6.1f;        // the screen's diagonal in inches, in stereo
     std::string ViewerKind;           // empty: the person; auto or a viewer file

@@ -1,5 +1,7 @@
 #include "apps/web/WebAudio.h"
 
+#include "mixer/Captions.h"
+
 #include <algorithm>
 
 void WebAudio::Open(int aSampleRate) {
@@ -7,10 +9,11 @@ void WebAudio::Open(int aSampleRate) {
 }
 
 void WebAudio::Update() {
-    if (!_mixer) {
-        return;
+    std::vector<Mixing::AudioMixer::Voice> playing = _voices.PlayingVoices(&_sounds);
+    _caption = Mixing::Captions::Lines(Mixing::Captions::Current(playing));
+    if (_mixer) {
+        _mixer->Update(std::move(playing));
     }
-    _mixer->Update(_voices.PlayingVoices(&_sounds));
 }
 
 const float* WebAudio::Mix(int aFrames) {

@@ -106,6 +106,9 @@ void WebPage::Draw() {
     int width = 0;
     int height = 0;
     _canvas.FitDrawingBuffer(width, height);
+    if (_options.Captions) {
+        _renderer->SetCaption(_audio.Caption());
+    }
     _renderer->Render(width, height);
     const glm::vec2 angles = HeadAngles();
     _status.FrameDrawn(angles.x, angles.y);

@@ -28,6 +28,7 @@ public:
         bool Lens = true;   // the lens pass, in stereo
         Desktop::ViewerProfile Profile = Desktop::ViewerProfile::CardboardV2();
         float ScreenDiagonal = Desktop::StereoRenderer::kDefaultScreenDiagonal; // inches
+        bool Captions = false; // the narration's words below the centre
     };
 
     explicit WebPage(Options aOptions);

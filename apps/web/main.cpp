@@ -10,9 +10,9 @@
 #include <string>
 
 // The page's program: the page's script passes the query's choices as arguments (--test,
-// --mono, --no-lens, --viewer-profile v1|v2, --screen-inches D), learns through Module.onPageReady
-// that the scene is loaded (or through Module.onPageError why not), and from then on calls the
-// functions below from its event handlers.
+// --mono, --no-lens, --viewer-profile v1|v2, --screen-inches D, --captions), learns through
+// Module.onPageReady that the scene is loaded (or through Module.onPageError why not), and from
+// then on calls the functions below from its event handlers.
 
 namespace {
 
@@ -31,6 +31,8 @@ WebPage::Options ReadOptions(int aCount, char** aArguments) {
             options.Stereo = false;
         } else if (argument == "--no-lens") {
             options.Lens = false;
+        } else if (argument == "--captions") {
+            options.Captions = true;
         } else if (argument == "--viewer-profile" && i + 1 < aCount) {
             const std::string name = aArguments[++i];
             std::string error;

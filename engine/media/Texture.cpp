@@ -1,6 +1,7 @@
 #include "engine/media/Texture.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Revision.h"
 
 #include <stb/stb_image.h>
 
@@ -24,6 +25,7 @@ Texture::Texture(std::string aName, int aWidth, int aHeight)
 std::span<std::uint8_t> Texture::Pixels() {
     Decode();
     ++_version;
+    Revision::Advance();
     return {_pixels.get(), _size};
 }
 
@@ -128,6 +130,10 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& aFile, st
     int width = 0;
     int height = 0;
     int channels = 0;
+    if (std::optional<std::string> problem = CheckPngFile(aFile, width, height)) {
+        aError = "cannot read image " + aFile.string() + ": " + *problem;
+        return nullptr;
+    }
     if (!ReadPlainPngSize(aFile, width, height) &&
         !stbi_info(aFile.c_str(), &width, &height, &channels)) {
         aError = std::string("cannot read image ") + aFile.string() + ": " + stbi_failure_reason();

@@ -1,15 +1,42 @@
 #include "engine/scenefile/AssetCatalogue.h"
 
-#include "engine/platform/JsonDocument.h"
 #include "engine/core/ProcessState.h"
+#include "engine/platform/JsonTree.h"
+#include "engine/scenefile/NearestName.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <optional>
 #include <span>
+#include <vector>
 
 namespace Engine {
 
 namespace {
+
+// How a file named in a scene or the catalogue would leave the asset folder, or nothing: a
+// scene names its own files, never others the reader of the folder may see.
+std::optional<std::string> OutsideFolder(const std::filesystem::path& aFolder,
+                                         const std::string& aPath) {
+    const std::filesystem::path path(aPath);
+    if (path.has_root_path()) {
+        return "is an absolute path";
+    }
+    if (aPath.empty() || *path.lexically_normal().begin() == "..") {
+        return "leaves the asset folder";
+    }
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::weakly_canonical(aFolder, error);
+    const std::filesystem::path file = std::filesystem::weakly_canonical(aFolder / path, error);
+    const auto [end, inside] =
+        std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
+    if (!error && end != folder.end()) {
+        return "leads out of the asset folder through a link";
+    }
+    return std::nullopt;
+}
 // The last catalogue file read, kept for the process: a reload of the same scene builds fresh
 // materials and clips from it without reading and parsing the file again, unless it changed.
 struct ParsedCatalogue {
@@ -58,32 +85,29 @@ struct CatalogueError {
     std::string Message;
 };
 
-// The kind of a value as messages name it: "null", "boolean", "number", "string", ...
-const char* KindName(const JsonValue& aValue) {
-    switch (aValue.GetKind()) {
-    case JsonValue::Kind::NUL:
-        return "null";
-    case JsonValue::Kind::BOOLEAN:
-        return "boolean";
-    case JsonValue::Kind::INTEGER:
-    case JsonValue::Kind::UNSIGNED:
-    case JsonValue::Kind::FLOAT:
-        return "number";
-    case JsonValue::Kind::STRING:
-        return "string";
-    case JsonValue::Kind::ARRAY:
-        return "array";
-    case JsonValue::Kind::OBJECT:
-        break;
-    }
-    return "object";
-}
-
 [[noreturn]] void FailExpected(const std::string& aPointer, const std::string& aExpected,
                                const JsonValue& aValue) {
-    throw CatalogueError{aPointer, "expected " + aExpected + ", found " + KindName(aValue) + " " +
+    throw CatalogueError{aPointer, "expected " + aExpected + ", found " + aValue.KindName() + " " +
                                        JsonForMessage(aValue)};
 }
+
+// A misspelt member would otherwise be passed over and its value silently lost.
+void CheckMembers(const JsonValue& aObject, const std::vector<std::string>& aKnown,
+                  const std::string& aPointer, const char* aWhat) {
+    for (const JsonValue& member : aObject.Children()) {
+        std::string key(member.Key());
+        if (std::find(aKnown.begin(), aKnown.end(), key) == aKnown.end()) {
+            throw CatalogueError{aPointer + "/" + JsonPointerSegment(key),
+                                 "unknown member \"" + key + "\" of " + aWhat +
+                                     DidYouMean(key, aKnown)};
+        }
+    }
+}
+
+const std::vector<std::string> kCatalogueMembers = {"materials", "clips"};
+const std::vector<std::string> kMaterialMembers = {"shader", "floats", "colors", "vectors",
+                                                   "textures"};
+const std::vector<std::string> kClipMembers = {"length", "loop", "text"};
 
 // The members of the member as an object of definitions, by name; none when it is absent.
 std::span<const JsonValue> Section(const JsonValue& aObject, const char* aKey,
@@ -217,6 +241,7 @@ void AssetCatalogue::ReadDefinitions(const JsonValue& aRoot) {
     if (!aRoot.IsObject()) {
         FailExpected("", "an object with \"materials\" and \"clips\"", aRoot);
     }
+    CheckMembers(aRoot, kCatalogueMembers, "", "the catalogue");
     for (const JsonValue& definition : Section(aRoot, "materials", "")) {
         std::string name(definition.Key());
         std::string pointer = "/materials/" + JsonPointerSegment(name);
@@ -228,6 +253,7 @@ void AssetCatalogue::ReadDefinitions(const JsonValue& aRoot) {
         if (!definition.IsObject()) {
             FailExpected(pointer, "a clip {\"length\": seconds, \"loop\": false}", definition);
         }
+        CheckMembers(definition, kClipMembers, pointer, "a clip");
         const JsonValue* length = definition.Find("length");
         if (!length) {
             throw CatalogueError{pointer, "the clip has no \"length\" (seconds)"};
@@ -240,6 +266,12 @@ void AssetCatalogue::ReadDefinitions(const JsonValue& aRoot) {
             FailExpected(pointer + "/loop", "true or false", *loop);
         }
         clip->Loop = loop && loop->Boolean();
+        if (const JsonValue* text = definition.Find("text")) {
+            if (!text->IsString()) {
+                FailExpected(pointer + "/text", "the words the clip speaks, a string", *text);
+            }
+            clip->Text = std::string(text->String());
+        }
         _clips[name] = clip;
     }
 }
@@ -249,6 +281,7 @@ void AssetCatalogue::ReadMaterial(const std::string& aName, const JsonValue& aDe
     if (!aDefinition.IsObject()) {
         FailExpected(aPointer, "a material {\"shader\": \"...\", ...}", aDefinition);
     }
+    CheckMembers(aDefinition, kMaterialMembers, aPointer, "a material");
     const JsonValue* shader = aDefinition.Find("shader");
     auto material = std::make_shared<Material>(
         aName, shader ? ReadString(*shader, aPointer + "/shader") : aName);
@@ -303,6 +336,11 @@ std::shared_ptr<Texture> AssetCatalogue::LoadTexture(const std::string& aPath,
     auto found = _textures.find(aPath);
     if (found != _textures.end()) {
         return found->second;
+    }
+    if (std::optional<std::string> problem = OutsideFolder(_folder, aPath)) {
+        aError = "image \"" + aPath + "\" " + *problem + "; name a file inside the asset folder " +
+                 _folder.string();
+        return nullptr;
     }
     auto texture = Texture::LoadPng(_folder / aPath, aError);
     if (texture) {

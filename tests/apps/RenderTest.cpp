@@ -1,3 +1,5 @@
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
@@ -82,13 +84,6 @@ struct Picture {
 
 class RenderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "ostmere-render-XXXXXX").string();
-        _folder = mkdtemp(pattern.data());
-    }
-    void TearDown() override { std::filesystem::remove_all(_folder); }
-
     // Runs `ostmere render ARGS --out FILE` and answers its exit code.
     int Render(const std::string& aName, const std::string& aArguments) {
         std::string command = kBinary + " render " + aArguments + " --data-dir " +
@@ -112,7 +107,8 @@ protected:
         return picture;
     }
 
-    std::filesystem::path _folder;
+    Testing::TempFolder _temp;
+    const std::filesystem::path _folder{_temp.Path()};
 };
 
 TEST_F(RenderTest, TheLitRoomIsBrighterThanTheDarkOneAtTheSizeAsked) {
@@ -124,6 +120,46 @@ TEST_F(RenderTest, TheLitRoomIsBrighterThanTheDarkOneAtTheSizeAsked) {
     ASSERT_EQ(lit.Width, 160);
     ASSERT_EQ(lit.Height, 90);
     EXPECT_GT(lit.Brightness(), dark.Brightness() + 0.05);
+}
+
+TEST_F(RenderTest, CaptionsShowBelowTheCentreOfBothEyesWhileWordsSoundOnly) {
+    struct Case {
+        const char* Name;
+        const char* At; // story seconds
+        bool Spoken;
+    };
+    // The first narration speaks from 27.7 s to 29.2 s.
+    const Case kCases[] = {{"spoken", "28.5", true}, {"silent", "20", false}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.Name);
+        const std::string at = std::string("--at ") + c.At + " --size 320x180 --stereo";
+        ASSERT_EQ(Render("plain", at), 0);
+        ASSERT_EQ(Render("captioned", at + " --captions"), 0);
+        const Picture plain = Read("plain");
+        const Picture captioned = Read("captioned");
+        ASSERT_EQ(plain.Rgb.size(), captioned.Rgb.size());
+        // Rows of each eye that differ, top half and bottom half.
+        int upper[2] = {0, 0};
+        int lower[2] = {0, 0};
+        for (int y = 0; y < plain.Height; ++y) {
+            for (int x = 0; x < plain.Width; ++x) {
+                const Pixel a = plain.At(x, y);
+                const Pixel b = captioned.At(x, y);
+                if (a.R != b.R || a.G != b.G || a.B != b.B) {
+                    const int eye = x < plain.Width / 2 ? 0 : 1;
+                    ++(y < plain.Height / 2 ? upper[eye] : lower[eye]);
+                }
+            }
+        }
+        for (int eye = 0; eye < 2; ++eye) {
+            EXPECT_EQ(upper[eye], 0);
+            if (c.Spoken) {
+                EXPECT_GT(lower[eye], plain.Width * plain.Height / 200);
+            } else {
+                EXPECT_EQ(lower[eye], 0);
+            }
+        }
+    }
 }
 
 TEST_F(RenderTest, AStereoFrameShowsTheSameRoomInBothEyes) {
@@ -416,6 +452,27 @@ TEST_F(RenderTest, AnOverlayHotspotIsTintedWhileGazed) {
     EXPECT_EQ(Read("unseen").Share(star, orange), 0.0);
     EXPECT_GT(Read("gazed").Share(star, orange), 0.0);
     EXPECT_EQ(Read("gazed").Share(star, yellow), 0.0);
+}
+
+TEST_F(RenderTest, TheDwellRingShowsWhileAButtonHoldsTheGazeAndFadesOnceItLeaves) {
+    // Just after the clock's selection at 6.17 s the gaze still rests on it and the ring is
+    // full; at 60 s, looking away from every button, it has faded: the frame is the one drawn
+    // without the bar.
+    struct Row {
+        const char* What;
+        std::string At;
+        bool Ring;
+    };
+    const Row rows[] = {{"on the clock just after its selection", "--at 6.2", true},
+                        {"looking away from every button", "--at 60 --yaw 90 --pitch 0", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.What);
+        ASSERT_EQ(Render("with", row.At + " --size 320x180"), 0);
+        ASSERT_EQ(Render("without", row.At + " --set Camera/ProgressBar:MeshRenderer.Enabled=false"
+                                             " --size 320x180"),
+                  0);
+        EXPECT_EQ(Read("with").Rgb != Read("without").Rgb, row.Ring);
+    }
 }
 
 TEST_F(RenderTest, AWipeHalfWayShowsTheLowerHalfOnly) {

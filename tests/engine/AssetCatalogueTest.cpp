@@ -65,6 +65,9 @@ TEST_F(AssetCatalogueTest, BadDefinitionsNameTheFilePointerAndLine) {
          ":/materials/M/textures/_MainTex (line 1, column 47): expected a string, found number 3"},
         {"loop", "{\"clips\": {\"a\": {\"length\": 1, \"loop\": null}}}",
          ":/clips/a/loop (line 1, column 39): expected true or false, found null null"},
+        {"text", "{\"clips\": {\"a\": {\"length\": 1, \"text\": [\"Hoi\"]}}}",
+         ":/clips/a/text (line 1, column 39): expected the words the clip speaks, a string, found "
+         "array [\"Hoi\"]"},
         {"huge number", "{\"materials\": {\"M\": {\"floats\": {\"_F\": -1e300}}}}",
          ":/materials/M/floats/_F (line 1, column 39): expected a finite number, found number "
          "-1e+300"},
@@ -74,6 +77,34 @@ TEST_F(AssetCatalogueTest, BadDefinitionsNameTheFilePointerAndLine) {
         {"name with a slash and a tilde", "{\"materials\": {\"a/b~\": {\"shader\": 3}}}",
          ":/materials/a~1b~0/shader (line 1, column 35): expected a string, found number 3"},
         {"empty", "", ": the file is empty"},
+        {"misspelt shader", "{\"materials\": {\"M\": {\"shadr\": \"glow\"}}}",
+         ":/materials/M/shadr (line 1, column 31): unknown member \"shadr\" of a material (did "
+         "you mean \"shader\"?)"},
+        {"misspelt section", "{\"materials\": {\"M\": {\"float\": {}}}}",
+         ":/materials/M/float (line 1, column 31): unknown member \"float\" of a material (did "
+         "you mean \"floats\"?)"},
+        {"misspelt loop", "{\"clips\": {\"a\": {\"length\": 1, \"lopo\": true}}}",
+         ":/clips/a/lopo (line 1, column 39): unknown member \"lopo\" of a clip (did you mean "
+         "\"loop\"?)"},
+        {"unknown clip member", "{\"clips\": {\"a\": {\"length\": 1, \"file\": \"a.wav\"}}}",
+         ":/clips/a/file (line 1, column 39): unknown member \"file\" of a clip"},
+        {"misspelt root", "{\"clip\": {}}",
+         ":/clip (line 1, column 10): unknown member \"clip\" of the catalogue (did you mean "
+         "\"clips\"?)"},
+        {"member with a slash", "{\"materials\": {\"M\": {\"a/b\": 1}}}",
+         ":/materials/M/a~1b (line 1, column 29): unknown member \"a/b\" of a material"},
+        {"image above the folder",
+         "{\"materials\": {\"M\": {\"textures\": {\"_MainTex\": \"../outside/secret.png\"}}}}",
+         ":/materials/M/textures/_MainTex (line 1, column 47): image \"../outside/secret.png\" "
+         "leaves the asset folder; name a file inside the asset folder"},
+        {"image through a subfolder above it",
+         "{\"materials\": {\"M\": {\"textures\": {\"_MainTex\": \"a/../../x.png\"}}}}",
+         "image \"a/../../x.png\" leaves the asset folder"},
+        {"image by absolute path",
+         "{\"materials\": {\"M\": {\"textures\": {\"_MainTex\": \"/etc/passwd\"}}}}",
+         "image \"/etc/passwd\" is an absolute path"},
+        {"the folder as an image",
+         "{\"materials\": {\"M\": {\"textures\": {\"_MainTex\": \".\"}}}}", ": it is a folder"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -85,6 +116,18 @@ TEST_F(AssetCatalogueTest, BadDefinitionsNameTheFilePointerAndLine) {
         EXPECT_EQ(error.rfind(folder / "catalogue.json", 0), 0u) << error;
         EXPECT_NE(error.find(row.Error), std::string::npos) << error;
     }
+}
+
+TEST_F(AssetCatalogueTest, AnImageLinkedOutOfTheFolderIsRefused) {
+    TempFolder outside;
+    const std::vector<std::uint8_t> pixel = {1, 2, 3, 4};
+    ASSERT_TRUE(Engine::ScreenCapture::WritePng(outside / "secret.png", 1, 1, pixel));
+    std::filesystem::create_directory_symlink(outside.Path(), _folder / "linked");
+    std::string error;
+    ASSERT_TRUE(AssetCatalogue::Current().SetFolder(_folder.Path(), error)) << error;
+    EXPECT_EQ(AssetCatalogue::Current().LoadTexture("linked/secret.png", error), nullptr);
+    EXPECT_NE(error.find("leads out of the asset folder through a link"), std::string::npos)
+        << error;
 }
 
 TEST_F(AssetCatalogueTest, EveryLoadGetsFreshMaterialsFromTheCatalogue) {
