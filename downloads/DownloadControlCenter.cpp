@@ -54,18 +54,15 @@ void DownloadControlCenter::Awake() {
     if (_instance == nullptr) {
         _instance = this;
     }
-    Events::EventDispatcher::Ins().AddEventListener(
-        ManagedDownloadEvents::QUEUE_MANAGED_DOWNLOAD,
-        Events::GameEventDelegate::Bind<&DownloadControlCenter::HandleEvents>(this));
+    _listeners.Add({&ManagedDownloadEvents::QUEUE_MANAGED_DOWNLOAD},
+                   Events::GameEventDelegate::Bind<&DownloadControlCenter::HandleEvents>(this));
 }
 
 void DownloadControlCenter::OnDestroy() {
     if (_savePending) {
         SaveDownloads();
     }
-    Events::EventDispatcher::Ins().RemoveEventListener(
-        ManagedDownloadEvents::QUEUE_MANAGED_DOWNLOAD,
-        Events::GameEventDelegate::Bind<&DownloadControlCenter::HandleEvents>(this));
+    _listeners.RemoveAll();
     if (_instance == this) {
         _instance = nullptr;
     }

@@ -4,6 +4,7 @@
 #include "downloads/ManagedDownload.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
+#include "framework/BusListeners.h"
 
 #include <any>
 #include <memory>
@@ -131,6 +132,7 @@ private:
     bool _saveBlocked = false; // set when unreadable stored text could not be kept aside
     bool _savePending = false;
     bool _saveRoutineRunning = false;
+    Events::BusListeners _listeners;
 };
 
 } // namespace Korvel::DownloadManagement

@@ -12,7 +12,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/StoredSettings.h"
 #include "engine/platform/TextFile.h"
-#include "framework/EventDispatcher.h"
+#include "framework/BusListeners.h"
 #include "framework/ManagedDownloadEvents.h"
 
 #include <unistd.h>
@@ -143,15 +143,13 @@ class ProgressReport {
 public:
     ProgressReport(const DownloadControlCenter& aQueue, DownloadService& aService, bool aTerminal)
         : _queue(aQueue), _service(aService), _terminal(aTerminal) {
-        for (const auto* type : {&ManagedDownloadEvents::MANAGED_DOWNLOAD_QUEUED,
-                                 &ManagedDownloadEvents::MANAGED_DOWNLOAD_STARTED,
-                                 &ManagedDownloadEvents::MANAGED_DOWNLOAD_PROGRESS_UPDATE,
-                                 &ManagedDownloadEvents::MANAGED_DOWNLOAD_ENDED,
-                                 &ManagedDownloadEvents::MANAGED_DOWNLOAD_DISCONNECTED}) {
-            Korvel::Events::EventDispatcher::Ins().AddEventListener(
-                *type,
-                Korvel::Events::GameEventDelegate::Bind<&ProgressReport::HandleEvents>(this));
-        }
+        _listeners.Add(
+            {&ManagedDownloadEvents::MANAGED_DOWNLOAD_QUEUED,
+             &ManagedDownloadEvents::MANAGED_DOWNLOAD_STARTED,
+             &ManagedDownloadEvents::MANAGED_DOWNLOAD_PROGRESS_UPDATE,
+             &ManagedDownloadEvents::MANAGED_DOWNLOAD_ENDED,
+             &ManagedDownloadEvents::MANAGED_DOWNLOAD_DISCONNECTED},
+            Korvel::Events::GameEventDelegate::Bind<&ProgressReport::HandleEvents>(this));
         if (_terminal) {
             // Log lines are printed above the bars instead of through them.
             Engine::Log::SetEcho(false);
@@ -167,7 +165,9 @@ public:
     // Holds listeners that point back at it.
     ProgressReport(const ProgressReport&) = delete;
     ProgressReport& operator=(const ProgressReport&) = delete;
+    // The queue outlives the report and may still announce records, at its destruction too.
     ~ProgressReport() {
+        _listeners.RemoveAll();
         if (_terminal) {
             Engine::Log::RemoveSink(_sink);
             Engine::Log::SetEcho(true);
@@ -266,6 +266,7 @@ private:
     bool _terminal;
     std::map<std::string, std::string> _shownReason;
     int _sink = 0;
+    Korvel::Events::BusListeners _listeners;
     int _drawnBars = 0;
     std::vector<std::string> _pending;
     std::map<std::string, int> _lastStep;

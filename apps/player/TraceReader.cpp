@@ -50,12 +50,18 @@ std::optional<std::string> FieldProblem(const std::string& aKind, const json& aL
     }};
     for (const auto& [kind, field] : kStrings) {
         if (aKind == kind && !IsStringOrAbsent(aLine, field)) {
-            return "\"" + std::string(field) + "\" of a " + kind + " line must be a string";
+            // Appended: "\"" + string trips GCC 12's false -Wrestrict at -O3 (GCC bug 105329).
+            std::string problem = "\"";
+            problem += field;
+            problem += "\" of a line of kind \"";
+            problem += kind;
+            problem += "\" must be a string";
+            return problem;
         }
     }
     if (aKind == "gaze" && aLine.contains("target") && !aLine["target"].is_string() &&
         !aLine["target"].is_null()) {
-        return "\"target\" of a gaze line must be a string or null";
+        return "\"target\" of a line of kind \"gaze\" must be a string or null";
     }
     if (aKind == "event" && aLine.value("name", json()) == "START_VOID" &&
         aLine.contains("payload") && aLine["payload"].is_object()) {

@@ -1,7 +1,7 @@
 #include "downloads/DataFolderLock.h"
 #include "tests/support/FileContents.h"
-#include "tests/support/TempFolder.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

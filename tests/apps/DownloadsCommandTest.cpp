@@ -1,4 +1,6 @@
 #include "apps/player/DownloadsCommand.h"
+#include "framework/EventDispatcher.h"
+#include "framework/ManagedDownloadEvents.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -126,6 +128,11 @@ TEST_F(DownloadsCommandTest, EveryFileFinishesAndTheStatusShowsThemStored) {
     EXPECT_NE(run.Out.find("credits: finished, 7 bytes at"), std::string::npos) << run.Out;
     EXPECT_NE(run.Out.find("menu: not requested (internal file)"), std::string::npos) << run.Out;
     EXPECT_EQ(ReadFile(Data() / "videos" / "credits.bin"), "credits");
+    // The queue stays in the scene and may still announce records: the report, gone, hears
+    // none of them.
+    EXPECT_EQ(Korvel::Events::EventDispatcher::Ins().ListenerCount(
+                  Korvel::DownloadManagement::ManagedDownloadEvents::MANAGED_DOWNLOAD_ENDED),
+              0u);
 
     const auto before = Snapshot();
     const auto status = Downloads("--status");
@@ -294,20 +301,31 @@ TEST_F(DownloadsCommandTest, AListAskingForMoreThanFourTransfersGetsThem) {
 }
 
 // A stop signal ends the run as Ctrl-C does, with the queue stored and the signal's own code.
-TEST_F(DownloadsCommandTest, SigtermStopsTheRunCleanlyWithItsOwnCode) {
-    std::filesystem::create_directories(Data());
-    std::ofstream(Data() / "settings.json.tmp-Ab12Cd") << "{\"half";
-    std::thread stop([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        kill(getpid(), SIGTERM);
-    });
-    const auto run = Downloads(OneFile("http://127.0.0.1:1/a.bin") + " --wifi off");
-    stop.join();
-    EXPECT_EQ(run.ExitCode, 128 + SIGTERM);
-    EXPECT_NE(run.Out.find("waiting for Wi-Fi"), std::string::npos) << run.Out;
-    EXPECT_NE(run.Out.find("stopped by TERM: the queue is stored"), std::string::npos) << run.Out;
-    EXPECT_FALSE(std::filesystem::exists(Data() / "settings.json.tmp-Ab12Cd"));
-    EXPECT_NE(ReadFile(Data() / "settings.json").find("a.bin"), std::string::npos);
+TEST_F(DownloadsCommandTest, AStopSignalEndsTheRunCleanlyWithItsOwnCode) {
+    struct Row {
+        int Signal;
+        const char* Name;
+    };
+    for (const Row row : {Row{SIGINT, "INT"}, Row{SIGTERM, "TERM"}, Row{SIGHUP, "HUP"}}) {
+        SCOPED_TRACE(row.Name);
+        DataName = std::string("data-") + row.Name;
+        std::filesystem::create_directories(Data());
+        std::ofstream(Data() / "settings.json.tmp-Ab12Cd") << "{\"half";
+        std::thread stop([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            kill(getpid(), row.Signal);
+        });
+        const auto run = Downloads(OneFile("http://127.0.0.1:1/a.bin") + " --wifi off");
+        stop.join();
+        EXPECT_EQ(run.ExitCode, 128 + row.Signal);
+        EXPECT_NE(run.Out.find("waiting for Wi-Fi"), std::string::npos) << run.Out;
+        EXPECT_NE(run.Out.find(std::string("stopped by ") + row.Name + ": the queue is stored"),
+                  std::string::npos)
+            << run.Out;
+        EXPECT_NE(run.Out.find("summary:"), std::string::npos) << run.Out;
+        EXPECT_FALSE(std::filesystem::exists(Data() / "settings.json.tmp-Ab12Cd"));
+        EXPECT_NE(ReadFile(Data() / "settings.json").find("a.bin"), std::string::npos);
+    }
 }
 
 TEST_F(DownloadsCommandTest, ADownloadFolderThatLinksOutIsRefused) {

@@ -31,13 +31,16 @@ struct Command {
     std::string Arguments; // OUT stands for the output's path
     int WriteFailureExit;  // when a write fails part way
     bool IsSmall;          // too small to reach a file size limit of 512 bytes
+    // A FIFO is opened up front when the output is; an output only checked before the run (a
+    // FIFO may get its reader meanwhile) finds no reader at the end.
+    bool IsOpenedUpFront = true;
 };
 
 struct Target {
     const char* Name;
     // Prepares aFolder (it holds "old" with kPrevious) and gives the output path.
     std::function<std::string(const std::string& aFolder)> Make;
-    int Exit;           // -1: the command's WriteFailureExit
+    int Exit;           // -1: the command's WriteFailureExit; -2: that, or 2 when opened up front
     const char* Stderr; // empty: succeeds
     enum { PLAIN, SIZE_LIMIT, UNPRIVILEGED } How = PLAIN;
 };
@@ -102,7 +105,7 @@ const Target kTargets[] = {
          ::mkfifo((aFolder + "/fifo").c_str(), 0600);
          return aFolder + "/fifo";
      },
-     2, "it is a FIFO that no process reads"},
+     -2, "it is a FIFO that no process reads"},
     {"a folder",
      [](const std::string& aFolder) {
          std::filesystem::create_directory(aFolder + "/folder");
@@ -136,7 +139,10 @@ TEST_P(OutputWritingTest, WritesWholeOrKeepsThePreviousFile) {
         const auto [exit, stderrText] = RunAgainst(target, arguments, scratch.Path());
 
         ::chmod(folder.c_str(), 0755);
-        EXPECT_EQ(exit, target.Exit < 0 ? command.WriteFailureExit : target.Exit) << stderrText;
+        const int expected = target.Exit == -2 && command.IsOpenedUpFront ? 2
+                             : target.Exit < 0                            ? command.WriteFailureExit
+                                                                          : target.Exit;
+        EXPECT_EQ(exit, expected) << stderrText;
         EXPECT_EQ(Entries(folder), before) << "a temporary file is left, or a link was replaced";
         if (*target.Stderr == '\0') {
             EXPECT_TRUE(std::filesystem::is_symlink(path));
@@ -191,6 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
                 false},
         Command{"PlayAudio", "play --quiet --until STORY_LIVING_ROOM --audio-out OUT" + kData, 1,
                 false},
+        Command{"PlayCaptions", "play --quiet --until STORY_LIVING_ROOM --captions-out OUT" + kData,
+                1, true, false},
         Command{"Render", "render --at 1 --size 320x180 --out OUT" + kData, 1, false},
         Command{"Timeline",
                 "timeline --trace " + kSource + "/tests/apps/golden/ostmere.trace.jsonl --out OUT",
