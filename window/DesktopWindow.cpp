@@ -5,6 +5,17 @@
 #include <algorithm>
 #include <cctype>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define OSTMERE_ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OSTMERE_ADDRESS_SANITIZER
+#endif
+#endif
+#ifdef OSTMERE_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace Desktop {
 
 DesktopWindow::~DesktopWindow() {
@@ -130,3 +141,17 @@ std::string DesktopWindow::KeyName(SDL_Keycode aKey) {
 }
 
 } // namespace Desktop
+
+#ifdef OSTMERE_ADDRESS_SANITIZER
+// The GL driver of the offscreen renders and tests is Mesa's llvmpipe, and so libLLVM, whose
+// thread-locals live in dynamic TLS blocks that glibc takes from malloc. The address sanitizer's
+// runtime (GCC 12, clang 14) reads such a block's bounds from the 16 bytes before it whenever it
+// starts 16 bytes into a page, as an older glibc laid them out; here those bytes are the
+// sanitizer's own chunk header, and the leak check at exit faults on the bogus range whenever the
+// heap happens to fall that way. Without that reading the leak check still scans those blocks, as
+// it counts every allocation of the dynamic loader as reachable. An ASAN_OPTIONS setting still
+// overrides this.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+#endif
