@@ -90,8 +90,9 @@ TEST(SoundBankTest, ClipsTakeTheSamplesOfTheirFileAndKeepTheirOwnWithout) {
     auto loaded = bank.WithSamples(narration);
     ASSERT_NE(loaded, narration) << "no generated sound in " << OSTMERE_SOUNDS_DIR;
     EXPECT_EQ(loaded, bank.WithSamples(narration));
-    // Padded or cut to the declared length, so the window and headless runs keep one timing.
-    EXPECT_NEAR(static_cast<double>(loaded->Samples.size()) / loaded->SampleRate, 6.0, 1e-3);
+    // Padded or cut to the declared length, so the window and headless runs keep one timing;
+    // the compressed file keeps every sample.
+    EXPECT_EQ(loaded->Samples.size(), static_cast<std::size_t>(6 * loaded->SampleRate));
     EXPECT_GT(Peak(loaded->Samples), 0.3f);
     std::shared_ptr<const Engine::AudioClip> unknown = Silent("no_such_clip", 1.0f);
     EXPECT_EQ(bank.WithSamples(unknown), unknown);
@@ -138,6 +139,59 @@ TEST(SoundBankTest, ReadsPlainPcmPastOtherChunksAndRefusesBrokenFiles) {
     EXPECT_FALSE(Desktop::SoundBank::ReadWav(folder / "missing.wav", clip, error));
     EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
     std::filesystem::remove_all(folder);
+}
+
+TEST(SoundBankTest, PrefersTheOggFileAndReadsAWavFileBroughtInItsPlace) {
+    const auto folder = std::filesystem::temp_directory_path() / "ostmere-soundbank-ogg-test";
+    std::filesystem::create_directories(folder);
+    const auto generated = std::filesystem::path(OSTMERE_SOUNDS_DIR) / "clock_tick.ogg";
+    std::filesystem::copy_file(generated, folder / "both.ogg",
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::string samples = Little(0x4000, 2) + Little(0, 2);
+    const std::string wav = Riff({{"fmt ", Format(1, 1, 8000, 16)}, {"data", samples}});
+    WriteFile(folder / "both.wav", wav);
+    WriteFile(folder / "brought.wav", wav);
+    WriteFile(folder / "broken.ogg", "OggS but nothing after it");
+
+    Desktop::SoundBank bank(folder);
+    auto both = bank.WithSamples(Silent("both", 4.0f));
+    EXPECT_EQ(both->SampleRate, 32000);
+    EXPECT_EQ(both->Samples.size(), 4u * 32000u);
+    auto brought = bank.WithSamples(Silent("brought", 1.0f));
+    EXPECT_EQ(brought->Samples, (std::vector<float>{0.5f, 0.0f}));
+    std::shared_ptr<const Engine::AudioClip> broken = Silent("broken", 1.0f);
+    EXPECT_EQ(bank.WithSamples(broken), broken);
+
+    Engine::AudioClip clip;
+    std::string error;
+    EXPECT_FALSE(Desktop::SoundBank::ReadOgg(folder / "broken.ogg", clip, error));
+    EXPECT_NE(error.find("broken.ogg is not an Ogg Vorbis file"), std::string::npos) << error;
+    EXPECT_FALSE(Desktop::SoundBank::ReadOgg(folder / "missing.ogg", clip, error));
+    EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+    std::filesystem::remove_all(folder);
+}
+
+TEST(SoundBankTest, LetsGoOfUnusedClipsPastItsBoundButNeverOfOnesInUse) {
+    Desktop::SoundBank bank(OSTMERE_SOUNDS_DIR);
+    // The first clip stays in use all along, as a playing source keeps its clip.
+    auto first = bank.WithSamples(Silent("piano_muziek", 1.0f));
+    ASSERT_FALSE(first->Samples.empty());
+    const std::size_t firstBytes = first->Samples.size() * sizeof(float);
+    std::size_t decoded = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(OSTMERE_SOUNDS_DIR)) {
+        if (entry.path().extension() != ".ogg") {
+            continue;
+        }
+        SCOPED_TRACE(entry.path().string());
+        auto clip = bank.WithSamples(Silent(entry.path().stem().string(), 1.0f));
+        ASSERT_FALSE(clip->Samples.empty());
+        const std::size_t bytes = clip->Samples.size() * sizeof(float);
+        decoded += bytes;
+        EXPECT_LE(bank.KeptBytes(),
+                  std::max(Desktop::SoundBank::kMostKeptBytes, firstBytes + bytes));
+    }
+    ASSERT_GT(decoded, Desktop::SoundBank::kMostKeptBytes) << "too few clips to pass the bound";
+    EXPECT_EQ(bank.WithSamples(Silent("piano_muziek", 1.0f)), first);
 }
 
 } // namespace
