@@ -15,7 +15,7 @@ if [ ! -f "$build/build.ninja" ]; then
         exit 2
     fi
 fi
-if ! output="$(cmake --build "$build" --target ostmere_web 2>&1)"; then
+if ! output="$(cmake --build "$build" --target site 2>&1)"; then
     echo "$output" >&2
     echo "ostmere: the browser build failed in $build" >&2
     exit 2

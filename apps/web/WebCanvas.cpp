@@ -10,6 +10,10 @@ WebCanvas::~WebCanvas() {
 }
 
 bool WebCanvas::Open(std::string& aError) {
+    if (_context > 0) {
+        emscripten_webgl_destroy_context(_context);
+        _context = 0;
+    }
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 2;

@@ -16,6 +16,7 @@ public:
     WebCanvas& operator=(const WebCanvas&) = delete;
 
     // Makes the context and makes it current; false with aError when the browser has no WebGL 2.
+    // After the browser gave a lost context back, makes a new one in place of the old.
     bool Open(std::string& aError);
     // Resizes the drawing buffer to the canvas's present size; its pixels.
     void FitDrawingBuffer(int& aWidth, int& aHeight);

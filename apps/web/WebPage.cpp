@@ -40,11 +40,9 @@ WebPage::~WebPage() {
 }
 
 bool WebPage::Open(const std::string& aScene, std::string& aError) {
-    if (!_canvas.Open(aError)) {
+    if (!RestoreGraphics(aError)) {
         return false;
     }
-    _renderer = std::make_unique<Desktop::StereoRenderer>(
-        OSTMERE_FONT_FILE, Desktop::StereoRenderer::Options{_options.Stereo, _options.Lens});
     if (_options.Test) {
         _test = std::make_unique<TestRun>();
         return _test->Load(aScene, aError);
@@ -59,11 +57,32 @@ void WebPage::Start() {
     }
 }
 
+bool WebPage::RestoreGraphics(std::string& aError) {
+    _renderer.reset();
+    if (!_canvas.Open(aError)) {
+        return false;
+    }
+    _renderer = std::make_unique<Desktop::StereoRenderer>(
+        OSTMERE_FONT_FILE, Desktop::StereoRenderer::Options{_options.Stereo, _options.Lens});
+    return true;
+}
+
 void WebPage::Frame(double aNowMs) {
+    if (_paused) {
+        return;
+    }
     if (_started && !_ended) {
         RunStory(aNowMs);
     }
     Draw();
+}
+
+void WebPage::SetPaused(bool aPaused) {
+    // A new clock: the time while hidden is not run as story steps afterwards.
+    if (_paused && !aPaused) {
+        _clock = StepClock();
+    }
+    _paused = aPaused;
 }
 
 void WebPage::RunStory(double aNowMs) {

@@ -13,11 +13,11 @@
 #include <string>
 
 // The story in the page. Until Start, it draws the loaded scene as it stands, behind the
-// page's start layer. Then each animation frame runs the story steps real time asks for
-// (StepClock), turns the head by the orientation sensor (or by dragging, until the sensor
-// gives a reading), hands the playing sources to the audio, and draws once. In test mode the
-// simulated viewer looks around instead and each frame runs kTestStepsPerFrame steps until the
-// test run's goal.
+// page's start layer. While paused (a hidden page), nothing runs; it goes on from where it was.
+// Then each animation frame runs the story steps real time asks for (StepClock), turns the head by
+// the orientation sensor (or by dragging, until the sensor gives a reading), hands the playing
+// sources to the audio, and draws once. In test mode the simulated viewer looks around instead and
+// each frame runs kTestStepsPerFrame steps until the test run's goal.
 class WebPage {
 public:
     static constexpr int kTestStepsPerFrame = 2000;
@@ -39,6 +39,10 @@ public:
     void Start();
     // One animation frame; aNowMs: its time stamp.
     void Frame(double aNowMs);
+    void SetPaused(bool aPaused);
+    // After the browser gave the lost WebGL context back: a new context and renderer, since
+    // nothing of the old one's survives; false with aError.
+    bool RestoreGraphics(std::string& aError);
 
     DeviceHead& Device() { return _device; }
     Desktop::MouseHead& Mouse() { return _mouse; }
@@ -61,4 +65,5 @@ private:
     PageStatus _status;
     bool _started = false;
     bool _ended = false;
+    bool _paused = false;
 };

@@ -68,6 +68,24 @@ EMSCRIPTEN_KEEPALIVE void ostmere_start() {
     gPage->Start();
 }
 
+// The page was hidden (1) or shows again (0).
+EMSCRIPTEN_KEEPALIVE void ostmere_pause(int aHidden) {
+    gPage->SetPaused(aHidden != 0);
+}
+
+// The present heading becomes forward (the start, a double tap).
+EMSCRIPTEN_KEEPALIVE void ostmere_recentre() {
+    gPage->Device().Recentre();
+}
+
+// The browser gave the lost WebGL context back.
+EMSCRIPTEN_KEEPALIVE void ostmere_restore_graphics() {
+    std::string error;
+    if (!gPage->RestoreGraphics(error)) {
+        ReportError(error);
+    }
+}
+
 // A deviceorientation event: degrees, NaN for a null angle; aScreenAngle from
 // screen.orientation.angle.
 EMSCRIPTEN_KEEPALIVE void ostmere_orientation(double aAlpha, double aBeta, double aGamma,

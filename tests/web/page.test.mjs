@@ -33,13 +33,13 @@ after(async () => {
     server?.close();
 });
 
-// The page, once its first frame is drawn behind the start layer.
+// The page, once its first frame is drawn behind the start layer and a tap starts the story.
 async function openPage() {
     const page = await browser.newPage();
     const errors = [];
     page.on("pageerror", (aError) => errors.push(aError.message));
     await page.goto(new URL("index.html", baseUrl).href);
-    await page.waitForFunction(() => window.ostmere?.frames > 0);
+    await page.waitForFunction(() => window.ostmere?.frames > 0 && window.ostmere.readyMs != null);
     assert.deepEqual(errors, []);
     return page;
 }
