@@ -58,6 +58,9 @@ public:
     void Update(std::vector<Voice> aVoices);
     // Audio thread: overwrites aFrames stereo frames (2 * aFrames floats) with the mix.
     void Mix(float* aOut, int aFrames);
+    // How often a playing voice jumped to its source's playhead: each jump repeats or skips
+    // sound, so a mix fed in step with the story has none but where the story seeks.
+    long Jumps() const { return _jumps; }
 
     int SampleRate() const { return _sampleRate; }
 
@@ -75,6 +78,7 @@ private:
     const int _sampleRate;
     std::mutex _lock;
     std::unordered_map<std::uint64_t, Track> _tracks;
+    long _jumps = 0; // main thread
 };
 
 } // namespace Desktop

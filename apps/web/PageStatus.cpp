@@ -6,7 +6,7 @@ namespace {
 
 EM_JS(void, MarkStarted, (), { window.ostmere.started = true; });
 
-EM_JS(void, MarkFrameDrawn, (double aFrames, double aYaw, double aPitch), {
+EM_JS(void, MarkFrameDrawn, (double aFrames, double aYaw, double aPitch, double aAudioJumps), {
     const status = window.ostmere;
     if (status.frames == 0) {
         status.firstFrameMs = performance.now();
@@ -14,6 +14,7 @@ EM_JS(void, MarkFrameDrawn, (double aFrames, double aYaw, double aPitch), {
     status.frames = aFrames;
     status.yaw = aYaw;
     status.pitch = aPitch;
+    status.audioJumps = aAudioJumps;
 });
 
 EM_JS(void, MarkDone, (), { window.ostmere.done = true; });
@@ -24,9 +25,9 @@ void PageStatus::Started() {
     MarkStarted();
 }
 
-void PageStatus::FrameDrawn(float aYaw, float aPitch) {
+void PageStatus::FrameDrawn(float aYaw, float aPitch, long aAudioJumps) {
     ++_frames;
-    MarkFrameDrawn(static_cast<double>(_frames), aYaw, aPitch);
+    MarkFrameDrawn(static_cast<double>(_frames), aYaw, aPitch, static_cast<double>(aAudioJumps));
 }
 
 void PageStatus::Done() {

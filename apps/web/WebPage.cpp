@@ -103,8 +103,9 @@ void WebPage::RunStory(double aNowMs) {
     for (int i = 0; i < steps; ++i) {
         ApplyHead();
         Engine::FrameLoop::Step(Engine::FrameLoop::kHeadlessDelta);
+        _audio.MixStep(Engine::FrameLoop::kHeadlessDelta);
     }
-    _audio.Update();
+    _audio.SendBlock();
 }
 
 void WebPage::ApplyHead() const {
@@ -124,5 +125,5 @@ void WebPage::Draw() {
     _canvas.FitDrawingBuffer(width, height);
     _renderer->Render(width, height);
     const glm::vec2 angles = HeadAngles();
-    _status.FrameDrawn(angles.x, angles.y);
+    _status.FrameDrawn(angles.x, angles.y, _audio.Jumps());
 }

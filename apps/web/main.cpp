@@ -102,11 +102,6 @@ EMSCRIPTEN_KEEPALIVE void ostmere_drag(double aDeltaX, double aDeltaY) {
 EMSCRIPTEN_KEEPALIVE void ostmere_open_audio(int aSampleRate) {
     gPage->Audio().Open(aSampleRate);
 }
-
-// aFrames interleaved stereo frames of the mix, valid until the next call.
-EMSCRIPTEN_KEEPALIVE const float* ostmere_mix(int aFrames) {
-    return gPage->Audio().Mix(aFrames);
-}
 }
 
 int main(int aCount, char** aArguments) {
