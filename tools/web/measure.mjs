@@ -10,7 +10,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
 import { launchBrowser } from "./browser.mjs";
-import { startServer } from "./server.mjs";
+import { countWrittenBytes, startServer } from "./server.mjs";
 
 const kRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 // DevTools' names; throughput in bytes per second, latency in milliseconds.
@@ -39,22 +39,6 @@ function readOptions() {
     }
     if (!(cpu >= 1)) throw new Error(`--cpu takes a slow-down of 1 or more, not "${values.cpu}"`);
     return { network, cpu, site: positionals[0] ?? path.join(kRoot, "build-web/site") };
-}
-
-// Counts the bytes the server writes on every connection from the last reset on.
-function countBytes(aServer) {
-    const sockets = new Map();
-    aServer.on("connection", (aSocket) => sockets.set(aSocket, 0));
-    return {
-        reset() {
-            for (const socket of sockets.keys()) sockets.set(socket, socket.bytesWritten);
-        },
-        total() {
-            let sum = 0;
-            for (const [socket, base] of sockets) sum += socket.bytesWritten - base;
-            return sum;
-        },
-    };
 }
 
 async function throttle(aPage, aNetwork, aCpu, aOffline = false) {
@@ -92,7 +76,7 @@ function kilobytes(aBytes) {
 async function main() {
     const options = readOptions();
     const server = await startServer({ root: options.site });
-    const bytes = countBytes(server);
+    const bytes = countWrittenBytes(server);
     const browser = await launchBrowser();
     const url = `http://127.0.0.1:${server.address().port}/`;
     const missed = [];

@@ -190,3 +190,20 @@ export async function startServer({ root, host = "127.0.0.1", port = 0, tls }) {
     });
     return server;
 }
+
+// Counts the bytes aServer writes on all its connections, headers included, from the last
+// reset() on: {reset(), total()}.
+export function countWrittenBytes(aServer) {
+    const sockets = new Map();
+    aServer.on("connection", (aSocket) => sockets.set(aSocket, 0));
+    return {
+        reset() {
+            for (const socket of sockets.keys()) sockets.set(socket, socket.bytesWritten);
+        },
+        total() {
+            let sum = 0;
+            for (const [socket, base] of sockets) sum += socket.bytesWritten - base;
+            return sum;
+        },
+    };
+}
