@@ -1,6 +1,6 @@
 #include "audio/AudioConfig.h"
 
-#include "engine/FieldCodec.h"
+#include "engine/scenefile/FieldCodec.h"
 
 namespace {
 const bool kRegistered = Engine::Record<AudioConfig>("AudioConfig")

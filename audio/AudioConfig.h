@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/AudioSource.h"
-#include "engine/Ref.h"
+#include "engine/media/AudioSource.h"
+#include "engine/core/Ref.h"
 
 // One source known to the audio controller.
 struct AudioConfig {

@@ -1,11 +1,11 @@
 #include "audio/AudioController.h"
 
 #include "framework/AudioEventProperties.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Errors.h"
-#include "engine/GameObject.h"
-#include "engine/ObjectTweens.h"
-#include "engine/ProcessState.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Errors.h"
+#include "engine/core/GameObject.h"
+#include "engine/media/ObjectTweens.h"
+#include "engine/core/ProcessState.h"
 #include "framework/AppEvents.h"
 #include "framework/EventDispatcher.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "audio/AudioConfig.h"
-#include "engine/Component.h"
-#include "engine/Timers.h"
+#include "engine/core/Component.h"
+#include "engine/core/Timers.h"
 
 #include <any>
 #include <map>

@@ -1,6 +1,6 @@
-#include "engine/GameObject.h"
-#include "engine/ProcessState.h"
-#include "engine/Transform.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/ProcessState.h"
+#include "engine/core/Transform.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,10 +2,10 @@
 
 #include "downloads/DownloadControlCenter.h"
 #include "downloads/DownloadManager.h"
-#include "engine/Errors.h"
-#include "engine/Log.h"
-#include "engine/Platform.h"
-#include "engine/StoredSettings.h"
+#include "engine/core/Errors.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/StoredSettings.h"
 
 #include <nlohmann/json.hpp>
 

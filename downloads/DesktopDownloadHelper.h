@@ -2,7 +2,7 @@
 
 #include "downloads/DataFolderLock.h"
 #include "downloads/DownloadService.h"
-#include "engine/JavaBridge.h"
+#include "engine/platform/JavaBridge.h"
 
 #include <filesystem>
 #include <memory>

@@ -2,8 +2,8 @@
 
 #include "downloads/DownloadableListConfig.h"
 #include "downloads/ManagedDownload.h"
-#include "engine/Component.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
 
 #include <any>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "downloads/DownloadManager.h"
 
 #include "downloads/ManagedDownload.h"
-#include "engine/Platform.h"
-#include "engine/ProcessState.h"
+#include "engine/platform/Platform.h"
+#include "engine/core/ProcessState.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/JavaBridge.h"
+#include "engine/platform/JavaBridge.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "downloads/DownloadRecordStore.h"
 
 #include "downloads/PlainFileName.h"
-#include "engine/TextFile.h"
+#include "engine/platform/TextFile.h"
 
 #include <nlohmann/json.hpp>
 

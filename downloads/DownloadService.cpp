@@ -1,8 +1,8 @@
 #include "downloads/DownloadService.h"
 
 #include "downloads/PlainFileName.h"
-#include "engine/Log.h"
-#include "engine/TextFile.h"
+#include "engine/core/Log.h"
+#include "engine/platform/TextFile.h"
 
 #include <curl/curl.h>
 

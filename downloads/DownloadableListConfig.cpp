@@ -1,7 +1,7 @@
 #include "downloads/DownloadableListConfig.h"
 
 #include "downloads/PlainFileName.h"
-#include "engine/TextFile.h"
+#include "engine/platform/TextFile.h"
 
 #include <climits>
 #include <map>

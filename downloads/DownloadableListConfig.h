@@ -1,7 +1,7 @@
 #pragma once
 
 #include "downloads/DownloadableConfig.h"
-#include "engine/FieldCodec.h"
+#include "engine/scenefile/FieldCodec.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,8 @@
 #include "effects/CellDoor.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/ObjectTweens.h"
-#include "engine/Transform.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/media/ObjectTweens.h"
+#include "engine/core/Transform.h"
 #include "framework/EventDispatcher.h"
 #include "framework/StoryEvents.h"
 

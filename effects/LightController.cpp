@@ -1,9 +1,9 @@
 #include "effects/LightController.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/MeshRenderer.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/media/MeshRenderer.h"
 #include "framework/EventDispatcher.h"
 #include "framework/Payload.h"
 #include "framework/StoryEvents.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Material.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/media/Material.h"
+#include "engine/core/Ref.h"
 
 #include <glm/glm.hpp>
 

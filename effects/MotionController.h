@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Easing.h"
-#include "engine/Ref.h"
-#include "engine/Timers.h"
-#include "engine/Tween.h"
+#include "engine/core/Component.h"
+#include "engine/core/Easing.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Timers.h"
+#include "engine/core/Tween.h"
 
 #include <glm/glm.hpp>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Easing.h"
-#include "engine/Material.h"
-#include "engine/Ref.h"
-#include "engine/Texture.h"
-#include "engine/Timers.h"
-#include "engine/Tween.h"
+#include "engine/core/Component.h"
+#include "engine/core/Easing.h"
+#include "engine/media/Material.h"
+#include "engine/core/Ref.h"
+#include "engine/media/Texture.h"
+#include "engine/core/Timers.h"
+#include "engine/core/Tween.h"
 
 #include <glm/glm.hpp>
 

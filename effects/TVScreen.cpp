@@ -1,10 +1,10 @@
 #include "effects/TVScreen.h"
 
 #include "effects/SpriteBehaviour.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/media/SpriteRenderer.h"
 #include "framework/EventDispatcher.h"
 #include "framework/StoryEvents.h"
 

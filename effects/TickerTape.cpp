@@ -1,10 +1,10 @@
 #include "effects/TickerTape.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
-#include "engine/Material.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Time.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/media/Material.h"
+#include "engine/media/MeshRenderer.h"
+#include "engine/core/Time.h"
 
 namespace {
 const bool kRegistered = Engine::ComponentRegistry::Register<TickerTape>("TickerTape");

@@ -1,10 +1,10 @@
 #include "effects/Void.h"
 
 #include "audio/AudioController.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Errors.h"
-#include "engine/GameObject.h"
-#include "engine/Material.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Errors.h"
+#include "engine/core/GameObject.h"
+#include "engine/media/Material.h"
 
 #include <functional>
 

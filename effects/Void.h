@@ -1,10 +1,10 @@
 #pragma once
 
 #include "framework/VoidAnimationProperties.h"
-#include "engine/Component.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Ref.h"
-#include "engine/Tween.h"
+#include "engine/core/Component.h"
+#include "engine/media/MeshRenderer.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Tween.h"
 
 #include <glm/vec4.hpp>
 

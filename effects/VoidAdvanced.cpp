@@ -1,8 +1,8 @@
 #include "effects/VoidAdvanced.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Material.h"
-#include "engine/Time.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/media/Material.h"
+#include "engine/core/Time.h"
 
 namespace {
 const bool kRegistered =

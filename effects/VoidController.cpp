@@ -1,8 +1,8 @@
 #include "effects/VoidController.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Errors.h"
-#include "engine/GameObject.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Errors.h"
+#include "engine/core/GameObject.h"
 #include "framework/EventDispatcher.h"
 #include "framework/Payload.h"
 #include "framework/StoryEvents.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "effects/Void.h"
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 #include <any>
 #include <string>

@@ -1,6 +1,6 @@
 #include "framework/AudioEventProperties.h"
 
-#include "engine/FieldCodec.h"
+#include "engine/scenefile/FieldCodec.h"
 
 namespace {
 const bool kRegistered = Engine::Record<AudioEventProperties>("AudioEventProperties")

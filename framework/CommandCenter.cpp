@@ -1,7 +1,7 @@
 #include "framework/CommandCenter.h"
 
-#include "engine/Errors.h"
-#include "engine/ProcessState.h"
+#include "engine/core/Errors.h"
+#include "engine/core/ProcessState.h"
 #include "framework/EventDispatcher.h"
 
 namespace Korvel::Events::Commands {

@@ -1,7 +1,7 @@
 #include "framework/EventDispatcher.h"
 
-#include "engine/ProcessState.h"
-#include "engine/Timers.h"
+#include "engine/core/ProcessState.h"
+#include "engine/core/Timers.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "framework/FrameworkComponents.h"
 
-#include "engine/EngineComponents.h"
+#include "engine/scenefile/EngineComponents.h"
 
 void LinkAudioEventPropertiesRegistrations();
 void LinkCommandInitializerRegistrations();

@@ -1,7 +1,7 @@
 #include "framework/Globals.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/ProcessState.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/ProcessState.h"
 #include "framework/EventDispatcher.h"
 #include "framework/Payload.h"
 #include "framework/StateEvents.h"

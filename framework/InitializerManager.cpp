@@ -1,8 +1,8 @@
 #include "framework/InitializerManager.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
-#include "engine/ProcessState.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/ProcessState.h"
 #include "framework/AppEvents.h"
 #include "framework/EventDispatcher.h"
 

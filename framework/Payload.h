@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Errors.h"
+#include "engine/core/Errors.h"
 
 #include <any>
 #include <optional>

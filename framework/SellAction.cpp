@@ -1,6 +1,6 @@
 #include "framework/SellAction.h"
 
-#include "engine/FieldCodec.h"
+#include "engine/scenefile/FieldCodec.h"
 
 namespace {
 const bool kRegistered = Engine::Record<SellAction>("SellAction")

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/ProcessState.h"
-#include "engine/Ref.h"
-#include "engine/SceneManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneManager.h"
 
 namespace Korvel::Util {
 

@@ -1,9 +1,9 @@
 #include "framework/Transitions.h"
 
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/ProcessState.h"
-#include "engine/Ref.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/ProcessState.h"
+#include "engine/core/Ref.h"
 
 #include <utility>
 

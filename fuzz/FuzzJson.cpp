@@ -1,7 +1,7 @@
 // The JSON-with-comments reader: any text gives a document or a located error, and a document
 // holds only what survives a round trip through the library (valid UTF-8, finite numbers). The
 // scene tree, read by the same parser, gives the same error or the same values.
-#include "engine/JsonDocument.h"
+#include "engine/platform/JsonDocument.h"
 
 #include <cstddef>
 #include <cstdint>

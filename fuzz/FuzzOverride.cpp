@@ -1,9 +1,9 @@
 // The --set parser: any text is parsed or refused with a message; what parses is applied to
 // the bundled scene, which then loads or names the override in its message.
 #include "apps/player/PlayerComponents.h"
-#include "engine/Log.h"
-#include "engine/ProcessState.h"
-#include "engine/SceneReader.h"
+#include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
+#include "engine/scenefile/SceneReader.h"
 
 #include <cstddef>
 #include <cstdint>

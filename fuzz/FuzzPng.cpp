@@ -1,6 +1,6 @@
 // PNG textures: any bytes give a texture or a refusal with its reason, and the alpha a hit test
 // reads without the colours is the alpha of the whole decode, pixel for pixel.
-#include "engine/Texture.h"
+#include "engine/media/Texture.h"
 #include "fuzz/FuzzFolder.h"
 
 #include <cstddef>

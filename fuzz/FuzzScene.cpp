@@ -1,11 +1,11 @@
 // The scene reader: any text gives a scene or a message naming the file; a scene that loads
 // runs a few frames.
 #include "apps/player/PlayerComponents.h"
-#include "engine/FrameLoop.h"
-#include "engine/Log.h"
-#include "engine/ProcessState.h"
-#include "engine/SceneManager.h"
-#include "engine/SceneReader.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
+#include "engine/core/SceneManager.h"
+#include "engine/scenefile/SceneReader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,10 @@
 // Stored settings: a file that cannot be used is kept aside byte for byte; a usable one keeps
 // every value through a write.
-#include "engine/JsonDocument.h"
-#include "engine/Log.h"
-#include "engine/Platform.h"
-#include "engine/ProcessState.h"
-#include "engine/StoredSettings.h"
+#include "engine/platform/JsonDocument.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/core/ProcessState.h"
+#include "engine/platform/StoredSettings.h"
 #include "fuzz/FuzzFolder.h"
 
 #include <cstddef>

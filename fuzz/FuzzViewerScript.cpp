@@ -1,6 +1,6 @@
 // The viewer script: any text gives a viewer or a message naming the file.
 #include "apps/player/ScriptedViewer.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Prints a libFuzzer dictionary of the registered component types and field names and the
 // scene file's own keys, so that the fuzzers reach past "unknown type" quickly.
 #include "apps/player/PlayerComponents.h"
-#include "engine/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 
 #include <iostream>
 #include <set>

@@ -1,11 +1,11 @@
 #include "interaction/ArrowPointer.h"
 
-#include "engine/Camera.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
-#include "engine/ObjectTweens.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Timers.h"
+#include "engine/media/Camera.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/media/ObjectTweens.h"
+#include "engine/media/SpriteRenderer.h"
+#include "engine/core/Timers.h"
 #include "interaction/Coordinates.h"
 #include "interaction/VideoAppConstants.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Sprite.h"
-#include "engine/Tween.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/media/Sprite.h"
+#include "engine/core/Tween.h"
 #include "interaction/ButtonStatesEnum.h"
 #include "interaction/InteractableBehaviour.h"
 

@@ -1,9 +1,9 @@
 #include "interaction/GazeButtonText.h"
 
-#include "engine/AudioSource.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
-#include "engine/Text.h"
+#include "engine/media/AudioSource.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/media/Text.h"
 #include "framework/EventDispatcher.h"
 #include "framework/UIEvent.h"
 

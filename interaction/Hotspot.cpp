@@ -1,8 +1,8 @@
 #include "interaction/Hotspot.h"
 
-#include "engine/AudioSource.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
+#include "engine/media/AudioSource.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
 #include "interaction/ArrowPointer.h"
 
 namespace Korvel::VRVideo::View::Interaction {

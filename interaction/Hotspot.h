@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/AudioClip.h"
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Timers.h"
-#include "engine/Tween.h"
+#include "engine/media/AudioClip.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Timers.h"
+#include "engine/core/Tween.h"
 #include "interaction/HotSpotEvent.h"
 #include "interaction/HotspotType.h"
 #include "interaction/InteractableBehaviour.h"

@@ -1,10 +1,10 @@
 #include "interaction/HotspotController.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Platform.h"
-#include "engine/ProcessState.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/core/ProcessState.h"
 #include "interaction/OverlayHotspot.h"
 #include "interaction/SpatialHotspot.h"
 

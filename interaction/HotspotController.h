@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Material.h"
-#include "engine/Ref.h"
-#include "engine/SameBits.h"
-#include "engine/Texture.h"
+#include "engine/core/Component.h"
+#include "engine/media/Material.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SameBits.h"
+#include "engine/media/Texture.h"
 #include "interaction/OverlayHotspot.h"
 
 #include <glm/glm.hpp>

@@ -1,7 +1,7 @@
 #include "interaction/HotspotsOnStart.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Errors.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Errors.h"
 #include "interaction/HotspotController.h"
 
 namespace Korvel::VRVideo::View::Interaction {

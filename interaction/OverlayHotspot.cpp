@@ -1,6 +1,6 @@
 #include "interaction/OverlayHotspot.h"
 
-#include "engine/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "interaction/HotspotController.h"
 
 #include <cmath>

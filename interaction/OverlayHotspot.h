@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Easing.h"
-#include "engine/SameBits.h"
-#include "engine/Texture.h"
+#include "engine/core/Easing.h"
+#include "engine/core/SameBits.h"
+#include "engine/media/Texture.h"
 #include "interaction/Hotspot.h"
 
 #include <glm/glm.hpp>

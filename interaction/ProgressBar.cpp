@@ -1,9 +1,9 @@
 #include "interaction/ProgressBar.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/MeshRenderer.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/media/Image.h"
+#include "engine/media/MeshRenderer.h"
 
 namespace {
 const bool kRegistered = Engine::ComponentRegistry::Register<ProgressBar>("ProgressBar")

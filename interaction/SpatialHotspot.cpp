@@ -1,8 +1,8 @@
 #include "interaction/SpatialHotspot.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/media/SpriteRenderer.h"
 #include "interaction/VideoAppConstants.h"
 
 namespace Korvel::VRVideo::View::Interaction {

@@ -1,9 +1,9 @@
 #include "story/Clock.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Errors.h"
-#include "engine/Time.h"
-#include "engine/Timers.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Errors.h"
+#include "engine/core/Time.h"
+#include "engine/core/Timers.h"
 #include "framework/ClockEvents.h"
 #include "framework/EventDispatcher.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Tween.h"
+#include "engine/core/Tween.h"
 #include "framework/Singleton.h"
 
 namespace Korvel::Utils::Clock {

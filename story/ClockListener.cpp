@@ -1,7 +1,7 @@
 #include "story/ClockListener.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
 
 namespace {
 const bool kRegistered =

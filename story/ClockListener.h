@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 // Base of components that follow the story clock: hands its speed factor down to the
 // listeners on its object and below it before its first frame.

@@ -1,6 +1,6 @@
 #include "story/ClockView.h"
 
-#include "engine/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 
 namespace Korvel::Utils::Clock {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Canvas.h"
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Transform.h"
+#include "engine/media/Canvas.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 
 #include <any>
 #include <string>

@@ -1,10 +1,10 @@
 #include "story/PhoneScroll.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Errors.h"
-#include "engine/GameObject.h"
-#include "engine/RectTransform.h"
-#include "engine/Tween.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Errors.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/Tween.h"
 
 namespace {
 const bool kRegistered = Engine::ComponentRegistry::Register<PhoneScroll>("PhoneScroll")

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Ref.h"
-#include "engine/Sprite.h"
-#include "engine/Timers.h"
-#include "engine/Tween.h"
+#include "engine/core/Ref.h"
+#include "engine/media/Sprite.h"
+#include "engine/core/Timers.h"
+#include "engine/core/Tween.h"
 #include "interaction/GazeButton.h"
 #include "story/HandState.h"
 #include "story/PhoneState.h"

@@ -2,10 +2,10 @@
 
 #include "effects/TickerTape.h"
 #include "framework/VoidAnimationProperties.h"
-#include "engine/Canvas.h"
-#include "engine/Component.h"
-#include "engine/Material.h"
-#include "engine/Ref.h"
+#include "engine/media/Canvas.h"
+#include "engine/core/Component.h"
+#include "engine/media/Material.h"
+#include "engine/core/Ref.h"
 #include "framework/SellAction.h"
 #include "story/StoryScript.h"
 

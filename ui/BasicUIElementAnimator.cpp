@@ -1,9 +1,9 @@
 #include "ui/BasicUIElementAnimator.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Errors.h"
-#include "engine/GameObject.h"
-#include "engine/ObjectTweens.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Errors.h"
+#include "engine/core/GameObject.h"
+#include "engine/media/ObjectTweens.h"
 
 namespace Vantle::UserInterface::Animators {
 

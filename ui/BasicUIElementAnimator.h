@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/CanvasGroup.h"
-#include "engine/Easing.h"
-#include "engine/Ref.h"
-#include "engine/Transform.h"
-#include "engine/Tween.h"
+#include "engine/media/CanvasGroup.h"
+#include "engine/core/Easing.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "engine/core/Tween.h"
 #include "ui/IPanelAnimator.h"
 
 #include <glm/vec3.hpp>

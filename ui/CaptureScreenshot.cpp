@@ -1,10 +1,10 @@
 #include "ui/CaptureScreenshot.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Platform.h"
-#include "engine/ScreenCapture.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/ScreenCapture.h"
 
 #include <algorithm>
 #include <iomanip>

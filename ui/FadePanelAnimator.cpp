@@ -1,8 +1,8 @@
 #include "ui/FadePanelAnimator.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Errors.h"
-#include "engine/GameObject.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Errors.h"
+#include "engine/core/GameObject.h"
 
 namespace Vantle::UserInterface::Animators {
 

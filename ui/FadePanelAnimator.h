@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Easing.h"
-#include "engine/Image.h"
-#include "engine/Ref.h"
+#include "engine/core/Easing.h"
+#include "engine/media/Image.h"
+#include "engine/core/Ref.h"
 #include "ui/IPanelAnimator.h"
 
 #include <glm/vec4.hpp>

@@ -1,7 +1,7 @@
 #include "ui/UIPanel.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
 #include "framework/EventDispatcher.h"
 #include "framework/StateEvents.h"
 

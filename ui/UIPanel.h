@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Timers.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Timers.h"
 #include "ui/IPanelAnimator.h"
 #include "ui/UIPanelElement.h"
 

@@ -17,7 +17,7 @@ bool AudioOutput::Open(std::string& aError) {
     SDL_AudioSpec wanted{};
     wanted.freq = 44100;
     wanted.format = AUDIO_F32SYS;
-    wanted.channels = AudioMixer::kChannels;
+    wanted.channels = Mixing::AudioMixer::kChannels;
     wanted.samples = 1024;
     wanted.callback = &AudioOutput::Callback;
     wanted.userdata = this;
@@ -29,14 +29,14 @@ bool AudioOutput::Open(std::string& aError) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    _mixer = std::make_unique<AudioMixer>(obtained.freq);
+    _mixer = std::make_unique<Mixing::AudioMixer>(obtained.freq);
     SDL_PauseAudioDevice(_device, 0);
     return true;
 }
 
 void AudioOutput::Callback(void* aUser, Uint8* aStream, int aBytes) {
     auto* output = static_cast<AudioOutput*>(aUser);
-    const int frames = aBytes / static_cast<int>(sizeof(float) * AudioMixer::kChannels);
+    const int frames = aBytes / static_cast<int>(sizeof(float) * Mixing::AudioMixer::kChannels);
     if (!output->_mixer) {
         SDL_memset(aStream, 0, static_cast<std::size_t>(aBytes));
         return;

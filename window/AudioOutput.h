@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/AudioMixer.h"
+#include "mixer/AudioMixer.h"
 
 #include <SDL.h>
 
@@ -21,13 +21,13 @@ public:
     // Starts SDL audio and the device; false with aError when there is none.
     bool Open(std::string& aError);
     // The mixer to update each frame; nullptr until Open succeeded.
-    AudioMixer* Mixer() { return _mixer.get(); }
+    Mixing::AudioMixer* Mixer() { return _mixer.get(); }
 
 private:
     static void Callback(void* aUser, Uint8* aStream, int aBytes);
 
     SDL_AudioDeviceID _device = 0;
-    std::unique_ptr<AudioMixer> _mixer;
+    std::unique_ptr<Mixing::AudioMixer> _mixer;
 };
 
 } // namespace Desktop

@@ -1,6 +1,6 @@
 #include "window/DesktopWindow.h"
 
-#include "engine/Input.h"
+#include "engine/core/Input.h"
 
 #include <algorithm>
 #include <cctype>

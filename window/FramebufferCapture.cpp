@@ -1,7 +1,7 @@
 #include "window/FramebufferCapture.h"
 
-#include "engine/Log.h"
-#include "engine/ScreenCapture.h"
+#include "engine/core/Log.h"
+#include "engine/platform/ScreenCapture.h"
 #include "window/Gl.h"
 
 #include <algorithm>

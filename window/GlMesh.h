@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/MeshRenderer.h"
+#include "engine/media/MeshRenderer.h"
 #include "window/Gl.h"
 
 namespace Desktop {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/MeshRenderer.h"
-#include "engine/Texture.h"
+#include "engine/media/MeshRenderer.h"
+#include "engine/media/Texture.h"
 #include "window/GlMesh.h"
 #include "window/ShaderLibrary.h"
 #include "window/TextRasterizer.h"

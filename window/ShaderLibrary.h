@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Material.h"
+#include "engine/media/Material.h"
 #include "window/GlProgram.h"
 #include "window/TextureCache.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Texture.h"
+#include "engine/media/Texture.h"
 #include "window/Gl.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "apps/player/AutoViewer.h"
 
-#include "engine/Camera.h"
-#include "engine/Collider.h"
-#include "engine/SameBits.h"
-#include "engine/SceneManager.h"
+#include "engine/media/Camera.h"
+#include "engine/core/Collider.h"
+#include "engine/core/SameBits.h"
+#include "engine/core/SceneManager.h"
 #include "interaction/GazeButton.h"
 #include "interaction/GazeButtonText.h"
 

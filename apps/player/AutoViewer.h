@@ -1,10 +1,10 @@
 #pragma once
 
 #include "apps/player/Viewer.h"
-#include "engine/Collider.h"
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Scene.h"
+#include "engine/core/Collider.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
 #include "interaction/InteractableBehaviour.h"
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 #include "apps/player/HeadControl.h"
 
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/Transform.h"
+#include "engine/media/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/SameBits.h"
-#include "engine/Transform.h"
+#include "engine/core/SameBits.h"
+#include "engine/core/Transform.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>

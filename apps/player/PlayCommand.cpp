@@ -5,14 +5,15 @@
 #include "apps/player/StoryObserver.h"
 #include "apps/player/TraceFile.h"
 #include "apps/player/Viewer.h"
-#include "engine/FieldCodec.h"
+#include "engine/scenefile/FieldCodec.h"
 #include "framework/EventDispatcher.h"
-#include "engine/FrameLoop.h"
-#include "engine/Object.h"
-#include "engine/Log.h"
-#include "engine/Platform.h"
-#include "engine/SceneManager.h"
-#include "engine/SceneReader.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Object.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/core/SceneManager.h"
+#include "engine/scenefile/SceneReader.h"
+#include "engine/scenefile/SceneLoader.h"
 #include "story/StoryStates.h"
 
 #include <sys/resource.h>
@@ -160,9 +161,9 @@ int RunPlay(const PlayOptions& aOptions) {
                              Engine::Object::LiveCount()});
         };
         observer.OnStateChange = [&](const std::string& aState) { goal.StateChanged(aState); };
-        Engine::SceneManager::SetOverrides(overrides);
+        Engine::SceneLoader::SetOverrides(overrides);
         std::string error;
-        if (!Engine::SceneManager::LoadFile(aOptions.Scene, error)) {
+        if (!Engine::SceneLoader::LoadFile(aOptions.Scene, error)) {
             std::cerr << "ostmere play: " << error << '\n';
             return 2;
         }

@@ -2,12 +2,13 @@
 
 #include "apps/player/SceneSets.h"
 #include "apps/player/Viewer.h"
-#include "engine/Camera.h"
-#include "engine/FrameLoop.h"
-#include "engine/GameObject.h"
-#include "engine/Platform.h"
-#include "engine/SceneManager.h"
-#include "engine/ScreenCapture.h"
+#include "engine/media/Camera.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Platform.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/ScreenCapture.h"
+#include "engine/scenefile/SceneLoader.h"
 #include "window/DesktopWindow.h"
 #include "window/FramebufferCapture.h"
 #include "window/StereoRenderer.h"
@@ -108,8 +109,8 @@ int RunRender(const RenderOptions& aOptions) {
         std::cerr << "ostmere render: " << error << '\n';
         return 1;
     }
-    Engine::SceneManager::SetOverrides(overrides);
-    if (!Engine::SceneManager::LoadFile(aOptions.Scene, error)) {
+    Engine::SceneLoader::SetOverrides(overrides);
+    if (!Engine::SceneLoader::LoadFile(aOptions.Scene, error)) {
         std::cerr << "ostmere render: " << error << '\n';
         return 2;
     }

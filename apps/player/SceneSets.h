@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SceneReader.h"
+#include "engine/scenefile/SceneReader.h"
 
 #include <string>
 #include <vector>

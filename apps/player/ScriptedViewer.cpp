@@ -1,11 +1,11 @@
 #include "apps/player/ScriptedViewer.h"
 
-#include "engine/Camera.h"
-#include "engine/Collider.h"
-#include "engine/FieldCodec.h"
-#include "engine/Input.h"
-#include "engine/JsonDocument.h"
-#include "engine/SceneManager.h"
+#include "engine/media/Camera.h"
+#include "engine/core/Collider.h"
+#include "engine/scenefile/FieldCodec.h"
+#include "engine/core/Input.h"
+#include "engine/platform/JsonDocument.h"
+#include "engine/core/SceneManager.h"
 
 #include <algorithm>
 

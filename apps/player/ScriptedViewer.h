@@ -1,7 +1,7 @@
 #pragma once
 
 #include "apps/player/Viewer.h"
-#include "engine/JsonDocument.h"
+#include "engine/platform/JsonDocument.h"
 
 #include <memory>
 #include <string>

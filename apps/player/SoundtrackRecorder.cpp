@@ -1,8 +1,5 @@
 #include "apps/player/SoundtrackRecorder.h"
 
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-
 SoundtrackRecorder::SoundtrackRecorder(const std::filesystem::path& aSounds)
     : _sounds(aSounds), _frame(static_cast<std::size_t>(kSamplesPerFrame) * 2, 0.0f) {}
 
@@ -11,9 +8,7 @@ bool SoundtrackRecorder::Open(const std::string& aPath, std::string& aError) {
 }
 
 void SoundtrackRecorder::RecordFrame() {
-    Engine::Camera* camera = Engine::Camera::Main();
-    _mixer.Update(
-        Desktop::AudioMixer::PlayingVoices(camera ? &camera->GetTransform() : nullptr, &_sounds));
+    _mixer.Update(_voices.PlayingVoices(&_sounds));
     _mixer.Mix(_frame.data(), kSamplesPerFrame);
     _out.Write(_frame.data(), kSamplesPerFrame);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "window/AudioMixer.h"
-#include "window/SoundBank.h"
-#include "window/WavWriter.h"
+#include "mixer/AudioMixer.h"
+#include "mixer/SoundBank.h"
+#include "mixer/VoiceFinder.h"
+#include "mixer/WavWriter.h"
 
 #include <filesystem>
 #include <string>
@@ -28,8 +29,9 @@ public:
     bool Close();
 
 private:
-    Desktop::SoundBank _sounds;
-    Desktop::AudioMixer _mixer{kSampleRate};
-    Desktop::WavWriter _out;
+    Mixing::SoundBank _sounds;
+    Mixing::VoiceFinder _voices;
+    Mixing::AudioMixer _mixer{kSampleRate};
+    Mixing::WavWriter _out;
     std::vector<float> _frame;
 };

@@ -1,9 +1,9 @@
 #include "apps/player/StoryObserver.h"
 
-#include "engine/AudioSource.h"
-#include "engine/FieldCodec.h"
-#include "engine/Log.h"
-#include "engine/SceneManager.h"
+#include "engine/media/AudioSource.h"
+#include "engine/scenefile/FieldCodec.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "framework/EventDispatcher.h"
 #include "framework/StateEvents.h"
 #include "framework/UIEvent.h"

@@ -7,18 +7,20 @@
 
 #include "downloads/DesktopDownloadHelper.h"
 
-#include "engine/Camera.h"
-#include "engine/FrameLoop.h"
-#include "engine/GameObject.h"
-#include "engine/Platform.h"
-#include "engine/SceneManager.h"
-#include "engine/SceneReader.h"
-#include "engine/ScreenCapture.h"
+#include "engine/media/Camera.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Platform.h"
+#include "engine/core/SceneManager.h"
+#include "engine/scenefile/SceneReader.h"
+#include "engine/platform/ScreenCapture.h"
+#include "engine/scenefile/SceneLoader.h"
 #include "window/AudioOutput.h"
 #include "window/DesktopWindow.h"
 #include "window/FramebufferCapture.h"
 #include "window/StereoRenderer.h"
-#include "window/SoundBank.h"
+#include "mixer/SoundBank.h"
+#include "mixer/VoiceFinder.h"
 
 #include <SDL.h>
 
@@ -78,8 +80,8 @@ int RunView(const ViewOptions& aOptions) {
     }
     // The window is the application: its download queue talks to the real download service.
     Korvel::DownloadManagement::DesktopDownloadHelper downloads;
-    Engine::SceneManager::SetOverrides(overrides);
-    if (!Engine::SceneManager::LoadFile(aOptions.Scene, error)) {
+    Engine::SceneLoader::SetOverrides(overrides);
+    if (!Engine::SceneLoader::LoadFile(aOptions.Scene, error)) {
         std::cerr << "ostmere view: " << error << '\n';
         return 2;
     }
@@ -100,7 +102,8 @@ int RunView(const ViewOptions& aOptions) {
         int height = 0;
         drawFrame(width, height);
     });
-    Desktop::SoundBank sounds(OSTMERE_SOUNDS_DIR);
+    Mixing::SoundBank sounds(OSTMERE_SOUNDS_DIR);
+    Mixing::VoiceFinder voices;
     Desktop::AudioOutput audio;
     if (!audio.Open(error)) {
         std::cerr << "ostmere view: " << error << "; the story plays silent\n";
@@ -126,10 +129,8 @@ int RunView(const ViewOptions& aOptions) {
                             window.KeysPressed());
         }
         Engine::FrameLoop::Step(delta);
-        if (Desktop::AudioMixer* mixer = audio.Mixer()) {
-            Engine::Camera* camera = Engine::Camera::Main();
-            mixer->Update(Desktop::AudioMixer::PlayingVoices(
-                camera ? &camera->GetTransform() : nullptr, &sounds));
+        if (Mixing::AudioMixer* mixer = audio.Mixer()) {
+            mixer->Update(voices.PlayingVoices(&sounds));
         }
         if (aOptions.QuitAfter > 0.0 &&
             std::chrono::duration<double>(Clock::now() - start).count() >= aOptions.QuitAfter) {
@@ -147,7 +148,7 @@ int RunView(const ViewOptions& aOptions) {
         std::cerr << "ostmere view: " << error << '\n';
         exitCode = 1;
     }
-    if (Desktop::AudioMixer* mixer = audio.Mixer()) {
+    if (Mixing::AudioMixer* mixer = audio.Mixer()) {
         mixer->Update({});
     }
     Engine::FrameLoop::SetRenderHook(nullptr);

@@ -1,6 +1,6 @@
 #include "apps/web/StepClock.h"
 
-#include "engine/FrameLoop.h"
+#include "engine/core/FrameLoop.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,8 @@
 #include "apps/web/TestRun.h"
 
-#include "engine/FrameLoop.h"
-#include "engine/SceneManager.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/SceneManager.h"
+#include "engine/scenefile/SceneLoader.h"
 
 #include <cstdio>
 
@@ -20,7 +21,7 @@ TestRun::TestRun() {
 }
 
 bool TestRun::Load(const std::filesystem::path& aScene, std::string& aError) {
-    if (!Engine::SceneManager::LoadFile(aScene, aError)) {
+    if (!Engine::SceneLoader::LoadFile(aScene, aError)) {
         return false;
     }
     aError = _viewer->CheckScene();

@@ -1,8 +1,5 @@
 #include "apps/web/WebAudio.h"
 
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-
 #include <emscripten/emscripten.h>
 
 #include <cmath>
@@ -18,21 +15,19 @@ EM_JS(void, QueueAudio, (const float* aFrames, int aCount), {
 } // namespace
 
 void WebAudio::Open(int aSampleRate) {
-    _mixer = std::make_unique<Desktop::AudioMixer>(aSampleRate);
+    _mixer = std::make_unique<Mixing::AudioMixer>(aSampleRate);
 }
 
 void WebAudio::MixStep(double aSeconds) {
     if (!_mixer) {
         return;
     }
-    Engine::Camera* camera = Engine::Camera::Main();
-    _mixer->Update(
-        Desktop::AudioMixer::PlayingVoices(camera ? &camera->GetTransform() : nullptr, &_sounds));
+    _mixer->Update(_voices.PlayingVoices(&_sounds));
     _owedFrames += aSeconds * _mixer->SampleRate();
     const double frames = std::floor(_owedFrames);
     _owedFrames -= frames;
     const std::size_t at = _block.size();
-    _block.resize(at + static_cast<std::size_t>(frames) * Desktop::AudioMixer::kChannels);
+    _block.resize(at + static_cast<std::size_t>(frames) * Mixing::AudioMixer::kChannels);
     _mixer->Mix(_block.data() + at, static_cast<int>(frames));
 }
 
@@ -40,6 +35,6 @@ void WebAudio::SendBlock() {
     if (_block.empty()) {
         return;
     }
-    QueueAudio(_block.data(), static_cast<int>(_block.size() / Desktop::AudioMixer::kChannels));
+    QueueAudio(_block.data(), static_cast<int>(_block.size() / Mixing::AudioMixer::kChannels));
     _block.clear();
 }

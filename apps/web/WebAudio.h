@@ -1,7 +1,8 @@
 #pragma once
 
-#include "window/AudioMixer.h"
-#include "window/SoundBank.h"
+#include "mixer/AudioMixer.h"
+#include "mixer/SoundBank.h"
+#include "mixer/VoiceFinder.h"
 
 #include <filesystem>
 #include <memory>
@@ -26,8 +27,9 @@ public:
     long Jumps() const { return _mixer ? _mixer->Jumps() : 0; }
 
 private:
-    Desktop::SoundBank _sounds;
-    std::unique_ptr<Desktop::AudioMixer> _mixer;
+    Mixing::SoundBank _sounds;
+    Mixing::VoiceFinder _voices;
+    std::unique_ptr<Mixing::AudioMixer> _mixer;
     std::vector<float> _block;
     double _owedFrames = 0.0; // the fraction of a frame the steps so far are owed
 };

@@ -1,10 +1,11 @@
 #include "apps/web/WebPage.h"
 
-#include "engine/Camera.h"
-#include "engine/FrameLoop.h"
-#include "engine/GameObject.h"
-#include "engine/SceneManager.h"
-#include "engine/Transform.h"
+#include "engine/media/Camera.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/scenefile/SceneLoader.h"
 
 #include <emscripten/emscripten.h>
 
@@ -47,7 +48,7 @@ bool WebPage::Open(const std::string& aScene, std::string& aError) {
         _test = std::make_unique<TestRun>();
         return _test->Load(aScene, aError);
     }
-    return Engine::SceneManager::LoadFile(aScene, aError);
+    return Engine::SceneLoader::LoadFile(aScene, aError);
 }
 
 void WebPage::Start() {

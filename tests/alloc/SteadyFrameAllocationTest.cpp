@@ -1,9 +1,10 @@
 #include "apps/player/PlayerComponents.h"
-#include "engine/FrameLoop.h"
-#include "engine/Log.h"
-#include "engine/Platform.h"
-#include "engine/ProcessState.h"
-#include "engine/SceneManager.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/core/ProcessState.h"
+#include "engine/core/SceneManager.h"
+#include "engine/scenefile/SceneLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ protected:
         Engine::Log::SetEcho(false);
         Engine::Platform::SetPersistentDataPath(_dataFolder.string());
         std::string error;
-        ASSERT_TRUE(Engine::SceneManager::LoadFile(
+        ASSERT_TRUE(Engine::SceneLoader::LoadFile(
             std::filesystem::path(OSTMERE_SOURCE_DIR) / "assets/ostmere.scene.json", error))
             << error;
     }

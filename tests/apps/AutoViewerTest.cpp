@@ -1,7 +1,7 @@
 #include "apps/player/AutoViewer.h"
 
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
+#include "engine/media/Camera.h"
+#include "engine/core/GameObject.h"
 #include "interaction/GazeButton.h"
 #include "interaction/GazeButtonText.h"
 #include "tests/support/EngineTest.h"

@@ -1,5 +1,5 @@
 #include "apps/player/PlayerComponents.h"
-#include "engine/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 
 #include <gtest/gtest.h>
 

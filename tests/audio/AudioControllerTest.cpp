@@ -2,9 +2,9 @@
 
 #include "audio/AudioController.h"
 #include "framework/AudioEventProperties.h"
-#include "engine/AssetCatalogue.h"
-#include "engine/AudioSource.h"
-#include "engine/Errors.h"
+#include "engine/scenefile/AssetCatalogue.h"
+#include "engine/media/AudioSource.h"
+#include "engine/core/Errors.h"
 #include "framework/EventDispatcher.h"
 
 #include <sstream>

@@ -2,7 +2,7 @@
 
 #include "downloads/DownloadControlCenter.h"
 #include "downloads/DownloadManager.h"
-#include "engine/StoredSettings.h"
+#include "engine/platform/StoredSettings.h"
 #include "tests/support/EngineTest.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "downloads/DownloadControlCenter.h"
 
 #include "downloads/DownloadManager.h"
-#include "engine/Platform.h"
-#include "engine/SceneReader.h"
-#include "engine/StoredSettings.h"
+#include "engine/platform/Platform.h"
+#include "engine/scenefile/SceneReader.h"
+#include "engine/platform/StoredSettings.h"
 #include "framework/EventDispatcher.h"
 #include "framework/ManagedDownloadEvents.h"
 #include "tests/downloads/FakeDownloadHelper.h"

@@ -1,7 +1,7 @@
 #include "downloads/DownloadService.h"
 
-#include "engine/Log.h"
-#include "engine/ProcessState.h"
+#include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempFolder.h"
 

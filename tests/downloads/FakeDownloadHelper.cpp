@@ -1,7 +1,7 @@
 #include "tests/downloads/FakeDownloadHelper.h"
 
 #include "downloads/DownloadManager.h"
-#include "engine/JavaBridge.h"
+#include "engine/platform/JavaBridge.h"
 
 #include <fstream>
 

@@ -1,10 +1,10 @@
 #include "effects/DistortionVoid.h"
 
-#include "engine/Easing.h"
-#include "engine/Errors.h"
-#include "engine/GameObject.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Ref.h"
+#include "engine/core/Easing.h"
+#include "engine/core/Errors.h"
+#include "engine/core/GameObject.h"
+#include "engine/media/MeshRenderer.h"
+#include "engine/core/Ref.h"
 #include "framework/StoryEvents.h"
 #include "tests/effects/EffectsFixture.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "effects/SpriteBehaviour.h"
-#include "engine/AssetCatalogue.h"
-#include "engine/Material.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/scenefile/AssetCatalogue.h"
+#include "engine/media/Material.h"
+#include "engine/media/SpriteRenderer.h"
 #include "framework/EventDispatcher.h"
 #include "story/StoryController.h"
 #include "tests/support/EngineTest.h"

@@ -1,8 +1,8 @@
 #include "effects/MotionController.h"
 
-#include "engine/Easing.h"
-#include "engine/GameObject.h"
-#include "engine/ObjectTweens.h"
+#include "engine/core/Easing.h"
+#include "engine/core/GameObject.h"
+#include "engine/media/ObjectTweens.h"
 #include "framework/StateEvents.h"
 #include "tests/effects/EffectsFixture.h"
 

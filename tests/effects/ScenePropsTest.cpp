@@ -3,9 +3,9 @@
 #include "effects/TVScreen.h"
 #include "effects/TickerTape.h"
 
-#include "engine/Easing.h"
-#include "engine/GameObject.h"
-#include "engine/MeshRenderer.h"
+#include "engine/core/Easing.h"
+#include "engine/core/GameObject.h"
+#include "engine/media/MeshRenderer.h"
 #include "framework/StoryEvents.h"
 #include "tests/effects/EffectsFixture.h"
 

@@ -3,11 +3,11 @@
 #include "audio/AudioController.h"
 #include "effects/VoidAdvanced.h"
 #include "effects/VoidController.h"
-#include "engine/AssetCatalogue.h"
-#include "engine/AudioSource.h"
-#include "engine/Errors.h"
-#include "engine/Material.h"
-#include "engine/MeshRenderer.h"
+#include "engine/scenefile/AssetCatalogue.h"
+#include "engine/media/AudioSource.h"
+#include "engine/core/Errors.h"
+#include "engine/media/Material.h"
+#include "engine/media/MeshRenderer.h"
 #include "framework/EventDispatcher.h"
 
 namespace {

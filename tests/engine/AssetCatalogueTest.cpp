@@ -1,7 +1,7 @@
-#include "engine/AssetCatalogue.h"
+#include "engine/scenefile/AssetCatalogue.h"
 
-#include "engine/ProcessState.h"
-#include "engine/ScreenCapture.h"
+#include "engine/core/ProcessState.h"
+#include "engine/platform/ScreenCapture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/Easing.h"
+#include "engine/core/Easing.h"
 
 #include <gtest/gtest.h>
 

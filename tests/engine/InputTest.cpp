@@ -1,6 +1,6 @@
-#include "engine/Input.h"
+#include "engine/core/Input.h"
 
-#include "engine/ProcessState.h"
+#include "engine/core/ProcessState.h"
 
 #include <gtest/gtest.h>
 

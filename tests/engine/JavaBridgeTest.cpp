@@ -1,6 +1,6 @@
-#include "engine/JavaBridge.h"
+#include "engine/platform/JavaBridge.h"
 
-#include "engine/ProcessState.h"
+#include "engine/core/ProcessState.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

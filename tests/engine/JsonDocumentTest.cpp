@@ -1,4 +1,4 @@
-#include "engine/JsonDocument.h"
+#include "engine/platform/JsonDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 #include "tests/support/EngineTest.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Ref.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Ref.h"
+#include "engine/scenefile/SceneLoader.h"
 
 #include <fstream>
 #include <string>
@@ -143,7 +144,7 @@ TEST_F(LifecycleTest, ReloadDestroysTheOldSceneBeforeCreatingTheNewOneAndRestart
         out << kScene;
     }
     std::string error;
-    ASSERT_TRUE(Engine::SceneManager::LoadFile(file, error)) << error;
+    ASSERT_TRUE(Engine::SceneLoader::LoadFile(file, error)) << error;
     Step(2.0);
     gCalls.clear();
     Engine::SceneManager::ReloadActiveScene();

@@ -1,4 +1,4 @@
-#include "engine/Material.h"
+#include "engine/media/Material.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "tests/support/EngineTest.h"
 
-#include "engine/Collider.h"
-#include "engine/Physics.h"
+#include "engine/core/Collider.h"
+#include "engine/core/Physics.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
-#include "engine/Platform.h"
+#include "engine/platform/Platform.h"
 
 #include "tests/support/TempFolder.h"
-#include "engine/Log.h"
-#include "engine/ProcessState.h"
+#include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 
 #include <gtest/gtest.h>
 

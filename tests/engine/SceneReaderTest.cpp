@@ -1,9 +1,10 @@
 #include "tests/support/EngineTest.h"
 
-#include "engine/AssetCatalogue.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/SceneReader.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/scenefile/AssetCatalogue.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/scenefile/SceneReader.h"
+#include "engine/media/SpriteRenderer.h"
+#include "engine/scenefile/SceneLoader.h"
 
 #include <filesystem>
 #include <fstream>
@@ -338,7 +339,7 @@ TEST_F(SceneReaderTest, AFailedLoadNeverRunsACreationStepAndKeepsTheCurrentScene
     std::ofstream(file)
         << R"({"name": "bad", "objects": [{"name": "A", "components": [{"type": "Probe", "Speed": 9}, {"type": "Probe", "Speed": "x"}]}]})";
     std::string error;
-    EXPECT_FALSE(Engine::SceneManager::LoadFile(file, error));
+    EXPECT_FALSE(Engine::SceneLoader::LoadFile(file, error));
     EXPECT_NE(error.find("bad.scene.json:/objects/0/components/1/Speed"), std::string::npos)
         << error;
     EXPECT_NE(CurrentScene().Find("Keep"), nullptr);

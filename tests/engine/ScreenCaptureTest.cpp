@@ -1,8 +1,8 @@
-#include "engine/ScreenCapture.h"
+#include "engine/platform/ScreenCapture.h"
 
 #include "tests/support/TempFolder.h"
-#include "engine/Errors.h"
-#include "engine/ProcessState.h"
+#include "engine/core/Errors.h"
+#include "engine/core/ProcessState.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION

@@ -1,11 +1,11 @@
-#include "engine/StoredSettings.h"
+#include "engine/platform/StoredSettings.h"
 
 #include "tests/support/TempFolder.h"
-#include "engine/Errors.h"
-#include "engine/JsonDocument.h"
-#include "engine/Log.h"
-#include "engine/Platform.h"
-#include "engine/ProcessState.h"
+#include "engine/core/Errors.h"
+#include "engine/platform/JsonDocument.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/core/ProcessState.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

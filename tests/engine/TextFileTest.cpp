@@ -1,4 +1,4 @@
-#include "engine/TextFile.h"
+#include "engine/platform/TextFile.h"
 
 #include "tests/support/TempFolder.h"
 

@@ -1,6 +1,6 @@
-#include "engine/Texture.h"
+#include "engine/media/Texture.h"
 
-#include "engine/ScreenCapture.h"
+#include "engine/platform/ScreenCapture.h"
 #include "tests/support/EngineTest.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "tests/support/EngineTest.h"
 
-#include "engine/Routine.h"
-#include "engine/Time.h"
-#include "engine/Timers.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+#include "engine/core/Timers.h"
 
 #include <map>
 #include <string>

@@ -1,7 +1,7 @@
 #include "tests/support/EngineTest.h"
 
-#include "engine/Transform.h"
-#include "engine/Tween.h"
+#include "engine/core/Transform.h"
+#include "engine/core/Tween.h"
 
 #include <functional>
 #include <string>

@@ -1,9 +1,9 @@
-#include "engine/Tween.h"
+#include "engine/core/Tween.h"
 
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/ProcessState.h"
-#include "engine/Time.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/ProcessState.h"
+#include "engine/core/Time.h"
 
 #include <gtest/gtest.h>
 

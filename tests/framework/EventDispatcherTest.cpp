@@ -1,7 +1,7 @@
 #include "tests/support/EngineTest.h"
 
-#include "engine/Errors.h"
-#include "engine/Timers.h"
+#include "engine/core/Errors.h"
+#include "engine/core/Timers.h"
 #include "framework/EventDispatcher.h"
 #include "framework/Payload.h"
 

@@ -1,6 +1,6 @@
 #include "framework/Payload.h"
 
-#include "engine/Errors.h"
+#include "engine/core/Errors.h"
 
 #include <gtest/gtest.h>
 

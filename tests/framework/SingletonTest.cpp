@@ -1,6 +1,6 @@
 #include "tests/support/EngineTest.h"
 
-#include "engine/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "framework/Singleton.h"
 
 namespace {

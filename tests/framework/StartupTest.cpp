@@ -1,7 +1,8 @@
 #include "tests/support/EngineTest.h"
 
-#include "engine/Errors.h"
-#include "engine/SceneReader.h"
+#include "engine/core/Errors.h"
+#include "engine/scenefile/SceneReader.h"
+#include "engine/scenefile/SceneLoader.h"
 #include "framework/AppEvents.h"
 #include "framework/CommandCenter.h"
 #include "framework/EventDispatcher.h"
@@ -40,7 +41,7 @@ protected:
 
 TEST_F(StartupTest, FirstLoadRegistersSetStateAndAnnouncesOnceThenRemovesTheManager) {
     std::string error;
-    ASSERT_TRUE(Engine::SceneManager::LoadFile(WriteScene(), error)) << error;
+    ASSERT_TRUE(Engine::SceneLoader::LoadFile(WriteScene(), error)) << error;
     StepFrames(1);
     EXPECT_EQ(Deliveries(AppEvents::STARTUP_CMD).size(), 1u);
     EXPECT_TRUE(Korvel::Startup::InitializerManager::IsInitialized());
@@ -55,7 +56,7 @@ TEST_F(StartupTest, FirstLoadRegistersSetStateAndAnnouncesOnceThenRemovesTheMana
 
 TEST_F(StartupTest, ReloadAnnouncesAgainWithoutRegisteringTwice) {
     std::string error;
-    ASSERT_TRUE(Engine::SceneManager::LoadFile(WriteScene(), error)) << error;
+    ASSERT_TRUE(Engine::SceneLoader::LoadFile(WriteScene(), error)) << error;
     StepFrames(1);
     Engine::SceneManager::ReloadActiveScene();
     StepFrames(2);

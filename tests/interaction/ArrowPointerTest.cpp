@@ -1,6 +1,6 @@
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/media/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/media/SpriteRenderer.h"
 #include "interaction/ArrowPointer.h"
 #include "tests/support/EngineTest.h"
 

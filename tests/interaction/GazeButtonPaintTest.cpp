@@ -1,7 +1,7 @@
 #include "tests/interaction/GazeFixture.h"
 
 #include "effects/SpriteBehaviour.h"
-#include "engine/AssetCatalogue.h"
+#include "engine/scenefile/AssetCatalogue.h"
 #include "framework/EventDispatcher.h"
 #include "framework/UIEvent.h"
 

@@ -1,9 +1,9 @@
 #include "interaction/GazeButton.h"
 
-#include "engine/AudioSource.h"
-#include "engine/GameObject.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Text.h"
+#include "engine/media/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/media/SpriteRenderer.h"
+#include "engine/media/Text.h"
 #include "framework/EventDispatcher.h"
 #include "interaction/GazeButtonText.h"
 #include "tests/support/EngineTest.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Camera.h"
-#include "engine/Collider.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/media/Camera.h"
+#include "engine/core/Collider.h"
+#include "engine/media/SpriteRenderer.h"
 #include "interaction/GazeButton.h"
 #include "interaction/IViewInteractable.h"
 #include "interaction/ProgressBar.h"

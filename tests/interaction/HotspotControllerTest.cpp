@@ -1,8 +1,8 @@
 #include "interaction/HotspotController.h"
 
-#include "engine/Material.h"
-#include "engine/Platform.h"
-#include "engine/Texture.h"
+#include "engine/media/Material.h"
+#include "engine/platform/Platform.h"
+#include "engine/media/Texture.h"
 #include "interaction/OverlayHotspot.h"
 #include "interaction/SpatialHotspot.h"
 #include "tests/support/EngineTest.h"

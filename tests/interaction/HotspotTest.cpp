@@ -1,7 +1,7 @@
 #include "interaction/SpatialHotspot.h"
 
-#include "engine/AudioSource.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/media/AudioSource.h"
+#include "engine/media/SpriteRenderer.h"
 #include "tests/support/EngineTest.h"
 
 #include <gmock/gmock.h>

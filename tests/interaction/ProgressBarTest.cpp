@@ -1,6 +1,6 @@
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/MeshRenderer.h"
+#include "engine/core/GameObject.h"
+#include "engine/media/Image.h"
+#include "engine/media/MeshRenderer.h"
 #include "interaction/ProgressBar.h"
 #include "tests/support/EngineTest.h"
 

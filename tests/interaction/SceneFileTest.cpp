@@ -1,8 +1,8 @@
 #include "interaction/ViewInteractor.h"
 
-#include "engine/GameObject.h"
-#include "engine/SceneManager.h"
-#include "engine/Image.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/media/Image.h"
 #include "interaction/GazeButton.h"
 #include "interaction/ProgressBar.h"
 #include "interaction/SpatialHotspot.h"

@@ -1,7 +1,7 @@
 #include "interaction/ViewInteractor.h"
 
-#include "engine/GameObject.h"
-#include "engine/Material.h"
+#include "engine/core/GameObject.h"
+#include "engine/media/Material.h"
 #include "framework/AppEvents.h"
 #include "framework/EventDispatcher.h"
 #include "interaction/HotspotController.h"

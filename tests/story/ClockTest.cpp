@@ -1,6 +1,6 @@
 #include "tests/support/EngineTest.h"
 
-#include "engine/Transform.h"
+#include "engine/core/Transform.h"
 #include "story/Clock.h"
 #include "story/ClockListener.h"
 #include "story/ClockView.h"

@@ -1,6 +1,6 @@
 #include "tests/story/DirectorFixture.h"
 
-#include "engine/Canvas.h"
+#include "engine/media/Canvas.h"
 #include "framework/EventDispatcher.h"
 
 #include <cmath>

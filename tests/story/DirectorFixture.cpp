@@ -1,8 +1,9 @@
 #include "tests/story/DirectorFixture.h"
 
 #include "framework/VoidAnimationProperties.h"
-#include "engine/AssetCatalogue.h"
-#include "engine/Time.h"
+#include "engine/scenefile/AssetCatalogue.h"
+#include "engine/core/Time.h"
+#include "engine/scenefile/SceneLoader.h"
 #include "framework/SellAction.h"
 #include "story/StoryVocabulary.h"
 
@@ -143,7 +144,7 @@ void DirectorFixture::LoadDirectorScene(const DirectorSceneOptions& aOptions) {
     auto file = DataFolder() / "director.scene.json";
     std::ofstream(file) << SceneJson(aOptions);
     std::string error;
-    ASSERT_TRUE(Engine::SceneManager::LoadFile(file, error)) << error;
+    ASSERT_TRUE(Engine::SceneLoader::LoadFile(file, error)) << error;
 }
 
 StoryController& DirectorFixture::Director() const {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/AudioSource.h"
+#include "engine/media/AudioSource.h"
 #include "story/StoryController.h"
 #include "tests/support/EngineTest.h"
 

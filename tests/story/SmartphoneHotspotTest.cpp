@@ -1,6 +1,6 @@
 #include "story/SmartphoneHotspot.h"
 
-#include "engine/RectTransform.h"
+#include "engine/core/RectTransform.h"
 #include "framework/EventDispatcher.h"
 #include "story/PhoneScroll.h"
 #include "tests/interaction/GazeFixture.h"

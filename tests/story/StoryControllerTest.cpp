@@ -1,10 +1,10 @@
 #include "tests/story/DirectorFixture.h"
 
-#include "engine/Errors.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Platform.h"
-#include "engine/Timers.h"
-#include "engine/Tween.h"
+#include "engine/core/Errors.h"
+#include "engine/media/MeshRenderer.h"
+#include "engine/platform/Platform.h"
+#include "engine/core/Timers.h"
+#include "engine/core/Tween.h"
 #include "framework/EventDispatcher.h"
 
 #include <functional>

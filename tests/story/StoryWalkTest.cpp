@@ -1,7 +1,7 @@
 #include "tests/story/DirectorFixture.h"
 #include "tests/support/StoryWalk.h"
 
-#include "engine/Time.h"
+#include "engine/core/Time.h"
 #include "framework/EventDispatcher.h"
 #include "framework/InitializerManager.h"
 

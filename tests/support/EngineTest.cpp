@@ -1,9 +1,9 @@
 #include "tests/support/EngineTest.h"
 
-#include "engine/Platform.h"
-#include "engine/ProcessState.h"
-#include "engine/SceneReader.h"
-#include "engine/Time.h"
+#include "engine/platform/Platform.h"
+#include "engine/core/ProcessState.h"
+#include "engine/scenefile/SceneReader.h"
+#include "engine/core/Time.h"
 #include "framework/EventDispatcher.h"
 
 #include <cmath>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/FrameLoop.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/SceneManager.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

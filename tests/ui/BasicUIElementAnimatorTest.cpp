@@ -1,7 +1,7 @@
 #include "ui/BasicUIElementAnimator.h"
 
-#include "engine/CanvasGroup.h"
-#include "engine/GameObject.h"
+#include "engine/media/CanvasGroup.h"
+#include "engine/core/GameObject.h"
 #include "tests/support/EngineTest.h"
 
 #include <glm/glm.hpp>

@@ -1,8 +1,8 @@
 #include "ui/BasicUIPanelAnimator.h"
 
-#include "engine/CanvasGroup.h"
-#include "engine/Errors.h"
-#include "engine/GameObject.h"
+#include "engine/media/CanvasGroup.h"
+#include "engine/core/Errors.h"
+#include "engine/core/GameObject.h"
 #include "tests/support/EngineTest.h"
 
 using Vantle::UserInterface::Animators::BasicUIPanelAnimator;

@@ -1,8 +1,8 @@
 #include "ui/CaptureScreenshot.h"
 
-#include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/ScreenCapture.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/platform/ScreenCapture.h"
 #include "tests/support/EngineTest.h"
 
 #include <gmock/gmock.h>

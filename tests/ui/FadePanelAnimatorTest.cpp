@@ -1,8 +1,8 @@
 #include "ui/FadePanelAnimator.h"
 
-#include "engine/Errors.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
+#include "engine/core/Errors.h"
+#include "engine/core/GameObject.h"
+#include "engine/media/Image.h"
 #include "tests/support/EngineTest.h"
 
 using Vantle::UserInterface::Animators::FadePanelAnimator;

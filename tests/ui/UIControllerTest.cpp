@@ -1,7 +1,7 @@
 #include "ui/UIController.h"
 
-#include "engine/CanvasGroup.h"
-#include "engine/GameObject.h"
+#include "engine/media/CanvasGroup.h"
+#include "engine/core/GameObject.h"
 #include "framework/EventDispatcher.h"
 #include "framework/StateEvents.h"
 #include "framework/UIEvent.h"

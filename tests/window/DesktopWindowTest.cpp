@@ -1,5 +1,7 @@
 #include "tests/window/WindowFixture.h"
 
+#include "engine/scenefile/SceneLoader.h"
+
 namespace Testing {
 namespace {
 
@@ -16,7 +18,7 @@ using DesktopWindowDemoSceneTest = WindowTest;
 
 TEST_F(DesktopWindowDemoSceneTest, TheDemoSceneLoadsAndDrawsWithoutErrors) {
     std::string error;
-    ASSERT_TRUE(Engine::SceneManager::LoadFile(
+    ASSERT_TRUE(Engine::SceneLoader::LoadFile(
         std::filesystem::path(OSTMERE_SOURCE_DIR) / "tests/window/demo.scene.json", error))
         << error;
     StepFrames(2);

@@ -1,6 +1,6 @@
 #include "tests/window/WindowFixture.h"
 
-#include "engine/ScreenCapture.h"
+#include "engine/platform/ScreenCapture.h"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
 #include "window/MouseHead.h"
 
-#include "engine/Camera.h"
+#include "engine/media/Camera.h"
 #include "tests/support/EngineTest.h"
 
 #include <glm/gtc/epsilon.hpp>

@@ -1,11 +1,11 @@
 #include "tests/window/WindowFixture.h"
 
-#include "engine/Canvas.h"
-#include "engine/CanvasGroup.h"
-#include "engine/Image.h"
-#include "engine/MeshRenderer.h"
-#include "engine/RectTransform.h"
-#include "engine/Text.h"
+#include "engine/media/Canvas.h"
+#include "engine/media/CanvasGroup.h"
+#include "engine/media/Image.h"
+#include "engine/media/MeshRenderer.h"
+#include "engine/core/RectTransform.h"
+#include "engine/media/Text.h"
 
 #include <functional>
 

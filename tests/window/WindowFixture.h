@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/Camera.h"
-#include "engine/Material.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Texture.h"
+#include "engine/media/Camera.h"
+#include "engine/media/Material.h"
+#include "engine/media/Sprite.h"
+#include "engine/media/SpriteRenderer.h"
+#include "engine/media/Texture.h"
 #include "tests/support/EngineTest.h"
 #include "window/DesktopWindow.h"
 #include "window/FramebufferCapture.h"

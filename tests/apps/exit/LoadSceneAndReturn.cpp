@@ -5,11 +5,12 @@
 //   load_scene_and_return SCENE return|exit|exception DATA_FOLDER
 
 #include "apps/player/PlayerComponents.h"
-#include "engine/FrameLoop.h"
-#include "engine/Log.h"
-#include "engine/Platform.h"
-#include "engine/SceneManager.h"
-#include "engine/Timers.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Timers.h"
+#include "engine/scenefile/SceneLoader.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -22,7 +23,7 @@ constexpr int kFrames = 60;
 
 void PlayLoaded(const std::string& aScene, const std::string& aEnd) {
     std::string error;
-    if (!Engine::SceneManager::LoadFile(aScene, error)) {
+    if (!Engine::SceneLoader::LoadFile(aScene, error)) {
         throw std::invalid_argument(error);
     }
     if (aEnd == "exit") {

@@ -1,6 +1,6 @@
 #include "apps/web/DeviceHead.h"
 
-#include "engine/Camera.h"
+#include "engine/media/Camera.h"
 #include "tests/support/EngineTest.h"
 
 #include <glm/gtc/epsilon.hpp>

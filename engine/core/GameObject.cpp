@@ -1,0 +1,131 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Errors.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+GameObject::GameObject(std::string aName, Scene& aScene, std::unique_ptr<Transform> aTransform)
+    : _name(std::move(aName)), _scene(&aScene), _transform(aTransform.get()) {
+    aTransform->_gameObject = this;
+    aTransform->_transform = _transform;
+    _components.push_back(std::move(aTransform));
+    aScene.NoteComponentAdded();
+}
+
+GameObject::~GameObject() = default;
+
+std::string GameObject::Path() const {
+    const Transform* parent = GetTransform().Parent();
+    return parent ? parent->GetGameObject().Path() + "/" + _name : _name;
+}
+
+void GameObject::RefreshActiveInHierarchy() {
+    const Transform* parent = _transform->Parent();
+    _activeInHierarchy = _activeSelf && (!parent || parent->GetGameObject()._activeInHierarchy);
+    for (Transform* child : _transform->Children()) {
+        child->GetGameObject().RefreshActiveInHierarchy();
+    }
+}
+
+void GameObject::SetActive(bool aActive) {
+    if (aActive == _activeSelf) {
+        return;
+    }
+    _activeSelf = aActive;
+    OnHierarchyChanged();
+}
+
+void GameObject::OnHierarchyChanged() {
+    RefreshActiveInHierarchy();
+    _scene->OnActivityChanged();
+    if (_scene->IsRunning() && ActiveInHierarchy()) {
+        _scene->AwakenActive(*this);
+    }
+}
+
+Component& GameObject::AttachComponent(std::unique_ptr<Component> aComponent) {
+    Component& attached = *aComponent;
+    attached._gameObject = this;
+    attached._transform = _transform;
+    _components.push_back(std::move(aComponent));
+    _scene->NoteComponentAdded();
+    if (_scene->IsRunning() && ActiveInHierarchy()) {
+        _scene->Awaken(attached);
+    }
+    return attached;
+}
+
+void GameObject::DetachFromScene() {
+    if (_transform->Parent()) {
+        return;
+    }
+    // An object made with a parent is a root only since a moment ago, at the end; a root
+    // destroyed goes in hierarchy order, from the front.
+    auto& roots = _scene->_roots;
+    if (!roots.empty() && roots.back() == this) {
+        roots.pop_back();
+        return;
+    }
+    if (auto found = std::find(roots.begin(), roots.end(), this); found != roots.end()) {
+        roots.erase(found);
+    }
+}
+
+void GameObject::AttachToScene() {
+    if (!_transform->Parent()) {
+        _scene->_roots.push_back(this);
+    }
+}
+
+GameObject& GameObject::Create(std::string aName, Transform* aParent) {
+    return SceneManager::Current().CreateObject(std::move(aName), aParent);
+}
+
+namespace {
+GameObject& CopyObject(const GameObject& aOriginal, Transform* aParent) {
+    bool isRect = dynamic_cast<const RectTransform*>(&aOriginal.GetTransform()) != nullptr;
+    GameObject& copy = aOriginal.GetScene().CreateObject(aOriginal.GetName(), aParent, isRect);
+    copy.Layer = aOriginal.Layer;
+    ComponentRegistry::CopyFields(aOriginal.GetTransform(), copy.GetTransform());
+    copy.GetTransform().LocalPosition = aOriginal.GetTransform().LocalPosition;
+    copy.GetTransform().LocalRotation = aOriginal.GetTransform().LocalRotation;
+    copy.GetTransform().LocalScale = aOriginal.GetTransform().LocalScale;
+    // Children and components are copied switched off so that no creation step runs before
+    // the whole copy exists.
+    copy.SetActive(false);
+    for (const Transform* child : aOriginal.GetTransform().Children()) {
+        GameObject& childCopy = CopyObject(child->GetGameObject(), &copy.GetTransform());
+        childCopy.SetActive(child->GetGameObject().ActiveSelf());
+    }
+    for (std::size_t i = 1; i < aOriginal.Components().size(); ++i) {
+        copy.AttachComponent(ComponentRegistry::Clone(*aOriginal.Components()[i]));
+    }
+    return copy;
+}
+} // namespace
+
+GameObject& GameObject::Instantiate(const GameObject& aOriginal, Transform* aParent) {
+    GameObject& copy = CopyObject(aOriginal, aParent);
+    copy.SetActive(aOriginal.ActiveSelf());
+    return copy;
+}
+
+void GameObject::Destroy(GameObject& aObject) {
+    aObject._scene->RequestDestroy(aObject);
+}
+
+void GameObject::Destroy(Component& aComponent) {
+    aComponent.GetGameObject()._scene->RequestDestroy(aComponent);
+}
+
+GameObject* GameObject::Find(const std::string& aPath) {
+    return SceneManager::Current().Find(aPath);
+}
+
+} // namespace Engine

@@ -1,0 +1,16 @@
+#include "engine/media/Renderer.h"
+
+namespace Engine {
+
+const std::shared_ptr<Material>& Renderer::MakeOwnMaterial() {
+    _ownMaterial = SharedMaterial ? std::make_shared<Material>(*SharedMaterial)
+                                  : std::make_shared<Material>("Default", "default");
+    return _ownMaterial;
+}
+
+void Renderer::SetMaterial(std::shared_ptr<Material> aMaterial) {
+    SharedMaterial = aMaterial;
+    _ownMaterial = aMaterial ? std::make_shared<Material>(*aMaterial) : nullptr;
+}
+
+} // namespace Engine

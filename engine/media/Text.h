@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+#include <glm/glm.hpp>
+
+#include <string>
+
+namespace Engine {
+
+// A UI label.
+class Text : public Behaviour {
+public:
+    std::string Content;
+    glm::vec4 Color{1.0f};
+    int FontSize = 14;
+};
+
+} // namespace Engine

@@ -1,0 +1,329 @@
+#include "engine/scenefile/AssetCatalogue.h"
+
+#include "engine/platform/JsonDocument.h"
+#include "engine/core/ProcessState.h"
+
+#include <cmath>
+#include <limits>
+#include <span>
+
+namespace Engine {
+
+namespace {
+// The last catalogue file read, kept for the process: a reload of the same scene builds fresh
+// materials and clips from it without reading and parsing the file again, unless it changed.
+struct ParsedCatalogue {
+    std::filesystem::path File;
+    std::filesystem::file_time_type Written;
+    std::shared_ptr<const JsonTree> Document;
+    // What the document last built, never handed out: a reload copies these instead of
+    // reading the document again. Empty until a build succeeds.
+    std::map<std::string, Material> Materials;
+    std::map<std::string, AudioClip> Clips;
+    bool HasBuilt = false;
+};
+ParsedCatalogue gParsed;
+
+const bool kReset = ProcessState::OnReset([] {
+    AssetCatalogue::Current().Clear();
+    gParsed = ParsedCatalogue();
+});
+
+// The parsed catalogue at aFile, or null with aError when it exists but cannot be parsed, or
+// null without an error when there is none.
+const JsonTree* ReadCatalogue(const std::filesystem::path& aFile, std::string& aError,
+                              bool& aIsReused) {
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(aFile, error);
+    if (error) {
+        return nullptr;
+    }
+    if (gParsed.Document && gParsed.File == aFile && gParsed.Written == written) {
+        aIsReused = true;
+        return gParsed.Document.get();
+    }
+    std::string syntaxError;
+    auto document = JsonTree::ParseFile(aFile, syntaxError);
+    if (!document) {
+        aError = aFile.string() + ": " + syntaxError;
+        return nullptr;
+    }
+    gParsed = ParsedCatalogue{aFile, written, std::move(document), {}, {}, false};
+    return gParsed.Document.get();
+}
+
+// A catalogue value that cannot be used, at a JSON pointer.
+struct CatalogueError {
+    std::string Pointer;
+    std::string Message;
+};
+
+// The kind of a value as messages name it: "null", "boolean", "number", "string", ...
+const char* KindName(const JsonValue& aValue) {
+    switch (aValue.GetKind()) {
+    case JsonValue::Kind::NUL:
+        return "null";
+    case JsonValue::Kind::BOOLEAN:
+        return "boolean";
+    case JsonValue::Kind::INTEGER:
+    case JsonValue::Kind::UNSIGNED:
+    case JsonValue::Kind::FLOAT:
+        return "number";
+    case JsonValue::Kind::STRING:
+        return "string";
+    case JsonValue::Kind::ARRAY:
+        return "array";
+    case JsonValue::Kind::OBJECT:
+        break;
+    }
+    return "object";
+}
+
+[[noreturn]] void FailExpected(const std::string& aPointer, const std::string& aExpected,
+                               const JsonValue& aValue) {
+    throw CatalogueError{aPointer, "expected " + aExpected + ", found " + KindName(aValue) + " " +
+                                       JsonForMessage(aValue)};
+}
+
+// The members of the member as an object of definitions, by name; none when it is absent.
+std::span<const JsonValue> Section(const JsonValue& aObject, const char* aKey,
+                                   const std::string& aPointer) {
+    const JsonValue* found = aObject.Find(aKey);
+    if (!found) {
+        return {};
+    }
+    if (!found->IsObject()) {
+        FailExpected(aPointer + "/" + aKey, "an object", *found);
+    }
+    return found->Children();
+}
+
+float ReadFloat(const JsonValue& aValue, const std::string& aPointer) {
+    if (!aValue.IsNumber() || !std::isfinite(aValue.Number<double>()) ||
+        std::abs(aValue.Number<double>()) > std::numeric_limits<float>::max()) {
+        FailExpected(aPointer, "a finite number", aValue);
+    }
+    return aValue.Number<float>();
+}
+
+glm::vec4 ReadVector(const JsonValue& aValue, const std::string& aPointer) {
+    if (!aValue.IsArray() || aValue.Size() > 4) {
+        FailExpected(aPointer, "an array of up to 4 numbers", aValue);
+    }
+    glm::vec4 v(0.0f, 0.0f, 0.0f, 1.0f);
+    for (std::size_t i = 0; i < aValue.Size(); ++i) {
+        v[static_cast<int>(i)] = ReadFloat(aValue[i], aPointer + "/" + std::to_string(i));
+    }
+    return v;
+}
+
+std::string ReadString(const JsonValue& aValue, const std::string& aPointer) {
+    if (!aValue.IsString()) {
+        FailExpected(aPointer, "a string", aValue);
+    }
+    return std::string(aValue.String());
+}
+} // namespace
+
+AssetCatalogue& AssetCatalogue::Current() {
+    static AssetCatalogue catalogue;
+    return catalogue;
+}
+
+void AssetCatalogue::Clear() {
+    gParsed.HasBuilt = false;
+    _folder.clear();
+    _materials.clear();
+    _clips.clear();
+    _textures.clear();
+    _sprites.clear();
+}
+
+bool AssetCatalogue::SetFolder(const std::filesystem::path& aFolder, std::string& aError) {
+    if (_folder != aFolder) {
+        // Files of another folder are another scene's.
+        _textures.clear();
+        _sprites.clear();
+    }
+    _folder = aFolder;
+    std::filesystem::path file = aFolder / "catalogue.json";
+    std::string readError;
+    bool isReused = false;
+    const JsonTree* document = ReadCatalogue(file, readError, isReused);
+    if (!document) {
+        if (readError.empty()) {
+            return true;
+        }
+        aError = readError;
+        return false;
+    }
+    if (isReused && gParsed.HasBuilt && BuiltTexturesAreCurrent()) {
+        CopyBuiltDefinitions();
+        return true;
+    }
+    gParsed.HasBuilt = false;
+    try {
+        ReadDefinitions(document->Root());
+    } catch (const CatalogueError& failure) {
+        aError = file.string() + ":" + document->Locate(failure.Pointer) + ": " + failure.Message;
+        return false;
+    }
+    KeepBuiltDefinitions(document->Root());
+    return true;
+}
+
+// The built materials' textures are still the ones the catalogue gives for their files, as a
+// new build would find them.
+bool AssetCatalogue::BuiltTexturesAreCurrent() const {
+    for (const auto& [name, material] : gParsed.Materials) {
+        for (const Material::Property& property : material.Properties()) {
+            const Texture* texture = property.TextureValue.get();
+            if (!texture) {
+                continue;
+            }
+            auto found = _textures.find(texture->Name);
+            if (found == _textures.end() || found->second.get() != texture) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void AssetCatalogue::KeepBuiltDefinitions(const JsonValue& aRoot) {
+    gParsed.Materials.clear();
+    gParsed.Clips.clear();
+    for (const JsonValue& definition : Section(aRoot, "materials", "")) {
+        std::string name(definition.Key());
+        gParsed.Materials.emplace(name, *_materials.at(name));
+    }
+    for (const JsonValue& definition : Section(aRoot, "clips", "")) {
+        std::string name(definition.Key());
+        gParsed.Clips.emplace(name, *_clips.at(name));
+    }
+    gParsed.HasBuilt = true;
+}
+
+void AssetCatalogue::CopyBuiltDefinitions() {
+    for (const auto& [name, material] : gParsed.Materials) {
+        _materials[name] = std::make_shared<Material>(material);
+    }
+    for (const auto& [name, clip] : gParsed.Clips) {
+        _clips[name] = std::make_shared<AudioClip>(clip);
+    }
+}
+
+void AssetCatalogue::ReadDefinitions(const JsonValue& aRoot) {
+    if (!aRoot.IsObject()) {
+        FailExpected("", "an object with \"materials\" and \"clips\"", aRoot);
+    }
+    for (const JsonValue& definition : Section(aRoot, "materials", "")) {
+        std::string name(definition.Key());
+        std::string pointer = "/materials/" + JsonPointerSegment(name);
+        ReadMaterial(name, definition, pointer);
+    }
+    for (const JsonValue& definition : Section(aRoot, "clips", "")) {
+        std::string name(definition.Key());
+        std::string pointer = "/clips/" + JsonPointerSegment(name);
+        if (!definition.IsObject()) {
+            FailExpected(pointer, "a clip {\"length\": seconds, \"loop\": false}", definition);
+        }
+        const JsonValue* length = definition.Find("length");
+        if (!length) {
+            throw CatalogueError{pointer, "the clip has no \"length\" (seconds)"};
+        }
+        auto clip = std::make_shared<AudioClip>();
+        clip->Name = name;
+        clip->Length = ReadFloat(*length, pointer + "/length");
+        const JsonValue* loop = definition.Find("loop");
+        if (loop && !loop->IsBoolean()) {
+            FailExpected(pointer + "/loop", "true or false", *loop);
+        }
+        clip->Loop = loop && loop->Boolean();
+        _clips[name] = clip;
+    }
+}
+
+void AssetCatalogue::ReadMaterial(const std::string& aName, const JsonValue& aDefinition,
+                                  const std::string& aPointer) {
+    if (!aDefinition.IsObject()) {
+        FailExpected(aPointer, "a material {\"shader\": \"...\", ...}", aDefinition);
+    }
+    const JsonValue* shader = aDefinition.Find("shader");
+    auto material = std::make_shared<Material>(
+        aName, shader ? ReadString(*shader, aPointer + "/shader") : aName);
+    for (const JsonValue& value : Section(aDefinition, "floats", aPointer)) {
+        std::string key(value.Key());
+        material->SetFloat(key, ReadFloat(value, aPointer + "/floats/" + JsonPointerSegment(key)));
+    }
+    for (const char* section : {"colors", "vectors"}) {
+        for (const JsonValue& value : Section(aDefinition, section, aPointer)) {
+            std::string key(value.Key());
+            std::string pointer = aPointer + "/" + section + "/" + JsonPointerSegment(key);
+            material->SetVector(key, ReadVector(value, pointer));
+        }
+    }
+    for (const JsonValue& value : Section(aDefinition, "textures", aPointer)) {
+        std::string key(value.Key());
+        std::string pointer = aPointer + "/textures/" + JsonPointerSegment(key);
+        std::string textureError;
+        auto texture = LoadTexture(ReadString(value, pointer), textureError);
+        if (!texture) {
+            throw CatalogueError{pointer, textureError};
+        }
+        material->SetTexture(key, texture);
+    }
+    _materials[aName] = material;
+}
+
+void AssetCatalogue::AddMaterial(std::shared_ptr<Material> aMaterial) {
+    _materials[aMaterial->Name] = std::move(aMaterial);
+}
+
+void AssetCatalogue::AddClip(std::shared_ptr<AudioClip> aClip) {
+    _clips[aClip->Name] = std::move(aClip);
+}
+
+void AssetCatalogue::AddTexture(const std::string& aPath, std::shared_ptr<Texture> aTexture) {
+    _textures[aPath] = std::move(aTexture);
+}
+
+std::shared_ptr<Material> AssetCatalogue::LoadMaterial(const std::string& aName) const {
+    auto found = _materials.find(aName);
+    return found == _materials.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<AudioClip> AssetCatalogue::LoadClip(const std::string& aName) const {
+    auto found = _clips.find(aName);
+    return found == _clips.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<Texture> AssetCatalogue::LoadTexture(const std::string& aPath,
+                                                     std::string& aError) {
+    auto found = _textures.find(aPath);
+    if (found != _textures.end()) {
+        return found->second;
+    }
+    auto texture = Texture::LoadPng(_folder / aPath, aError);
+    if (texture) {
+        texture->Name = aPath;
+        _textures[aPath] = texture;
+    }
+    return texture;
+}
+
+std::shared_ptr<Sprite> AssetCatalogue::LoadSprite(const std::string& aPath, std::string& aError) {
+    auto found = _sprites.find(aPath);
+    if (found != _sprites.end()) {
+        return found->second;
+    }
+    auto texture = LoadTexture(aPath, aError);
+    if (!texture) {
+        return nullptr;
+    }
+    auto sprite = std::make_shared<Sprite>(Sprite{aPath, texture});
+    _sprites[aPath] = sprite;
+    return sprite;
+}
+
+} // namespace Engine

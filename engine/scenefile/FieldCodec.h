@@ -1,0 +1,404 @@
+#pragma once
+
+#include "engine/scenefile/AssetCatalogue.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/JsonDocument.h"
+#include "engine/core/Ref.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include <any>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <map>
+#include <unordered_map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+namespace Engine {
+
+class Scene;
+
+// A value of a scene file that cannot be applied; the reader adds the file, line and column.
+class SceneValueError : public std::runtime_error {
+public:
+    SceneValueError(std::string aPointer, const std::string& aMessage)
+        : std::runtime_error(aMessage), Pointer(std::move(aPointer)) {}
+    std::string Pointer;
+};
+
+// What a field reader may use: the scene being built (for references) and its assets.
+struct SceneReadContext {
+    Scene& TargetScene;
+    AssetCatalogue& Assets;
+    // Finds a registered component type on an object, by its registered name.
+    std::function<Component*(GameObject&, const std::string&)> FindComponentByType;
+    // The objects at one path: the first of them, and the JSON pointers of the first two; a
+    // second makes a reference to that path ambiguous.
+    struct PathObjects {
+        GameObject* First;
+        std::string_view FirstPointer;
+        std::string_view SecondPointer; // empty while the path is unique
+    };
+    // By object path, so that a reference costs no walk over the roots. A name with a "/"
+    // makes paths mean something else to Scene::Find: then it finds the object.
+    std::unordered_map<std::string_view, PathObjects> ObjectsByPath;
+    bool NameHasSlash = false;
+    // The texts of one read (paths, pointers), released together at its end: a read makes
+    // several per object, and one by one they would cost an allocation each.
+    std::vector<std::unique_ptr<char[]>> TextBlocks;
+    char* TextFree = nullptr; // the free end of the last block
+    std::size_t TextRoom = 0;
+
+    // A copy of aText that lives as long as this context.
+    std::string_view Keep(std::string_view aText);
+    // aPath and aPointer are kept by the caller (Keep).
+    void NoteObject(GameObject& aObject, std::string_view aPath, std::string_view aPointer);
+    GameObject* FindObject(const std::string& aPath) const;
+    const PathObjects* ObjectsAt(const std::string& aPath) const;
+};
+
+// Reads one JSON value into a field. Specialised per field type below; a type with no
+// specialisation is a record whose fields were registered with Record<T>.
+template <class T, class Enable = void> struct FieldCodec;
+
+// A record (a plain struct inside a component's field) and its named fields.
+template <class R> class RecordFields {
+public:
+    using Reader = std::function<void(R&, const JsonValue&, SceneReadContext&, const std::string&)>;
+    struct Binding {
+        std::string Name;
+        Reader Read;
+        std::function<nlohmann::json(const R&)> Write;
+    };
+    static std::string& TypeName() {
+        static std::string name;
+        return name;
+    }
+    static std::vector<Binding>& Bindings() {
+        static std::vector<Binding> bindings;
+        return bindings;
+    }
+};
+
+// Names for the values of an enumeration; scene files may give the name or the number.
+template <class E> class EnumNames {
+public:
+    static std::map<std::string, E>& Table() {
+        static std::map<std::string, E> table;
+        return table;
+    }
+};
+
+template <class E> bool RegisterEnum(std::initializer_list<std::pair<const char*, E>> aNames) {
+    for (const auto& [name, value] : aNames) {
+        EnumNames<E>::Table()[name] = value;
+    }
+    return true;
+}
+
+// A field's value as JSON where it has a plain form (numbers, texts, booleans, enums as their
+// number, lists of those); null otherwise.
+template <class F> nlohmann::json PlainJson(const F& aValue) {
+    if constexpr (std::is_enum_v<F>) {
+        return static_cast<int>(aValue);
+    } else if constexpr (std::is_constructible_v<nlohmann::json, const F&>) {
+        return nlohmann::json(aValue);
+    } else {
+        return nullptr;
+    }
+}
+
+// Payloads that are records travel as `R*`; this describes one as an object of its fields.
+using RecordDescriber = std::function<nlohmann::json(const std::any&)>;
+void AddRecordDescriber(std::type_index aPointerType, RecordDescriber aDescriber);
+// The record's fields by name, or none when the payload is not a registered record pointer.
+std::optional<nlohmann::json> DescribeRecord(const std::any& aPayload);
+
+// Registers the fields of a record type: `Record<SellAction>("SellAction").Field(...)`.
+template <class R> class Record {
+public:
+    explicit Record(const char* aTypeName) {
+        RecordFields<R>::TypeName() = aTypeName;
+        AddRecordDescriber(std::type_index(typeid(R*)), [](const std::any& aPayload) {
+            const R* record = std::any_cast<R*>(aPayload);
+            nlohmann::json object = nlohmann::json::object();
+            for (const auto& binding : RecordFields<R>::Bindings()) {
+                object[binding.Name] = record ? binding.Write(*record) : nlohmann::json();
+            }
+            return object;
+        });
+    }
+    template <class F> Record& Field(const char* aName, F R::*aMember) {
+        RecordFields<R>::Bindings().push_back(
+            {aName,
+             [aMember](R& aRecord, const JsonValue& aValue, SceneReadContext& aContext,
+                       const std::string& aPointer) {
+                 FieldCodec<F>::Read(aValue, aRecord.*aMember, aContext, aPointer);
+             },
+             [aMember](const R& aRecord) { return PlainJson(aRecord.*aMember); }});
+        return *this;
+    }
+    operator bool() const { return true; }
+};
+
+std::string NearestName(const std::string& aName, const std::vector<std::string>& aCandidates);
+// " (did you mean \"Name\"?)" for the nearest candidate, empty when none is near.
+std::string DidYouMean(const std::string& aName, const std::vector<std::string>& aCandidates);
+// "null", "true", "the integer 3", "the number 1.5", "the string \"a\"", "an array", ...
+std::string JsonTypeName(const nlohmann::json& aValue);
+std::string JsonTypeName(const JsonValue& aValue);
+
+[[noreturn]] inline void FailExpected(const std::string& aPointer, const std::string& aExpected,
+                                      const JsonValue& aValue) {
+    throw SceneValueError(aPointer, "expected " + aExpected + ", found " + JsonTypeName(aValue));
+}
+
+template <> struct FieldCodec<bool> {
+    static void Read(const JsonValue& aValue, bool& aOut, SceneReadContext&,
+                     const std::string& aPointer) {
+        if (!aValue.IsBoolean()) {
+            FailExpected(aPointer, "true or false", aValue);
+        }
+        aOut = aValue.Boolean();
+    }
+};
+
+// Whether a JSON integer fits in T without wrapping.
+template <class T> bool IntegerFits(const JsonValue& aValue) {
+    return aValue.IsUnsigned() ? std::in_range<T>(aValue.Number<std::uint64_t>())
+                               : std::in_range<T>(aValue.Number<std::int64_t>());
+}
+
+// Whether a JSON number is finite and within the range of T, so that the conversion keeps it.
+template <class T> bool FloatFits(double aValue) {
+    return std::isfinite(aValue) && std::abs(aValue) <= std::numeric_limits<T>::max();
+}
+template <class T> bool FloatFits(const JsonValue& aValue) {
+    return FloatFits<T>(aValue.Number<double>());
+}
+template <class T> bool FloatFits(const nlohmann::json& aValue) {
+    return FloatFits<T>(aValue.get<double>());
+}
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+    static void Read(const JsonValue& aValue, T& aOut, SceneReadContext&,
+                     const std::string& aPointer) {
+        if constexpr (std::is_integral_v<T>) {
+            if (!aValue.IsInteger() || !IntegerFits<T>(aValue)) {
+                FailExpected(aPointer,
+                             "an integer from " + std::to_string(std::numeric_limits<T>::min()) +
+                                 " to " + std::to_string(std::numeric_limits<T>::max()),
+                             aValue);
+            }
+        } else if (!aValue.IsNumber() || !FloatFits<T>(aValue)) {
+            // Whole literals: GCC 12 takes a concatenation here for an overflow (-Warray-bounds).
+            FailExpected(aPointer,
+                         std::is_same_v<T, float> ? "a number within the range of a float"
+                                                  : "a number within the range of a double",
+                         aValue);
+        }
+        aOut = aValue.Number<T>();
+    }
+};
+
+template <> struct FieldCodec<std::string> {
+    static void Read(const JsonValue& aValue, std::string& aOut, SceneReadContext&,
+                     const std::string& aPointer) {
+        if (aValue.IsNull()) {
+            aOut.clear();
+            return;
+        }
+        if (!aValue.IsString()) {
+            FailExpected(aPointer, "a string", aValue);
+        }
+        aOut = aValue.String();
+    }
+};
+
+template <int N>
+void ReadFloats(const JsonValue& aValue, float* aOut, const std::string& aPointer, int aMinimum) {
+    bool ok = aValue.IsArray() && static_cast<int>(aValue.Size()) >= aMinimum &&
+              static_cast<int>(aValue.Size()) <= N;
+    for (std::size_t i = 0; ok && i < aValue.Size(); ++i) {
+        ok = aValue[i].IsNumber() && FloatFits<float>(aValue[i]);
+    }
+    if (!ok) {
+        FailExpected(aPointer,
+                     "an array of " + std::to_string(aMinimum == N ? N : aMinimum) +
+                         (aMinimum == N ? "" : " to " + std::to_string(N)) + " finite numbers",
+                     aValue);
+    }
+    for (std::size_t i = 0; i < aValue.Size(); ++i) {
+        aOut[i] = aValue[i].Number<float>();
+    }
+}
+
+template <int N> struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
+    // A 4-vector of three numbers is an opaque colour.
+    static void Read(const JsonValue& aValue, glm::vec<N, float, glm::defaultp>& aOut,
+                     SceneReadContext&, const std::string& aPointer) {
+        glm::vec<N, float, glm::defaultp> value(0.0f);
+        if constexpr (N == 4) {
+            value.w = 1.0f;
+        }
+        ReadFloats<N>(aValue, &value[0], aPointer, N == 4 ? 3 : N);
+        aOut = value;
+    }
+};
+
+template <> struct FieldCodec<glm::quat> {
+    // Given as Euler angles in degrees.
+    static void Read(const JsonValue& aValue, glm::quat& aOut, SceneReadContext&,
+                     const std::string& aPointer) {
+        glm::vec3 degrees(0.0f);
+        ReadFloats<3>(aValue, &degrees[0], aPointer, 3);
+        aOut = Transform::EulerToQuat(degrees);
+    }
+};
+
+template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static void Read(const JsonValue& aValue, E& aOut, SceneReadContext&,
+                     const std::string& aPointer) {
+        const auto& table = EnumNames<E>::Table();
+        const bool isInt = aValue.IsInteger() && IntegerFits<int>(aValue);
+        bool known = table.empty();
+        for (const auto& [name, value] : table) {
+            known = known || (isInt && static_cast<int>(value) == aValue.Number<int>());
+        }
+        if (isInt && known) {
+            aOut = static_cast<E>(aValue.Number<int>());
+            return;
+        }
+        std::vector<std::string> names;
+        for (const auto& [name, value] : table) {
+            names.push_back(name);
+        }
+        if (aValue.IsString()) {
+            std::string text(aValue.String());
+            auto found = table.find(text);
+            if (found != table.end()) {
+                aOut = found->second;
+                return;
+            }
+            throw SceneValueError(aPointer,
+                                  "unknown value \"" + text + "\"" + DidYouMean(text, names));
+        }
+        std::string list;
+        for (const auto& name : names) {
+            list += (list.empty() ? "" : ", ") + name;
+        }
+        FailExpected(aPointer, "one of " + list + " or its number", aValue);
+    }
+};
+
+template <class T> struct FieldCodec<std::vector<T>> {
+    static void Read(const JsonValue& aValue, std::vector<T>& aOut, SceneReadContext& aContext,
+                     const std::string& aPointer) {
+        if (!aValue.IsArray()) {
+            FailExpected(aPointer, "an array", aValue);
+        }
+        std::vector<T> values(aValue.Size());
+        for (std::size_t i = 0; i < aValue.Size(); ++i) {
+            FieldCodec<T>::Read(aValue[i], values[i], aContext, aPointer + "/" + std::to_string(i));
+        }
+        aOut = std::move(values);
+    }
+};
+
+// {"ref": "Root/Child"} for an object or its transform, with "component": "Type" for a
+// component; null for none.
+GameObject& ResolveObjectRef(const JsonValue& aValue, SceneReadContext& aContext,
+                             const std::string& aPointer);
+// The reference's "component" type name, none when it has none; throws when it is no string.
+std::optional<std::string> ReferencedComponentType(const JsonValue& aReference,
+                                                   const std::string& aPointer);
+
+template <class T> struct FieldCodec<Ref<T>> {
+    static void Read(const JsonValue& aValue, Ref<T>& aOut, SceneReadContext& aContext,
+                     const std::string& aPointer) {
+        if (aValue.IsNull()) {
+            aOut = nullptr;
+            return;
+        }
+        GameObject& object = ResolveObjectRef(aValue, aContext, aPointer);
+        if constexpr (std::is_same_v<T, GameObject>) {
+            aOut = &object;
+        } else {
+            T* found = nullptr;
+            if (auto type = ReferencedComponentType(aValue, aPointer)) {
+                found = dynamic_cast<T*>(aContext.FindComponentByType(object, *type));
+            } else if constexpr (std::is_base_of_v<Transform, T>) {
+                found = dynamic_cast<T*>(&object.GetTransform());
+            } else {
+                found = object.GetComponent<T>();
+            }
+            if (!found) {
+                throw SceneValueError(aPointer, "object \"" + object.Path() +
+                                                    "\" has no component of the expected type");
+            }
+            aOut = found;
+        }
+    }
+};
+
+// Assets: {"texture": "file.png"}, {"sprite": "file.png"}, {"clip": "name"}, {"material": "name"}.
+std::shared_ptr<Texture> ReadTextureAsset(const JsonValue&, SceneReadContext&, const std::string&);
+std::shared_ptr<Sprite> ReadSpriteAsset(const JsonValue&, SceneReadContext&, const std::string&);
+std::shared_ptr<AudioClip> ReadClipAsset(const JsonValue&, SceneReadContext&, const std::string&);
+std::shared_ptr<Material> ReadMaterialAsset(const JsonValue&, SceneReadContext&,
+                                            const std::string&);
+
+template <class A> struct FieldCodec<std::shared_ptr<A>> {
+    static void Read(const JsonValue& aValue, std::shared_ptr<A>& aOut, SceneReadContext& aContext,
+                     const std::string& aPointer) {
+        if (aValue.IsNull()) {
+            aOut = nullptr;
+        } else if constexpr (std::is_same_v<A, Texture>) {
+            aOut = ReadTextureAsset(aValue, aContext, aPointer);
+        } else if constexpr (std::is_same_v<A, Sprite>) {
+            aOut = ReadSpriteAsset(aValue, aContext, aPointer);
+        } else if constexpr (std::is_same_v<A, AudioClip>) {
+            aOut = ReadClipAsset(aValue, aContext, aPointer);
+        } else {
+            static_assert(std::is_same_v<A, Material>, "no scene asset kind for this type");
+            aOut = ReadMaterialAsset(aValue, aContext, aPointer);
+        }
+    }
+};
+
+void ReadRecordFields(
+    const JsonValue& aValue, const std::string& aTypeName,
+    const std::vector<std::string>& aFieldNames, const std::string& aPointer,
+    const std::function<void(std::size_t, const JsonValue&, const std::string&)>& aRead);
+
+template <class R, class Enable> struct FieldCodec {
+    static void Read(const JsonValue& aValue, R& aOut, SceneReadContext& aContext,
+                     const std::string& aPointer) {
+        const auto& bindings = RecordFields<R>::Bindings();
+        std::vector<std::string> names;
+        names.reserve(bindings.size());
+        for (const auto& binding : bindings) {
+            names.push_back(binding.Name);
+        }
+        ReadRecordFields(
+            aValue, RecordFields<R>::TypeName(), names, aPointer,
+            [&](std::size_t aIndex, const JsonValue& aField, const std::string& aFieldPointer) {
+                bindings[aIndex].Read(aOut, aField, aContext, aFieldPointer);
+            });
+    }
+};
+
+} // namespace Engine

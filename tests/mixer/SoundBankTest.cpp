@@ -1,0 +1,198 @@
+#include "mixer/SoundBank.h"
+
+#include "engine/media/AudioClip.h"
+#include "mixer/WavWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Testing {
+namespace {
+
+std::shared_ptr<Engine::AudioClip> Silent(const std::string& aName, float aLength) {
+    auto clip = std::make_shared<Engine::AudioClip>();
+    clip->Name = aName;
+    clip->Length = aLength;
+    return clip;
+}
+
+float Peak(const std::vector<float>& aSamples) {
+    float peak = 0.0f;
+    for (float sample : aSamples) {
+        peak = std::max(peak, std::abs(sample));
+    }
+    return peak;
+}
+
+std::string Little(std::uint32_t aValue, int aBytes) {
+    std::string bytes;
+    for (int i = 0; i < aBytes; ++i) {
+        bytes += static_cast<char>(aValue >> (8 * i) & 0xff);
+    }
+    return bytes;
+}
+
+// A RIFF WAVE file of the given chunks (id and body each), sizes filled in.
+std::string Riff(const std::vector<std::pair<std::string, std::string>>& aChunks) {
+    std::string body = "WAVE";
+    for (const auto& [id, content] : aChunks) {
+        body += id + Little(static_cast<std::uint32_t>(content.size()), 4) + content;
+        if (content.size() % 2 == 1) {
+            body += '\0';
+        }
+    }
+    return "RIFF" + Little(static_cast<std::uint32_t>(body.size()), 4) + body;
+}
+
+// A fmt chunk's body: format tag, channels, rate, bits per sample.
+std::string Format(int aTag, int aChannels, int aRate, int aBits) {
+    const int blockAlign = aChannels * aBits / 8;
+    return Little(static_cast<std::uint32_t>(aTag), 2) +
+           Little(static_cast<std::uint32_t>(aChannels), 2) +
+           Little(static_cast<std::uint32_t>(aRate), 4) +
+           Little(static_cast<std::uint32_t>(aRate * blockAlign), 4) +
+           Little(static_cast<std::uint32_t>(blockAlign), 2) +
+           Little(static_cast<std::uint32_t>(aBits), 2);
+}
+
+void WriteFile(const std::filesystem::path& aFile, const std::string& aBytes) {
+    std::ofstream(aFile, std::ios::binary) << aBytes;
+}
+
+TEST(SoundBankTest, ClipsTakeTheSamplesOfTheirFileAndKeepTheirOwnWithout) {
+    const auto folder = std::filesystem::temp_directory_path() / "ostmere-soundbank-test";
+    std::filesystem::create_directories(folder);
+    {
+        // A stereo file is refused: the generated sounds are mono.
+        Mixing::WavWriter stereo;
+        std::string error;
+        ASSERT_TRUE(stereo.Open((folder / "stereo.wav").string(), 8000, error)) << error;
+        const float frames[4] = {0.5f, 0.5f, -0.5f, -0.5f};
+        stereo.Write(frames, 2);
+        ASSERT_TRUE(stereo.Close());
+    }
+    Engine::AudioClip read;
+    std::string error;
+    EXPECT_FALSE(Mixing::SoundBank::ReadWav(folder / "stereo.wav", read, error));
+    EXPECT_NE(error.find("not mono"), std::string::npos) << error;
+
+    Mixing::SoundBank bank(OSTMERE_SOUNDS_DIR);
+    std::shared_ptr<const Engine::AudioClip> narration = Silent("scene4_die_boot", 6.0f);
+    auto loaded = bank.WithSamples(narration);
+    ASSERT_NE(loaded, narration) << "no generated sound in " << OSTMERE_SOUNDS_DIR;
+    EXPECT_EQ(loaded, bank.WithSamples(narration));
+    // Padded or cut to the declared length, so the window and headless runs keep one timing;
+    // the compressed file keeps every sample.
+    EXPECT_EQ(loaded->Samples.size(), static_cast<std::size_t>(6 * loaded->SampleRate));
+    EXPECT_GT(Peak(loaded->Samples), 0.3f);
+    std::shared_ptr<const Engine::AudioClip> unknown = Silent("no_such_clip", 1.0f);
+    EXPECT_EQ(bank.WithSamples(unknown), unknown);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(SoundBankTest, ReadsPlainPcmPastOtherChunksAndRefusesBrokenFiles) {
+    const auto folder = std::filesystem::temp_directory_path() / "ostmere-soundbank-wav-test";
+    std::filesystem::create_directories(folder);
+    const std::string samples = Little(0x4000, 2) + Little(0x8000, 2) + Little(0, 2);
+    // An odd-sized chunk before the samples: chunks are padded to an even length.
+    WriteFile(folder / "good.wav",
+              Riff({{"fmt ", Format(1, 1, 22050, 16)}, {"LIST", "INFOx"}, {"data", samples}}));
+    Engine::AudioClip clip;
+    std::string error;
+    ASSERT_TRUE(Mixing::SoundBank::ReadWav(folder / "good.wav", clip, error)) << error;
+    EXPECT_EQ(clip.SampleRate, 22050);
+    EXPECT_EQ(clip.Samples, (std::vector<float>{0.5f, -1.0f, 0.0f}));
+
+    struct Row {
+        const char* name;
+        std::string bytes;
+        const char* error;
+    };
+    std::string cut = Riff({{"fmt ", Format(1, 1, 8000, 16)}, {"data", samples}});
+    cut.resize(cut.size() - 2);
+    const Row rows[] = {
+        {"text.wav", "not a sound at all", "is not a WAV file"},
+        {"cut.wav", cut, "is not a WAV file"},
+        {"nofmt.wav", Riff({{"data", samples}}), "has no fmt chunk"},
+        {"nodata.wav", Riff({{"fmt ", Format(1, 1, 8000, 16)}}), "has no data chunk"},
+        {"8bit.wav", Riff({{"fmt ", Format(1, 1, 8000, 8)}, {"data", "ab"}}), "not mono 16-bit"},
+        {"float.wav", Riff({{"fmt ", Format(3, 1, 8000, 16)}, {"data", samples}}),
+         "not mono 16-bit"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteFile(folder / row.name, row.bytes);
+        Engine::AudioClip refused;
+        EXPECT_FALSE(Mixing::SoundBank::ReadWav(folder / row.name, refused, error));
+        EXPECT_NE(error.find(row.name), std::string::npos) << error;
+        EXPECT_NE(error.find(row.error), std::string::npos) << error;
+    }
+    EXPECT_FALSE(Mixing::SoundBank::ReadWav(folder / "missing.wav", clip, error));
+    EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+    std::filesystem::remove_all(folder);
+}
+
+TEST(SoundBankTest, PrefersTheOggFileAndReadsAWavFileBroughtInItsPlace) {
+    const auto folder = std::filesystem::temp_directory_path() / "ostmere-soundbank-ogg-test";
+    std::filesystem::create_directories(folder);
+    const auto generated = std::filesystem::path(OSTMERE_SOUNDS_DIR) / "clock_tick.ogg";
+    std::filesystem::copy_file(generated, folder / "both.ogg",
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::string samples = Little(0x4000, 2) + Little(0, 2);
+    const std::string wav = Riff({{"fmt ", Format(1, 1, 8000, 16)}, {"data", samples}});
+    WriteFile(folder / "both.wav", wav);
+    WriteFile(folder / "brought.wav", wav);
+    WriteFile(folder / "broken.ogg", "OggS but nothing after it");
+
+    Mixing::SoundBank bank(folder);
+    auto both = bank.WithSamples(Silent("both", 4.0f));
+    EXPECT_EQ(both->SampleRate, 32000);
+    EXPECT_EQ(both->Samples.size(), 4u * 32000u);
+    auto brought = bank.WithSamples(Silent("brought", 1.0f));
+    EXPECT_EQ(brought->Samples, (std::vector<float>{0.5f, 0.0f}));
+    std::shared_ptr<const Engine::AudioClip> broken = Silent("broken", 1.0f);
+    EXPECT_EQ(bank.WithSamples(broken), broken);
+
+    Engine::AudioClip clip;
+    std::string error;
+    EXPECT_FALSE(Mixing::SoundBank::ReadOgg(folder / "broken.ogg", clip, error));
+    EXPECT_NE(error.find("broken.ogg is not an Ogg Vorbis file"), std::string::npos) << error;
+    EXPECT_FALSE(Mixing::SoundBank::ReadOgg(folder / "missing.ogg", clip, error));
+    EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+    std::filesystem::remove_all(folder);
+}
+
+TEST(SoundBankTest, LetsGoOfUnusedClipsPastItsBoundButNeverOfOnesInUse) {
+    Mixing::SoundBank bank(OSTMERE_SOUNDS_DIR);
+    // The first clip stays in use all along, as a playing source keeps its clip.
+    auto first = bank.WithSamples(Silent("piano_muziek", 1.0f));
+    ASSERT_FALSE(first->Samples.empty());
+    const std::size_t firstBytes = first->Samples.size() * sizeof(float);
+    std::size_t decoded = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(OSTMERE_SOUNDS_DIR)) {
+        if (entry.path().extension() != ".ogg") {
+            continue;
+        }
+        SCOPED_TRACE(entry.path().string());
+        auto clip = bank.WithSamples(Silent(entry.path().stem().string(), 1.0f));
+        ASSERT_FALSE(clip->Samples.empty());
+        const std::size_t bytes = clip->Samples.size() * sizeof(float);
+        decoded += bytes;
+        EXPECT_LE(bank.KeptBytes(),
+                  std::max(Mixing::SoundBank::kMostKeptBytes, firstBytes + bytes));
+    }
+    ASSERT_GT(decoded, Mixing::SoundBank::kMostKeptBytes) << "too few clips to pass the bound";
+    EXPECT_EQ(bank.WithSamples(Silent("piano_muziek", 1.0f)), first);
+}
+
+} // namespace
+} // namespace Testing
