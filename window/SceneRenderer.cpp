@@ -100,18 +100,42 @@ void SceneRenderer::Render(int aWidth, int aHeight, float aEyeOffset, bool aEnds
     }
     const Engine::Transform& head = camera->GetTransform();
     const glm::vec3 eye = head.Position() + head.Right() * aEyeOffset;
-    glm::mat4 view =
-        glm::mat4_cast(glm::conjugate(head.Rotation())) * glm::translate(glm::mat4(1.0f), -eye);
     float aspect = static_cast<float>(aWidth) / static_cast<float>(aHeight);
     glm::mat4 projection = glm::perspectiveLH_NO(glm::radians(camera->FieldOfView), aspect,
                                                  camera->NearClip, camera->FarClip);
-    glm::mat4 viewProjection = projection * view;
+    DrawScene(head, eye, projection, aEndsFrame);
+}
+
+void SceneRenderer::RenderView(const View& aView, bool aEndsFrame) {
+    const glm::ivec4& area = aView.Viewport;
+    glViewport(area.x, area.y, area.z, area.w);
+    glScissor(area.x, area.y, area.z, area.w);
+    glEnable(GL_SCISSOR_TEST);
+    glm::vec4 sky = SkyColor();
+    glClearColor(sky.r, sky.g, sky.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    Engine::Camera* camera = Engine::Camera::Main();
+    if (!camera || area.z < 1 || area.w < 1) {
+        return;
+    }
+    const Engine::Transform& head = camera->GetTransform();
+    DrawScene(head, head.Position() + head.Rotation() * aView.EyeOffset, aView.Projection,
+              aEndsFrame);
+}
+
+void SceneRenderer::DrawScene(const Engine::Transform& aHead, const glm::vec3& aEye,
+                              const glm::mat4& aProjection, bool aEndsFrame) {
+    glm::mat4 view =
+        glm::mat4_cast(glm::conjugate(aHead.Rotation())) * glm::translate(glm::mat4(1.0f), -aEye);
+    glm::mat4 viewProjection = aProjection * view;
 
     std::vector<DrawItem> opaque;
     std::vector<DrawItem> blended;
     std::vector<DrawItem> ui;
-    CollectMeshes(opaque, blended, eye);
-    CollectSprites(blended, eye);
+    CollectMeshes(opaque, blended, aEye);
+    CollectSprites(blended, aEye);
     CollectUi(ui);
     std::stable_sort(blended.begin(), blended.end(), [](const DrawItem& a, const DrawItem& b) {
         return a.SortingOrder != b.SortingOrder ? a.SortingOrder < b.SortingOrder

@@ -33,6 +33,18 @@ public:
     // textures that no view used are freed once a frame.
     void Render(int aWidth, int aHeight, float aEyeOffset = 0.0f, bool aEndsFrame = true);
 
+    // One view of a headset runtime's frame: the part of the bound framebuffer it fills (left,
+    // bottom, width, height in pixels), where its eye sits against the main camera (metres, in
+    // the camera's own axes) and the projection the runtime gives it (its lens, left-handed:
+    // +z ahead).
+    struct View {
+        glm::ivec4 Viewport{0};
+        glm::vec3 EyeOffset{0.0f};
+        glm::mat4 Projection{1.0f};
+    };
+    // Draws aView as Render draws, clearing only the view's part of the framebuffer.
+    void RenderView(const View& aView, bool aEndsFrame = true);
+
     // The colour behind everything: "_Color" of the catalogue's "Skybox" material or of a
     // skybox mesh in the scene, else black.
     static glm::vec4 SkyColor();
@@ -58,6 +70,9 @@ private:
     std::shared_ptr<Engine::Texture> TextTexture(const std::string& aContent, int aFontSize,
                                                  const glm::vec2& aSize);
     void Draw(const std::vector<DrawItem>& aItems, const glm::mat4& aViewProjection);
+    // Everything after the clear, from aEye through aProjection.
+    void DrawScene(const Engine::Transform& aHead, const glm::vec3& aEye,
+                   const glm::mat4& aProjection, bool aEndsFrame);
 
     TextureCache _textures;
     ShaderLibrary _shaders;

@@ -33,6 +33,12 @@ void StereoRenderer::Render(int aWidth, int aHeight) {
     DrawEye(kEyeSeparation / 2, aWidth - eyeWidth, eyeWidth, aHeight, target, true);
 }
 
+void StereoRenderer::RenderViews(const std::vector<SceneRenderer::View>& aViews) {
+    for (std::size_t i = 0; i < aViews.size(); ++i) {
+        _scene.RenderView(aViews[i], i + 1 == aViews.size());
+    }
+}
+
 void StereoRenderer::ResizeEye(int aWidth, int aHeight) {
     if (aWidth == _eyeWidth && aHeight == _eyeHeight) {
         return;

@@ -6,6 +6,7 @@
 #include "window/SceneRenderer.h"
 
 #include <filesystem>
+#include <vector>
 
 namespace Desktop {
 
@@ -32,6 +33,9 @@ public:
 
     // Draws into the bound framebuffer of aWidth x aHeight pixels.
     void Render(int aWidth, int aHeight);
+    // A headset runtime's frame: each of aViews straight into the bound framebuffer, through the
+    // runtime's own projection (the lens is the runtime's, so no lens pass).
+    void RenderViews(const std::vector<SceneRenderer::View>& aViews);
 
 private:
     void ResizeEye(int aWidth, int aHeight);

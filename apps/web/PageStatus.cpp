@@ -19,6 +19,8 @@ EM_JS(void, MarkFrameDrawn, (double aFrames, double aYaw, double aPitch, double 
 
 EM_JS(void, MarkDone, (), { window.ostmere.done = true; });
 
+EM_JS(void, MarkState, (const char* aState), { window.ostmere.state = UTF8ToString(aState); });
+
 } // namespace
 
 void PageStatus::Started() {
@@ -32,4 +34,8 @@ void PageStatus::FrameDrawn(float aYaw, float aPitch, long aAudioJumps) {
 
 void PageStatus::Done() {
     MarkDone();
+}
+
+void PageStatus::StateChanged(const std::string& aState) {
+    MarkState(aState.c_str());
 }

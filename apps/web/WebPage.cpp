@@ -6,6 +6,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/scenefile/SceneLoader.h"
+#include "framework/EventDispatcher.h"
+#include "framework/StateEvents.h"
 
 #include <emscripten/emscripten.h>
 
@@ -34,9 +36,23 @@ glm::vec2 HeadAngles() {
 
 } // namespace
 
-WebPage::WebPage(Options aOptions) : _options(aOptions), _audio(kSoundsFolder) {}
+WebPage::WebPage(Options aOptions) : _options(aOptions), _audio(kSoundsFolder) {
+    // Test mode's trace observes the bus itself.
+    if (!_options.Test) {
+        Korvel::Events::EventDispatcher::SetDeliveryObserver(
+            [this](const std::string& aType, const std::any& aData) {
+                const auto* state = std::any_cast<std::string>(&aData);
+                if (aType == Korvel::Events::StateEvents::STATE_CHANGE && state) {
+                    _status.StateChanged(*state);
+                }
+            });
+    }
+}
 
 WebPage::~WebPage() {
+    if (!_options.Test) {
+        Korvel::Events::EventDispatcher::SetDeliveryObserver(nullptr);
+    }
     Engine::SceneManager::Unload();
 }
 
@@ -69,13 +85,36 @@ bool WebPage::RestoreGraphics(std::string& aError) {
 }
 
 void WebPage::Frame(double aNowMs) {
-    if (_paused) {
+    if (_paused || _xrHead) {
         return;
     }
     if (_started && !_ended) {
         RunStory(aNowMs);
     }
     Draw();
+}
+
+void WebPage::SetXr(bool aActive) {
+    if (aActive) {
+        _xrHead = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    } else {
+        _xrHead.reset();
+    }
+}
+
+void WebPage::XrFrame(double aNowMs, const glm::quat& aHead,
+                      const std::vector<Desktop::SceneRenderer::View>& aViews) {
+    if (_paused || !_xrHead) {
+        return;
+    }
+    _xrHead = aHead;
+    if (_started && !_ended) {
+        RunStory(aNowMs);
+    }
+    ApplyHead();
+    _renderer->RenderViews(aViews);
+    const glm::vec2 angles = HeadAngles();
+    _status.FrameDrawn(angles.x, angles.y, _audio.Jumps());
 }
 
 void WebPage::SetPaused(bool aPaused) {
@@ -110,7 +149,10 @@ void WebPage::RunStory(double aNowMs) {
 }
 
 void WebPage::ApplyHead() const {
-    if (_device.HasReading()) {
+    Engine::Camera* camera = Engine::Camera::Main();
+    if (_xrHead && camera) {
+        camera->GetTransform().SetRotation(*_xrHead);
+    } else if (_device.HasReading()) {
         _device.Apply();
     } else {
         _mouse.Apply();
