@@ -88,6 +88,10 @@ void WebPage::Frame(double aNowMs) {
     if (_paused || _xrHead) {
         return;
     }
+    if (_lastFrameMs >= 0.0) {
+        _scale.FrameTook(aNowMs - _lastFrameMs);
+    }
+    _lastFrameMs = aNowMs;
     if (_started && !_ended) {
         RunStory(aNowMs);
     }
@@ -95,6 +99,8 @@ void WebPage::Frame(double aNowMs) {
 }
 
 void WebPage::SetXr(bool aActive) {
+    // The page's frames stop meanwhile: the gap is no frame time.
+    _lastFrameMs = -1.0;
     if (aActive) {
         _xrHead = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     } else {
@@ -121,6 +127,7 @@ void WebPage::SetPaused(bool aPaused) {
     // A new clock: the time while hidden is not run as story steps afterwards.
     if (_paused && !aPaused) {
         _clock = StepClock();
+        _lastFrameMs = -1.0;
     }
     _paused = aPaused;
 }
@@ -165,7 +172,7 @@ void WebPage::Draw() {
     }
     int width = 0;
     int height = 0;
-    _canvas.FitDrawingBuffer(width, height);
+    _canvas.FitDrawingBuffer(_scale.Scale(), width, height);
     _renderer->Render(width, height);
     const glm::vec2 angles = HeadAngles();
     _status.FrameDrawn(angles.x, angles.y, _audio.Jumps());

@@ -2,6 +2,7 @@
 
 #include "apps/web/DeviceHead.h"
 #include "apps/web/PageStatus.h"
+#include "apps/web/RenderScale.h"
 #include "apps/web/StepClock.h"
 #include "apps/web/TestRun.h"
 #include "apps/web/WebAudio.h"
@@ -19,11 +20,11 @@
 // The story in the page. Until Start, it draws the loaded scene as it stands, behind the
 // page's start layer. Then each animation frame runs the story steps real time asks for
 // (StepClock), turns the head by the orientation sensor (or by dragging, until the sensor gives a
-// reading), mixes each step's sound, and draws once. In test mode the simulated viewer looks
-// around instead and each frame runs kTestStepsPerFrame steps until the test run's goal. In a
-// WebXR session the session's frames run the story instead of the page's, the head follows the
-// headset and each of the session's views is drawn as the runtime asks. While paused (a hidden
-// page) nothing runs; it goes on from where it was.
+// reading), mixes each step's sound, and draws once, at a render scale its frame times allow. In
+// test mode the simulated viewer looks around instead and each frame runs kTestStepsPerFrame steps
+// until the test run's goal. In a WebXR session the session's frames run the story instead of the
+// page's, the head follows the headset and each of the session's views is drawn as the runtime
+// asks. While paused (a hidden page) nothing runs; it goes on from where it was.
 class WebPage {
 public:
     static constexpr int kTestStepsPerFrame = 2000;
@@ -74,6 +75,8 @@ private:
     DeviceHead _device;
     Desktop::MouseHead _mouse;
     StepClock _clock;
+    RenderScale _scale;
+    double _lastFrameMs = -1.0; // the last animation frame's time stamp; < 0: none yet
     PageStatus _status;
     bool _started = false;
     bool _ended = false;
