@@ -6,7 +6,8 @@ OSTMERE_PACKAGES=(cmake ninja-build g++ pkg-config libglm-dev nlohmann-json3-dev
     libtweeny-dev libboost-dev espeak-ng vorbis-tools glslang-tools)
 # The browser build and its tools: only `ostmere web` and ./test install these, so a user who
 # only plays never downloads a browser.
-OSTMERE_WEB_PACKAGES=(emscripten nodejs chromium openssl nginx libnginx-mod-http-brotli-static)
+OSTMERE_WEB_PACKAGES=(emscripten nodejs chromium openssl python3-fonttools nginx
+    libnginx-mod-http-brotli-static)
 
 # ostmere_install_packages [PACKAGE...]: installs what is missing of OSTMERE_PACKAGES and the
 # packages named.
