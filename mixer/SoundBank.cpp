@@ -66,6 +66,14 @@ bool FindChunks(std::string_view aBytes, std::optional<WavFormat>& aFormat,
     return true;
 }
 
+bool ReadBytes(const std::filesystem::path& aFile, std::string& aBytes, std::string& aError) {
+    if (!Engine::ReadTextFile(aFile, aBytes)) {
+        aError = "cannot read " + aFile.string();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 SoundBank::SoundBank(std::filesystem::path aFolder) : _folder(std::move(aFolder)) {}
@@ -135,8 +143,7 @@ void SoundBank::LetGoOfUnused(std::size_t aIncomingBytes) {
 bool SoundBank::ReadWav(const std::filesystem::path& aFile, Engine::AudioClip& aClip,
                         std::string& aError) {
     std::string bytes;
-    if (!Engine::ReadTextFile(aFile, bytes)) {
-        aError = "cannot read " + aFile.string();
+    if (!ReadBytes(aFile, bytes, aError)) {
         return false;
     }
     std::optional<WavFormat> format;
@@ -167,8 +174,7 @@ bool SoundBank::ReadWav(const std::filesystem::path& aFile, Engine::AudioClip& a
 bool SoundBank::ReadOgg(const std::filesystem::path& aFile, Engine::AudioClip& aClip,
                         std::string& aError) {
     std::string bytes;
-    if (!Engine::ReadTextFile(aFile, bytes)) {
-        aError = "cannot read " + aFile.string();
+    if (!ReadBytes(aFile, bytes, aError)) {
         return false;
     }
     int channels = 0;

@@ -3,32 +3,13 @@
 // the sound must not repeat or skip. OSTMERE_WEB_SITE names the site folder (default
 // build-web/site).
 import assert from "node:assert/strict";
-import path from "node:path";
-import { fileURLToPath } from "node:url";
-import { after, before, test } from "node:test";
-import { launchBrowser } from "../../tools/web/browser.mjs";
-import { startServer } from "../../tools/web/server.mjs";
+import { test } from "node:test";
+import { afterFrames, serveSite } from "./siteFixture.mjs";
 
-const kRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const kSite = process.env.OSTMERE_WEB_SITE ?? path.join(kRoot, "build-web/site");
-
-let server;
-let browser;
-let baseUrl;
-
-before(async () => {
-    server = await startServer({ root: kSite });
-    baseUrl = `http://127.0.0.1:${server.address().port}/`;
-    browser = await launchBrowser();
-});
-
-after(async () => {
-    await browser?.close();
-    server?.close();
-});
+const site = serveSite();
 
 async function newPage(aInitScript) {
-    const context = await browser.newContext();
+    const context = await site.browser.newContext();
     const page = await context.newPage();
     const errors = [];
     page.on("pageerror", (aError) => errors.push(aError.message));
@@ -39,7 +20,7 @@ async function newPage(aInitScript) {
 
 async function openStarted(aInitScript) {
     const page = await newPage(aInitScript);
-    await page.goto(baseUrl);
+    await page.goto(site.baseUrl);
     await page.waitForFunction(() => window.ostmere?.readyMs != null);
     await page.click("#start");
     await page.waitForFunction(() => window.ostmere.started);
@@ -59,10 +40,6 @@ function setHidden(aPage, aHidden) {
     }, aHidden);
 }
 
-async function afterFrames(aPage, aCount) {
-    const frames = (await status(aPage)).frames;
-    await aPage.waitForFunction((aUntil) => window.ostmere.frames >= aUntil, frames + aCount);
-}
 
 test("a tap while the sounds still load starts the story once they are there", async () => {
     const page = await newPage();
@@ -72,7 +49,7 @@ test("a tap while the sounds still load starts the story once they are there", a
         await held;
         await aRoute.continue();
     });
-    await page.goto(baseUrl);
+    await page.goto(site.baseUrl);
     await page.waitForFunction(() => window.ostmere?.frames > 0);
     await page.click("#start");
     await page.waitForTimeout(300);

@@ -9,13 +9,12 @@ import http from "node:http";
 import net from "node:net";
 import os from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
 import { after, before, test } from "node:test";
 import { launchBrowser } from "../../tools/web/browser.mjs";
 import { playTestMode } from "../../tools/web/page.mjs";
+import { kRoot, kSite as kSiteFolder } from "./siteFixture.mjs";
 
-const kRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const kSite = path.resolve(process.env.OSTMERE_WEB_SITE ?? path.join(kRoot, "build-web/site"));
+const kSite = path.resolve(kSiteFolder);
 const kConfig = path.join(kRoot, "tools/web/nginx/ostmere.conf");
 const kBrotli = "/usr/lib/nginx/modules/ngx_http_brotli_static_module.so";
 const kNginx = spawnSync("nginx", ["-v"]).error ? undefined : "nginx";

@@ -4,32 +4,12 @@
 import assert from "node:assert/strict";
 import { readdirSync, statSync } from "node:fs";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
-import { after, before, test } from "node:test";
-import { launchBrowser } from "../../tools/web/browser.mjs";
-import { countWrittenBytes, startServer } from "../../tools/web/server.mjs";
+import { test } from "node:test";
+import { countWrittenBytes } from "../../tools/web/server.mjs";
+import { kSite, serveSite } from "./siteFixture.mjs";
 
-const kRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const kSite = process.env.OSTMERE_WEB_SITE ?? path.join(kRoot, "build-web/site");
 
-let server;
-let browser;
-let baseUrl;
-let bytes;
-const requested = [];
-
-before(async () => {
-    server = await startServer({ root: kSite });
-    server.on("request", (aRequest) => requested.push(aRequest.url));
-    bytes = countWrittenBytes(server);
-    baseUrl = `http://127.0.0.1:${server.address().port}/`;
-    browser = await launchBrowser();
-});
-
-after(async () => {
-    await browser?.close();
-    server?.close();
-});
+const site = serveSite();
 
 // The bytes of the site's files as they stand, compressed forms left out.
 function siteBytes(aFolder = kSite) {
@@ -44,14 +24,17 @@ function siteBytes(aFolder = kSite) {
 
 async function openReady(aContext) {
     const page = await aContext.newPage();
-    await page.goto(baseUrl);
+    await page.goto(site.baseUrl);
     await page.waitForFunction(() => window.ostmere?.readyMs != null || window.ostmere?.error);
     assert.equal(await page.evaluate(() => window.ostmere.error), undefined);
     return page;
 }
 
 test("a revisit fetches no file again and the story plays offline after one visit", async () => {
-    const context = await browser.newContext();
+    const requested = [];
+    site.server.on("request", (aRequest) => requested.push(aRequest.url));
+    const bytes = countWrittenBytes(site.server);
+    const context = await site.browser.newContext();
     bytes.reset();
     const first = await openReady(context);
     await first.evaluate(() => navigator.serviceWorker.ready);

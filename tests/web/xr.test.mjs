@@ -5,30 +5,13 @@
 import assert from "node:assert/strict";
 import { createRequire } from "node:module";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
-import { after, before, test } from "node:test";
-import { launchBrowser } from "../../tools/web/browser.mjs";
-import { startServer } from "../../tools/web/server.mjs";
+import { test } from "node:test";
+import { afterFrames, serveSite } from "./siteFixture.mjs";
 
-const kRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const kSite = process.env.OSTMERE_WEB_SITE ?? path.join(kRoot, "build-web/site");
 const kIwer = path.join(path.dirname(createRequire(import.meta.url).resolve("iwer")),
     "../build/iwer.min.js");
 
-let server;
-let browser;
-let baseUrl;
-
-before(async () => {
-    server = await startServer({ root: kSite });
-    baseUrl = `http://127.0.0.1:${server.address().port}/`;
-    browser = await launchBrowser();
-});
-
-after(async () => {
-    await browser?.close();
-    server?.close();
-});
+const site = serveSite();
 
 // Turns the emulated headset to aYaw degrees left and aPitch degrees up (WebXR's axes).
 function turnHeadset(aPage, aYaw, aPitch) {
@@ -41,10 +24,6 @@ function turnHeadset(aPage, aYaw, aPitch) {
     }, [aYaw, aPitch]);
 }
 
-async function afterFrames(aPage, aCount) {
-    const frames = await aPage.evaluate(() => window.ostmere.frames);
-    await aPage.waitForFunction((aUntil) => window.ostmere.frames >= aUntil, frames + aCount);
-}
 
 function canvasSamples(aPage) {
     return aPage.evaluate(() => {
@@ -56,7 +35,7 @@ function canvasSamples(aPage) {
 
 test("in an emulated headset the story enters VR, follows the head, dwells and leaves",
     async () => {
-    const context = await browser.newContext();
+    const context = await site.browser.newContext();
     const page = await context.newPage();
     const errors = [];
     page.on("pageerror", (aError) => errors.push(aError.message));
@@ -65,7 +44,7 @@ test("in an emulated headset the story enters VR, follows the head, dwells and l
         window.xrDevice = new IWER.XRDevice(IWER.metaQuest3);
         window.xrDevice.installRuntime({ forceInstall: true });
     });
-    await page.goto(baseUrl);
+    await page.goto(site.baseUrl);
     await page.waitForFunction(() => window.ostmere?.readyMs != null);
     assert.equal(await page.evaluate(() => window.ostmere.xr), "none");
     await page.waitForSelector("#enter-vr", { state: "visible" });
