@@ -1,12 +1,17 @@
 #include "audio/AudioComponents.h"
 
 #include "framework/FrameworkComponents.h"
-
-void LinkAudioConfigRegistrations();
-void LinkAudioControllerRegistrations();
+#include "engine/core/ComponentRegistry.h"
+#include "audio/AudioConfig.h"
+#include "audio/AudioController.h"
 
 void RegisterAudioComponents() {
+    static bool registered = false;
+    if (registered) {
+        return;
+    }
+    registered = true;
     RegisterFrameworkComponents();
-    LinkAudioConfigRegistrations();
-    LinkAudioControllerRegistrations();
+    Engine::RegisterRecord<AudioConfig>("AudioConfig");
+    Engine::ComponentRegistry::Register<AudioController>("AudioController");
 }

@@ -16,7 +16,6 @@ using Korvel::Events::GameEventDelegate;
 namespace {
 Engine::Ref<AudioController> gInstance;
 const bool kReset = Engine::ProcessState::OnReset([] { gInstance = nullptr; });
-const bool kRegistered = Engine::ComponentRegistry::Register<AudioController>("AudioController");
 constexpr float kEventFadeTime = 0.5f;
 } // namespace
 
@@ -172,5 +171,5 @@ void AudioController::StopAllAudio() {
     }
 }
 
-// Referenced by RegisterAudioComponents(), so that the registrations above are linked in.
-void LinkAudioControllerRegistrations() {}
+// No fields of its own in scene files.
+void AudioController::BindFields(Engine::FieldBinder&) {}

@@ -16,6 +16,7 @@
 // easing, bound to the source. Unknown ids and other bad requests are ignored silently.
 class AudioController : public Engine::Component {
 public:
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
     // The live controller, or none; neither creates one.
     static AudioController* Ins();
     static AudioController* GetSingleton() { return Ins(); }

@@ -20,11 +20,6 @@ DownloadControlCenter* DownloadControlCenter::_instance = nullptr;
 namespace {
 const bool kReset = Engine::ProcessState::OnReset([] { DownloadControlCenter::ResetInstance(); });
 
-const bool kRegistered =
-    Engine::ComponentRegistry::Register<DownloadControlCenter>("DownloadControlCenter")
-        .RequiredField("DownloadablesConfig", &DownloadControlCenter::DownloadablesConfig)
-        .Field("MaxActiveDownloads", &DownloadControlCenter::MaxActiveDownloads);
-
 const std::string kFilePrefix = "file://";
 
 bool Contains(const DownloadControlCenter::Records& aRecords, const ManagedDownload& aRecord) {
@@ -486,7 +481,9 @@ void DownloadControlCenter::Send(const std::string& aEventType, ManagedDownload&
     Events::EventDispatcher::Ins().DispatchEvent(aEventType, &aDownload);
 }
 
-} // namespace Korvel::DownloadManagement
+void DownloadControlCenter::BindFields(Engine::FieldBinder& aFields) {
+    aFields.RequiredField("DownloadablesConfig", &DownloadControlCenter::DownloadablesConfig)
+        .Field("MaxActiveDownloads", &DownloadControlCenter::MaxActiveDownloads);
+}
 
-// Referenced by RegisterDownloadsComponents(), so that the registrations above are linked in.
-void LinkDownloadControlCenterRegistrations() {}
+} // namespace Korvel::DownloadManagement

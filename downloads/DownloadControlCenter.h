@@ -29,6 +29,7 @@ namespace Korvel::DownloadManagement {
 // settings, and nothing is stored this run if that copy cannot be written.
 class DownloadControlCenter : public Engine::Behaviour {
 public:
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
     static constexpr float WIFI_POLL_INTERVAL = 4.0f;     // seconds, scaled
     static constexpr float PROGRESS_POLL_INTERVAL = 1.0f; // seconds, scaled
     static inline const std::string STORED_MANAGED_DOWNLOADS = "ManagedDownloads";

@@ -1,10 +1,20 @@
 #include "downloads/DownloadsComponents.h"
 
 #include "framework/FrameworkComponents.h"
-
-void LinkDownloadControlCenterRegistrations();
+#include "downloads/DownloadableListConfig.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/scenefile/FieldCodec.h"
+#include "downloads/DownloadControlCenter.h"
 
 void RegisterDownloadsComponents() {
+    static bool registered = false;
+    if (registered) {
+        return;
+    }
+    registered = true;
     RegisterFrameworkComponents();
-    LinkDownloadControlCenterRegistrations();
+    Engine::RegisterFieldCodec<
+        std::shared_ptr<Korvel::DownloadManagement::DownloadableListConfig>>();
+    Engine::ComponentRegistry::Register<Korvel::DownloadManagement::DownloadControlCenter>(
+        "DownloadControlCenter");
 }

@@ -10,9 +10,6 @@ namespace {
 using Korvel::Events::EventDispatcher;
 using Korvel::Events::GameEventDelegate;
 
-const bool kRegistered = Engine::ComponentRegistry::Register<CellDoor>("CellDoor")
-                             .Field("OpenRotation", &CellDoor::OpenRotation)
-                             .Field("OpenDuration", &CellDoor::OpenDuration);
 } // namespace
 
 void CellDoor::Awake() {
@@ -50,5 +47,7 @@ void CellDoor::SwingTo(float aDegrees, Engine::Ease aEase) {
             .SetEase(aEase);
 }
 
-// Referenced by RegisterEffectsComponents(), so that the registrations above are linked in.
-void LinkCellDoorRegistrations() {}
+void CellDoor::BindFields(Engine::FieldBinder& aFields) {
+    aFields.Field("OpenRotation", &CellDoor::OpenRotation)
+        .Field("OpenDuration", &CellDoor::OpenDuration);
+}

@@ -10,6 +10,7 @@
 // CLOSE_CELL_DOOR back to 0; each movement starts from where the door is.
 class CellDoor : public Engine::Behaviour {
 public:
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
     float OpenRotation = 110.0f; // degrees about the local y axis when open
     float OpenDuration = 1.0f;   // seconds, of the opening and of the closing
 

@@ -14,17 +14,6 @@ namespace {
 using Korvel::Events::EventDispatcher;
 using Korvel::Events::GameEventDelegate;
 
-const bool kRegistered = Engine::ComponentRegistry::Register<DistortionVoid>("DistortionVoid")
-                             .Field("Id", &DistortionVoid::Id)
-                             .Field("ScaleStretch", &DistortionVoid::ScaleStretch)
-                             .Field("StretchDuration", &DistortionVoid::StretchDuration)
-                             .Field("ContractDelay", &DistortionVoid::ContractDelay)
-                             .Field("ContractDuration", &DistortionVoid::ContractDuration)
-                             .Field("minsize", &DistortionVoid::minsize)
-                             .Field("maxsize", &DistortionVoid::maxsize)
-                             .Field("StretchStart", &DistortionVoid::StretchStart)
-                             .Field("_backWall", &DistortionVoid::_backWall);
-
 constexpr float kFadeDuration = 2.0f; // seconds, of both events' fades
 } // namespace
 
@@ -176,5 +165,14 @@ Engine::TweenHandle DistortionVoid::TweenFloat(float (DistortionVoid::*aGet)() c
         .SetTarget(*this);
 }
 
-// Referenced by RegisterEffectsComponents(), so that the registrations above are linked in.
-void LinkDistortionVoidRegistrations() {}
+void DistortionVoid::BindFields(Engine::FieldBinder& aFields) {
+    aFields.Field("Id", &DistortionVoid::Id)
+        .Field("ScaleStretch", &DistortionVoid::ScaleStretch)
+        .Field("StretchDuration", &DistortionVoid::StretchDuration)
+        .Field("ContractDelay", &DistortionVoid::ContractDelay)
+        .Field("ContractDuration", &DistortionVoid::ContractDuration)
+        .Field("minsize", &DistortionVoid::minsize)
+        .Field("maxsize", &DistortionVoid::maxsize)
+        .Field("StretchStart", &DistortionVoid::StretchStart)
+        .Field("_backWall", &DistortionVoid::_backWall);
+}

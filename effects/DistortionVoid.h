@@ -21,7 +21,8 @@ class SpriteRenderer;
 // or with ScaleStretch the object's local scale (1, 1, value).
 class DistortionVoid : public Engine::Behaviour {
 public:
-    std::string Id;                 // matched exactly by the two events
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
+    std::string Id;                                       // matched exactly by the two events
     bool ScaleStretch = false;      // stretch the local z scale instead of "_StretchY"
     float StretchDuration = 10.0f;  // seconds of each stretch (to maxsize)
     float ContractDelay = 0.0f;     // seconds of pause before each contraction

@@ -1,28 +1,35 @@
 #include "effects/EffectsComponents.h"
 
 #include "audio/AudioComponents.h"
-
-void LinkCellDoorRegistrations();
-void LinkDistortionVoidRegistrations();
-void LinkLightControllerRegistrations();
-void LinkMotionControllerRegistrations();
-void LinkSpriteBehaviourRegistrations();
-void LinkTVScreenRegistrations();
-void LinkTickerTapeRegistrations();
-void LinkVoidRegistrations();
-void LinkVoidAdvancedRegistrations();
-void LinkVoidControllerRegistrations();
+#include "engine/core/ComponentRegistry.h"
+#include "effects/CellDoor.h"
+#include "effects/DistortionVoid.h"
+#include "effects/LightController.h"
+#include "effects/MotionController.h"
+#include "effects/SpriteBehaviour.h"
+#include "effects/TVScreen.h"
+#include "effects/TickerTape.h"
+#include "effects/Void.h"
+#include "effects/VoidAdvanced.h"
+#include "effects/VoidController.h"
 
 void RegisterEffectsComponents() {
+    static bool registered = false;
+    if (registered) {
+        return;
+    }
+    registered = true;
     RegisterAudioComponents();
-    LinkCellDoorRegistrations();
-    LinkDistortionVoidRegistrations();
-    LinkLightControllerRegistrations();
-    LinkMotionControllerRegistrations();
-    LinkSpriteBehaviourRegistrations();
-    LinkTVScreenRegistrations();
-    LinkTickerTapeRegistrations();
-    LinkVoidRegistrations();
-    LinkVoidAdvancedRegistrations();
-    LinkVoidControllerRegistrations();
+    Engine::ComponentRegistry::Register<CellDoor>("CellDoor");
+    Engine::ComponentRegistry::Register<DistortionVoid>("DistortionVoid");
+    Engine::RegisterRecord<Item>("Item");
+    Engine::ComponentRegistry::Register<LightController>("LightController");
+    Engine::RegisterRecord<MotionAction>("MotionAction");
+    Engine::ComponentRegistry::Register<MotionController>("MotionController");
+    Engine::ComponentRegistry::Register<SpriteBehaviour>("SpriteBehaviour");
+    Engine::ComponentRegistry::Register<TVScreen>("TVScreen");
+    Engine::ComponentRegistry::Register<TickerTape>("TickerTape");
+    Engine::ComponentRegistry::Register<Void>("Void");
+    Engine::ComponentRegistry::Register<VoidAdvanced>("VoidAdvanced");
+    Engine::ComponentRegistry::Register<VoidController>("VoidController");
 }

@@ -14,9 +14,6 @@ namespace {
 using Korvel::Events::EventDispatcher;
 using Korvel::Events::GameEventDelegate;
 
-const bool kRegistered = Engine::ComponentRegistry::Register<LightController>("LightController")
-                             .Field("Material", &LightController::Material);
-
 const std::array<const std::string*, 3> kEvents = {
     &StoryEvents::SET_LIGHT_STATE, &StoryEvents::HIDE_WALLS, &StoryEvents::SHOW_WALLS};
 } // namespace
@@ -66,5 +63,6 @@ void LightController::HandleEvents(const std::string& aEventType, const std::any
     }
 }
 
-// Referenced by RegisterEffectsComponents(), so that the registrations above are linked in.
-void LinkLightControllerRegistrations() {}
+void LightController::BindFields(Engine::FieldBinder& aFields) {
+    aFields.Field("Material", &LightController::Material);
+}

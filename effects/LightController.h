@@ -18,6 +18,7 @@ class MeshRenderer;
 // (SET_LIGHT_STATE); HIDE_WALLS and SHOW_WALLS switch its renderer off and on.
 class LightController : public Engine::Behaviour {
 public:
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
     // At creation replaced by the mesh renderer's own material instance (a value from the
     // scene is dropped); none without a renderer.
     std::shared_ptr<Engine::Material> Material;

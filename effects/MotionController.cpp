@@ -17,18 +17,6 @@ using Korvel::Events::EventDispatcher;
 using Korvel::Events::GameEventDelegate;
 using Korvel::Events::StateEvents;
 
-const bool kMotionAction = Engine::Record<MotionAction>("MotionAction")
-                               .Field("Id", &MotionAction::Id)
-                               .Field("States", &MotionAction::States)
-                               .Field("AnimationDuration", &MotionAction::AnimationDuration)
-                               .Field("AnimationDelay", &MotionAction::AnimationDelay)
-                               .Field("AnimationEase", &MotionAction::AnimationEase)
-                               .Field("GoalTransform", &MotionAction::GoalTransform)
-                               .Field("Curved", &MotionAction::Curved);
-const bool kRegistered = Engine::ComponentRegistry::Register<MotionController>("MotionController")
-                             .Field("StartLocation", &MotionController::StartLocation)
-                             .Field("MotionActions", &MotionController::MotionActions);
-
 const glm::quat kNoRotation{1.0f, 0.0f, 0.0f, 0.0f};
 } // namespace
 
@@ -139,5 +127,17 @@ void MotionController::GlideCurved(const MotionAction& aMotionAction, float aDur
             .SetTarget(GetGameObject());
 }
 
-// Referenced by RegisterEffectsComponents(), so that the registrations above are linked in.
-void LinkMotionControllerRegistrations() {}
+void MotionAction::BindFields(Engine::FieldBinderFor<MotionAction>& aFields) {
+    aFields.Field("Id", &MotionAction::Id)
+        .Field("States", &MotionAction::States)
+        .Field("AnimationDuration", &MotionAction::AnimationDuration)
+        .Field("AnimationDelay", &MotionAction::AnimationDelay)
+        .Field("AnimationEase", &MotionAction::AnimationEase)
+        .Field("GoalTransform", &MotionAction::GoalTransform)
+        .Field("Curved", &MotionAction::Curved);
+}
+
+void MotionController::BindFields(Engine::FieldBinder& aFields) {
+    aFields.Field("StartLocation", &MotionController::StartLocation)
+        .Field("MotionActions", &MotionController::MotionActions);
+}

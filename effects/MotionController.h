@@ -18,7 +18,9 @@ class Transform;
 
 // One motion of a MotionController: where the object goes when one of States begins.
 struct MotionAction {
-    std::string Id;                  // a name; nothing reads it
+    static void
+    BindFields(Engine::FieldBinderFor<MotionAction>& aFields); // the fields scene files may set
+    std::string Id;                                            // a name; nothing reads it
     std::vector<std::string> States; // story states that start this motion
     float AnimationDuration = 0.5f;  // seconds of the glide; 0 makes it a jump
     float AnimationDelay = 0.5f;     // seconds before the glide or the jump
@@ -34,8 +36,9 @@ struct MotionAction {
 // is a jump after its delay.
 class MotionController : public Engine::Behaviour {
 public:
-    Engine::Ref<Engine::Transform> StartLocation; // where the object is placed at creation
-    std::vector<MotionAction> MotionActions;      // in priority order
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
+    Engine::Ref<Engine::Transform> StartLocation;         // where the object is placed at creation
+    std::vector<MotionAction> MotionActions;              // in priority order
     glm::vec3 MoveX{0.0f}; // the curved path's horizontal state; x and z are used
     glm::vec3 MoveY{0.0f}; // the curved path's vertical state; y is used
 

@@ -27,50 +27,6 @@ using Korvel::Events::PayloadAs;
 using Korvel::Events::StateEvents;
 using Korvel::View::SpriteAppearAnimationTypeEnum;
 
-const bool kAnimationTypes = Engine::RegisterEnum<SpriteAppearAnimationTypeEnum>(
-    {{"APPEAR_HORIZONTAL_LEFT_TO_RIGHT",
-      SpriteAppearAnimationTypeEnum::APPEAR_HORIZONTAL_LEFT_TO_RIGHT},
-     {"APPEAR_HORIZONTAL_RIGHT_TO_LEFT",
-      SpriteAppearAnimationTypeEnum::APPEAR_HORIZONTAL_RIGHT_TO_LEFT},
-     {"APPEAR_VERTICAL_BOTTOM_TO_TOP",
-      SpriteAppearAnimationTypeEnum::APPEAR_VERTICAL_BOTTOM_TO_TOP},
-     {"APPEAR_VERTICAL_TOP_TO_BOTTOM",
-      SpriteAppearAnimationTypeEnum::APPEAR_VERTICAL_TOP_TO_BOTTOM},
-     {"FADE", SpriteAppearAnimationTypeEnum::FADE},
-     {"DISSOLVE", SpriteAppearAnimationTypeEnum::DISSOLVE}});
-const bool kHueCycleModes =
-    Engine::RegisterEnum<HueCycleMode>({{"NONE", HueCycleMode::NONE},
-                                        {"CYCLE_ON_GAZE", HueCycleMode::CYCLE_ON_GAZE},
-                                        {"CYCLE_CONTINUOUS", HueCycleMode::CYCLE_CONTINUOUS}});
-
-const bool kRegistered =
-    Engine::ComponentRegistry::Register<SpriteBehaviour>("SpriteBehaviour")
-        .Field("ShowStates", &SpriteBehaviour::ShowStates)
-        .Field("Animated", &SpriteBehaviour::Animated)
-        .Field("AnimationType", &SpriteBehaviour::AnimationType)
-        .Field("DissolveTexture", &SpriteBehaviour::DissolveTexture)
-        .Field("ShowDelay", &SpriteBehaviour::ShowDelay)
-        .Field("HideDelay", &SpriteBehaviour::HideDelay)
-        .Field("ShowDuration", &SpriteBehaviour::ShowDuration)
-        .Field("HideDuration", &SpriteBehaviour::HideDuration)
-        .Field("ShowEase", &SpriteBehaviour::ShowEase)
-        .Field("HideEase", &SpriteBehaviour::HideEase)
-        .Field("Id", &SpriteBehaviour::Id)
-        .Field("PaintEnabled", &SpriteBehaviour::PaintEnabled)
-        .Field("MaxPaintAppear", &SpriteBehaviour::MaxPaintAppear)
-        .Field("PaintCloudAnimation", &SpriteBehaviour::PaintCloudAnimation)
-        .Field("PaintCloudAnimationSpeed", &SpriteBehaviour::PaintCloudAnimationSpeed)
-        .Field("HueCycleMode", &SpriteBehaviour::HueCycleMode)
-        .Field("HueCycleGoalSpeed", &SpriteBehaviour::HueCycleGoalSpeed)
-        .Field("HueCycleGoalRange", &SpriteBehaviour::HueCycleGoalRange)
-        .Field("BaseLayer", &SpriteBehaviour::BaseLayer)
-        .Field("PaintLayer", &SpriteBehaviour::PaintLayer)
-        .Field("PaintDissolveTexture", &SpriteBehaviour::PaintDissolveTexture)
-        .Field("PaintShowDuration", &SpriteBehaviour::PaintShowDuration)
-        .Field("PaintHideDuration", &SpriteBehaviour::PaintHideDuration)
-        .Field("AppearOrigin", &SpriteBehaviour::AppearOrigin)
-        .Field("AppearTranslateDuration", &SpriteBehaviour::AppearTranslateDuration);
-
 const int kPaintMaskScaleOffset = Engine::Material::PropertyToID("_PaintAppearMask_ST");
 const int kDissolveTexture = Engine::Material::PropertyToID("_DissolveTexture");
 
@@ -626,5 +582,44 @@ void SpriteBehaviour::SetAppearValue(float aValue) {
     }
 }
 
-// Referenced by RegisterEffectsComponents(), so that the registrations above are linked in.
-void LinkSpriteBehaviourRegistrations() {}
+void SpriteBehaviour::BindFields(Engine::FieldBinder& aFields) {
+    Engine::RegisterEnum<SpriteAppearAnimationTypeEnum>(
+        {{"APPEAR_HORIZONTAL_LEFT_TO_RIGHT",
+          SpriteAppearAnimationTypeEnum::APPEAR_HORIZONTAL_LEFT_TO_RIGHT},
+         {"APPEAR_HORIZONTAL_RIGHT_TO_LEFT",
+          SpriteAppearAnimationTypeEnum::APPEAR_HORIZONTAL_RIGHT_TO_LEFT},
+         {"APPEAR_VERTICAL_BOTTOM_TO_TOP",
+          SpriteAppearAnimationTypeEnum::APPEAR_VERTICAL_BOTTOM_TO_TOP},
+         {"APPEAR_VERTICAL_TOP_TO_BOTTOM",
+          SpriteAppearAnimationTypeEnum::APPEAR_VERTICAL_TOP_TO_BOTTOM},
+         {"FADE", SpriteAppearAnimationTypeEnum::FADE},
+         {"DISSOLVE", SpriteAppearAnimationTypeEnum::DISSOLVE}});
+    Engine::RegisterEnum<::HueCycleMode>({{"NONE", ::HueCycleMode::NONE},
+                                          {"CYCLE_ON_GAZE", ::HueCycleMode::CYCLE_ON_GAZE},
+                                          {"CYCLE_CONTINUOUS", ::HueCycleMode::CYCLE_CONTINUOUS}});
+    aFields.Field("ShowStates", &SpriteBehaviour::ShowStates)
+        .Field("Animated", &SpriteBehaviour::Animated)
+        .Field("AnimationType", &SpriteBehaviour::AnimationType)
+        .Field("DissolveTexture", &SpriteBehaviour::DissolveTexture)
+        .Field("ShowDelay", &SpriteBehaviour::ShowDelay)
+        .Field("HideDelay", &SpriteBehaviour::HideDelay)
+        .Field("ShowDuration", &SpriteBehaviour::ShowDuration)
+        .Field("HideDuration", &SpriteBehaviour::HideDuration)
+        .Field("ShowEase", &SpriteBehaviour::ShowEase)
+        .Field("HideEase", &SpriteBehaviour::HideEase)
+        .Field("Id", &SpriteBehaviour::Id)
+        .Field("PaintEnabled", &SpriteBehaviour::PaintEnabled)
+        .Field("MaxPaintAppear", &SpriteBehaviour::MaxPaintAppear)
+        .Field("PaintCloudAnimation", &SpriteBehaviour::PaintCloudAnimation)
+        .Field("PaintCloudAnimationSpeed", &SpriteBehaviour::PaintCloudAnimationSpeed)
+        .Field("HueCycleMode", &SpriteBehaviour::HueCycleMode)
+        .Field("HueCycleGoalSpeed", &SpriteBehaviour::HueCycleGoalSpeed)
+        .Field("HueCycleGoalRange", &SpriteBehaviour::HueCycleGoalRange)
+        .Field("BaseLayer", &SpriteBehaviour::BaseLayer)
+        .Field("PaintLayer", &SpriteBehaviour::PaintLayer)
+        .Field("PaintDissolveTexture", &SpriteBehaviour::PaintDissolveTexture)
+        .Field("PaintShowDuration", &SpriteBehaviour::PaintShowDuration)
+        .Field("PaintHideDuration", &SpriteBehaviour::PaintHideDuration)
+        .Field("AppearOrigin", &SpriteBehaviour::AppearOrigin)
+        .Field("AppearTranslateDuration", &SpriteBehaviour::AppearTranslateDuration);
+}

@@ -55,6 +55,7 @@ enum class HueCycleMode { NONE = 0, CYCLE_ON_GAZE = 1, CYCLE_CONTINUOUS = 2 };
 // followed by one inside.
 class SpriteBehaviour : public Engine::Behaviour {
 public:
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
     using AnimationTypeEnum = Korvel::View::SpriteAppearAnimationTypeEnum;
 
     std::vector<std::string> ShowStates; // story states in which the sprite is visible

@@ -12,13 +12,6 @@ namespace {
 using Korvel::Events::EventDispatcher;
 using Korvel::Events::GameEventDelegate;
 
-const bool kItem = Engine::Record<Item>("Item")
-                       .Field("Id", &Item::Id)
-                       .Field("Delay", &Item::Delay)
-                       .Field("Image", &Item::Image);
-const bool kRegistered = Engine::ComponentRegistry::Register<TVScreen>("TVScreen")
-                             .Field("Items", &TVScreen::Items)
-                             .Field("PlayOnce", &TVScreen::PlayOnce);
 } // namespace
 
 void TVScreen::Awake() {
@@ -80,5 +73,10 @@ void TVScreen::SetImage(const std::shared_ptr<Engine::Sprite>& aSprite) {
     renderer->GetMaterial().SetTexture("_BaseLayer", aSprite->SourceTexture);
 }
 
-// Referenced by RegisterEffectsComponents(), so that the registrations above are linked in.
-void LinkTVScreenRegistrations() {}
+void Item::BindFields(Engine::FieldBinderFor<Item>& aFields) {
+    aFields.Field("Id", &Item::Id).Field("Delay", &Item::Delay).Field("Image", &Item::Image);
+}
+
+void TVScreen::BindFields(Engine::FieldBinder& aFields) {
+    aFields.Field("Items", &TVScreen::Items).Field("PlayOnce", &TVScreen::PlayOnce);
+}

@@ -18,6 +18,7 @@ class SpriteRenderer;
 
 // One news image of the broadcast.
 struct Item {
+    static void BindFields(Engine::FieldBinderFor<Item>& aFields); // the fields scene files may set
     std::string Id;     // a name; the TV does not read it
     float Delay = 0.0f; // seconds from the start of the broadcast
     std::shared_ptr<Engine::Sprite> Image;
@@ -28,6 +29,7 @@ struct Item {
 // time; with PlayOnce the images run on the first broadcast only, and the last one stays.
 class TVScreen : public Engine::Behaviour {
 public:
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
     std::vector<Item> Items;
     bool PlayOnce = true;
 

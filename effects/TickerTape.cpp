@@ -7,8 +7,6 @@
 #include "engine/core/Time.h"
 
 namespace {
-const bool kRegistered = Engine::ComponentRegistry::Register<TickerTape>("TickerTape");
-
 const int kMainTexScaleOffset = Engine::Material::PropertyToID("_MainTex_ST");
 } // namespace
 
@@ -41,5 +39,5 @@ void TickerTape::Update() {
     _adopted = aInstance;
 }
 
-// Referenced by RegisterEffectsComponents(), so that the registrations above are linked in.
-void LinkTickerTapeRegistrations() {}
+// No fields of its own in scene files.
+void TickerTape::BindFields(Engine::FieldBinder&) {}

@@ -15,7 +15,8 @@ class MeshRenderer;
 // bound). The story director activates it when the news is shown.
 class TickerTape : public Engine::Behaviour {
 public:
-    static constexpr float kScrollSpeed = 0.15f; // texture widths per second
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
+    static constexpr float kScrollSpeed = 0.15f;          // texture widths per second
 
     float Offset() const { return _offset; }
 

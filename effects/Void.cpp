@@ -9,10 +9,6 @@
 #include <functional>
 
 namespace {
-const bool kRegistered = Engine::ComponentRegistry::Register<Void>("Void")
-                             .Field("Color1", &Void::Color1)
-                             .Field("Active", &Void::Active)
-                             .Field("SubVoids", &Void::SubVoids);
 constexpr float kAudioFadeIn = 0.5f;
 constexpr float kAudioFadeOut = 0.5f;
 constexpr float kHideAudioFade = 1.0f;
@@ -113,5 +109,8 @@ void Void::KillTweens() {
     _dissolveTween = {};
 }
 
-// Referenced by RegisterEffectsComponents(), so that the registrations above are linked in.
-void LinkVoidRegistrations() {}
+void Void::BindFields(Engine::FieldBinder& aFields) {
+    aFields.Field("Color1", &Void::Color1)
+        .Field("Active", &Void::Active)
+        .Field("SubVoids", &Void::SubVoids);
+}

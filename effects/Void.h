@@ -17,7 +17,8 @@
 // hidden, it dissolves to 0 over 4 s and switches its object off. Sub voids follow it.
 class Void : public Engine::Behaviour {
 public:
-    glm::vec4 Color1{0.0f, 0.0f, 0.0f, 1.0f}; // written to "_Color" at creation
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
+    glm::vec4 Color1{0.0f, 0.0f, 0.0f, 1.0f};             // written to "_Color" at creation
     bool Active = true; // false: a show only marks the void shown and shows its sub voids
     std::vector<Engine::Ref<Void>> SubVoids; // shown and hidden with this one
 

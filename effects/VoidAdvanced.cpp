@@ -5,8 +5,6 @@
 #include "engine/core/Time.h"
 
 namespace {
-const bool kRegistered =
-    Engine::ComponentRegistry::Register<VoidAdvanced>("VoidAdvanced").Inherits<Void>();
 const int kDissolveTexture = Engine::Material::PropertyToID("_DissolveTexture_ST");
 constexpr float kDriftSpeed = 0.01f;
 } // namespace
@@ -53,5 +51,6 @@ void VoidAdvanced::SetOpacity(float aOpacity) {
     WriteOpacity();
 }
 
-// Referenced by RegisterEffectsComponents(), so that the registrations above are linked in.
-void LinkVoidAdvancedRegistrations() {}
+void VoidAdvanced::BindFields(Engine::FieldBinder& aFields) {
+    aFields.Inherits<Void>();
+}

@@ -7,7 +7,8 @@
 // leaves it breathing. Every show starts one more endless opacity tween, which nothing stops.
 class VoidAdvanced : public Void {
 public:
-    static inline int SHADER_VAR_OPACITY = 0; // id of "_Opacity"
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
+    static inline int SHADER_VAR_OPACITY = 0;             // id of "_Opacity"
 
     // Replaces the void's creation step; reads the texture's scale and offset and shows.
     void Awake() override;

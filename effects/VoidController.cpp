@@ -10,11 +10,6 @@
 using Korvel::Events::EventDispatcher;
 using Korvel::Events::GameEventDelegate;
 
-namespace {
-const bool kRegistered = Engine::ComponentRegistry::Register<VoidController>("VoidController")
-                             .Field("Voids", &VoidController::Voids);
-}
-
 void VoidController::Awake() {
     auto& bus = EventDispatcher::Ins();
     const auto listener = GameEventDelegate::Bind<&VoidController::HandleEvents>(this);
@@ -80,5 +75,6 @@ void VoidController::EndCurrentVoid() {
     }
 }
 
-// Referenced by RegisterEffectsComponents(), so that the registrations above are linked in.
-void LinkVoidControllerRegistrations() {}
+void VoidController::BindFields(Engine::FieldBinder& aFields) {
+    aFields.Field("Voids", &VoidController::Voids);
+}

@@ -12,7 +12,8 @@
 // a START_VOID record (by its object's name) and ends all of them on END_VOID.
 class VoidController : public Engine::Behaviour {
 public:
-    std::vector<Engine::Ref<Void>> Voids; // the voids it can start
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
+    std::vector<Engine::Ref<Void>> Voids;                 // the voids it can start
 
     void Awake() override;
     void OnDestroy() override;

@@ -7,18 +7,13 @@
 
 namespace Korvel::Initialization {
 
-namespace {
-const bool kRegistered =
-    Engine::ComponentRegistry::Register<CommandInitializer>("CommandInitializer");
-}
-
 void CommandInitializer::Initialize() {
     Events::Commands::CommandCenter::Ins().RegisterCommand(
         Events::StateEvents::SET_STATE,
         Events::Commands::CommandClass::Of<SetStateCommand>("SetStateCommand"));
 }
 
-} // namespace Korvel::Initialization
+// No fields of its own in scene files.
+void CommandInitializer::BindFields(Engine::FieldBinder&) {}
 
-// Referenced by RegisterFrameworkComponents(), so that the registrations above are linked in.
-void LinkCommandInitializerRegistrations() {}
+} // namespace Korvel::Initialization

@@ -14,7 +14,7 @@ std::optional<std::string> Globals::AppState = "";
 
 namespace {
 const bool kReset = Engine::ProcessState::OnReset([] { Globals::AppState = ""; });
-const bool kRegistered = Engine::ComponentRegistry::Register<Globals>("Globals");
+
 } // namespace
 
 void Globals::Awake() {
@@ -33,5 +33,5 @@ void Globals::HandleEvents(const std::string& aEventType, const std::any& aData)
     }
 }
 
-// Referenced by RegisterFrameworkComponents(), so that the registrations above are linked in.
-void LinkGlobalsRegistrations() {}
+// No fields of its own in scene files.
+void Globals::BindFields(Engine::FieldBinder&) {}

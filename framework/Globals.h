@@ -9,6 +9,7 @@
 // Remembers the latest state name process-wide, across scene reloads.
 class Globals : public Engine::Behaviour {
 public:
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
     // The latest STATE_CHANGE payload; "" at process start, none after a change without one.
     static std::optional<std::string> AppState;
 

@@ -12,9 +12,6 @@ namespace {
 bool gIsInitialized = false;
 const bool kReset = Engine::ProcessState::OnReset([] { gIsInitialized = false; });
 
-const bool kRegistered =
-    Engine::ComponentRegistry::Register<InitializerManager>("InitializerManager")
-        .RequiredField("Initializers", &InitializerManager::Initializers);
 } // namespace
 
 bool InitializerManager::IsInitialized() {
@@ -43,7 +40,8 @@ void InitializerManager::Destroy() {
     Engine::GameObject::Destroy(GetGameObject());
 }
 
-} // namespace Korvel::Startup
+void InitializerManager::BindFields(Engine::FieldBinder& aFields) {
+    aFields.RequiredField("Initializers", &InitializerManager::Initializers);
+}
 
-// Referenced by RegisterFrameworkComponents(), so that the registrations above are linked in.
-void LinkInitializerManagerRegistrations() {}
+} // namespace Korvel::Startup

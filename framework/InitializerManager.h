@@ -14,7 +14,8 @@ namespace Korvel::Startup {
 // own scene object.
 class InitializerManager : public Engine::Behaviour {
 public:
-    std::vector<Engine::Ref<Initializer>> Initializers; // run first to last; every entry set
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
+    std::vector<Engine::Ref<Initializer>> Initializers;   // run first to last; every entry set
 
     void Start() override;
     // Runs every step (an unset one throws MissingObjectError, and nothing after it happens),

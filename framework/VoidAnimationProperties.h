@@ -1,9 +1,13 @@
 #pragma once
 
+#include "engine/core/FieldBinder.h"
+
 #include <string>
 
 // The payload of START_VOID: which void to start and how it breathes. Travels by pointer.
 struct VoidAnimationProperties {
+    static void BindFields(
+        Engine::FieldBinderFor<VoidAnimationProperties>& aFields); // the fields scene files may set
     std::string VoidId = "void1";      // name of the void's scene object
     std::string VoidAudioId = "void1"; // audio id played while the void shows; empty for silence
     float BreathInterval = 20.0f;      // seconds of one swing of the dissolve level

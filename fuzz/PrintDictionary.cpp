@@ -15,7 +15,7 @@ int main() {
         "material",   "at",       "look",    "key",   "yaw",       "pitch"};
     for (const std::string& type : Engine::ComponentRegistry::TypeNames()) {
         words.insert(type);
-        for (const auto* field :
+        for (const auto& field :
              Engine::ComponentRegistry::FieldsOf(*Engine::ComponentRegistry::Find(type))) {
             words.insert(field->Name);
         }

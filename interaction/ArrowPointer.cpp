@@ -13,9 +13,6 @@ namespace {
 using Korvel::Utils::Coordinates;
 using Korvel::VRVideo::Constants::VideoAppConstants;
 
-const bool kRegistered = Engine::ComponentRegistry::Register<ArrowPointer>("ArrowPointer")
-                             .Field("Enabled", &ArrowPointer::Enabled)
-                             .Field("PlayOnAwake", &ArrowPointer::PlayOnAwake);
 } // namespace
 
 void ArrowPointer::Awake() {
@@ -111,5 +108,6 @@ void ArrowPointer::StopBounce() {
     _bounceTween.Kill();
 }
 
-// Referenced by RegisterInteractionComponents(), so that the registrations above are linked in.
-void LinkArrowPointerRegistrations() {}
+void ArrowPointer::BindFields(Engine::FieldBinder& aFields) {
+    aFields.Inherits<Engine::Behaviour>().Field("PlayOnAwake", &ArrowPointer::PlayOnAwake);
+}

@@ -17,6 +17,7 @@ class SpriteRenderer;
 // The image is the first sprite renderer on the object or below it, normally a child.
 class ArrowPointer : public Engine::Behaviour {
 public:
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
     static constexpr float kSphereDistance = 4.5f; // just inside the panorama sphere of scale 5
 
     bool PlayOnAwake = false; // Show 1 s after creation

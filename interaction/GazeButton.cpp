@@ -17,21 +17,6 @@ using Korvel::Events::EventDispatcher;
 using Korvel::Events::GameEventDelegate;
 using Korvel::UserInterface::UIEvent;
 
-const bool kRegistered =
-    Engine::ComponentRegistry::Register<GazeButton>("GazeButton")
-        .Field("Enabled", &GazeButton::Enabled)
-        .Field("LockOnInterestConfirmed", &GazeButton::LockOnInterestConfirmed)
-        .Field("KeepColorOnInterestConfirmed", &GazeButton::KeepColorOnInterestConfirmed)
-        .Field("Locked", &GazeButton::Locked)
-        .Field("LookConfirmDuration", &GazeButton::LookConfirmDuration)
-        .Field("Id", &GazeButton::Id)
-        .Field("UnlockedSprite", &GazeButton::UnlockedSprite)
-        .Field("LockedSprite", &GazeButton::LockedSprite)
-        .Field("SelectedSprite", &GazeButton::SelectedSprite)
-        .Field("UnlockedColor", &GazeButton::UnlockedColor)
-        .Field("LockedColor", &GazeButton::LockedColor)
-        .Field("SelectedColor", &GazeButton::SelectedColor);
-
 bool CyclesOnGaze(const SpriteBehaviour* aSprite) {
     return aSprite && aSprite->HueCycleMode == HueCycleMode::CYCLE_ON_GAZE;
 }
@@ -200,7 +185,19 @@ void GazeButton::UpdateVisual() {
     }
 }
 
-} // namespace Korvel::VRVideo::View::Interaction
+void GazeButton::BindFields(Engine::FieldBinder& aFields) {
+    aFields.Inherits<Engine::Behaviour>()
+        .Field("LockOnInterestConfirmed", &GazeButton::LockOnInterestConfirmed)
+        .Field("KeepColorOnInterestConfirmed", &GazeButton::KeepColorOnInterestConfirmed)
+        .Field("Locked", &GazeButton::Locked)
+        .Field("LookConfirmDuration", &GazeButton::LookConfirmDuration)
+        .Field("Id", &GazeButton::Id)
+        .Field("UnlockedSprite", &GazeButton::UnlockedSprite)
+        .Field("LockedSprite", &GazeButton::LockedSprite)
+        .Field("SelectedSprite", &GazeButton::SelectedSprite)
+        .Field("UnlockedColor", &GazeButton::UnlockedColor)
+        .Field("LockedColor", &GazeButton::LockedColor)
+        .Field("SelectedColor", &GazeButton::SelectedColor);
+}
 
-// Referenced by RegisterInteractionComponents(), so that the registrations above are linked in.
-void LinkGazeButtonRegistrations() {}
+} // namespace Korvel::VRVideo::View::Interaction

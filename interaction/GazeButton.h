@@ -29,6 +29,7 @@ namespace Korvel::VRVideo::View::Interaction {
 // look goes through the paint instead of sprites and colours.
 class GazeButton : public InteractableBehaviour {
 public:
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
     bool LockOnInterestConfirmed = true;
     bool KeepColorOnInterestConfirmed = false; // paint mode: keep the paint when locked by a dwell
     bool Locked = false;                       // start locked; then mirrors State == LOCKED

@@ -9,16 +9,6 @@
 
 namespace Korvel::VRVideo::View::Interaction {
 
-namespace {
-const bool kRegistered = Engine::ComponentRegistry::Register<GazeButtonText>("GazeButtonText")
-                             .Field("Enabled", &GazeButtonText::Enabled)
-                             .Field("LookConfirmDuration", &GazeButtonText::LookConfirmDuration)
-                             .Field("Id", &GazeButtonText::Id)
-                             .Field("LockedColor", &GazeButtonText::LockedColor)
-                             .Field("UnlockedColor", &GazeButtonText::UnlockedColor)
-                             .Field("SelectedColor", &GazeButtonText::SelectedColor);
-} // namespace
-
 void GazeButtonText::Awake() {
     _audio = GetComponent<Engine::AudioSource>();
     if (!_text) {
@@ -103,7 +93,13 @@ void GazeButtonText::UpdateVisual() {
     }
 }
 
-} // namespace Korvel::VRVideo::View::Interaction
+void GazeButtonText::BindFields(Engine::FieldBinder& aFields) {
+    aFields.Inherits<Engine::Behaviour>()
+        .Field("LookConfirmDuration", &GazeButtonText::LookConfirmDuration)
+        .Field("Id", &GazeButtonText::Id)
+        .Field("LockedColor", &GazeButtonText::LockedColor)
+        .Field("UnlockedColor", &GazeButtonText::UnlockedColor)
+        .Field("SelectedColor", &GazeButtonText::SelectedColor);
+}
 
-// Referenced by RegisterInteractionComponents(), so that the registrations above are linked in.
-void LinkGazeButtonTextRegistrations() {}
+} // namespace Korvel::VRVideo::View::Interaction

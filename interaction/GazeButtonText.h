@@ -22,7 +22,8 @@ namespace Korvel::VRVideo::View::Interaction {
 // layer 9: it fires once unless something calls EnableInteraction.
 class GazeButtonText : public InteractableBehaviour {
 public:
-    float LookConfirmDuration = 2.0f; // seconds of dwell
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
+    float LookConfirmDuration = 2.0f;                     // seconds of dwell
     std::string Id;
     glm::vec4 LockedColor{0.0f};
     glm::vec4 UnlockedColor{0.0f};

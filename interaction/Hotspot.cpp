@@ -8,20 +8,6 @@
 namespace Korvel::VRVideo::View::Interaction {
 
 namespace {
-const bool kHotspotTypes =
-    Engine::RegisterEnum<HotspotType>({{"TEXTURE", HotspotType::TEXTURE},
-                                       {"SPHERICAL_AREA", HotspotType::SPHERICAL_AREA},
-                                       {"SPATIAL", HotspotType::SPATIAL}});
-
-const bool kRegistered = Engine::ComponentRegistry::Register<Hotspot>("Hotspot")
-                             .Field("Enabled", &Hotspot::Enabled)
-                             .Field("_belongsToInteractable", &Hotspot::Owner)
-                             .Field("Type", &Hotspot::Type)
-                             .Field("ArrowPointer", &Hotspot::ArrowPointer)
-                             .Field("LookConfirmDuration", &Hotspot::LookConfirmDuration)
-                             .Field("AppearSound", &Hotspot::AppearSound)
-                             .Field("SelectedSound", &Hotspot::SelectedSound);
-
 // Runs aAction on the hotspot later only if it still exists then.
 template <class F> std::function<void()> Guarded(Hotspot& aHotspot, F aAction) {
     Engine::Ref<Hotspot> self(&aHotspot);
@@ -155,7 +141,17 @@ void Hotspot::DestroyArrowPointer() {
     }
 }
 
-} // namespace Korvel::VRVideo::View::Interaction
+void Hotspot::BindFields(Engine::FieldBinder& aFields) {
+    Engine::RegisterEnum<HotspotType>({{"TEXTURE", HotspotType::TEXTURE},
+                                       {"SPHERICAL_AREA", HotspotType::SPHERICAL_AREA},
+                                       {"SPATIAL", HotspotType::SPATIAL}});
+    aFields.Inherits<Engine::Behaviour>()
+        .Field("_belongsToInteractable", &Hotspot::Owner)
+        .Field("Type", &Hotspot::Type)
+        .Field("ArrowPointer", &Hotspot::ArrowPointer)
+        .Field("LookConfirmDuration", &Hotspot::LookConfirmDuration)
+        .Field("AppearSound", &Hotspot::AppearSound)
+        .Field("SelectedSound", &Hotspot::SelectedSound);
+}
 
-// Referenced by RegisterInteractionComponents(), so that the registrations above are linked in.
-void LinkHotspotRegistrations() {}
+} // namespace Korvel::VRVideo::View::Interaction

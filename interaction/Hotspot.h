@@ -27,6 +27,7 @@ namespace Korvel::VRVideo::View::Interaction {
 // LookConfirmedEvent and the hooks. Subclasses fill in the empty On* hooks.
 class Hotspot : public InteractableBehaviour {
 public:
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
     HotspotType Type = HotspotType::TEXTURE;      // set by the hotspot controller when it makes one
     Engine::Ref<::ArrowPointer> ArrowPointer;     // optional, shown with the hotspot
     float LookConfirmDuration = 1.0f;             // seconds of dwell

@@ -14,10 +14,6 @@ namespace {
 using View::Interaction::HotspotType;
 using View::Interaction::SpatialHotspot;
 
-const bool kRegistered = Engine::ComponentRegistry::Register<HotspotController>("HotspotController")
-                             .Field("Enabled", &HotspotController::Enabled)
-                             .RequiredField("SphereMaterial", &HotspotController::SphereMaterial);
-
 constexpr glm::vec4 kWhite{1.0f};
 } // namespace
 
@@ -288,7 +284,9 @@ int HotspotController::GetOverlayIndex(const OverlayHotspot& aHotspot) const {
     return -1;
 }
 
-} // namespace Korvel::VRVideo::Controller
+void HotspotController::BindFields(Engine::FieldBinder& aFields) {
+    aFields.Inherits<Engine::Behaviour>().RequiredField("SphereMaterial",
+                                                        &HotspotController::SphereMaterial);
+}
 
-// Referenced by RegisterInteractionComponents(), so that the registrations above are linked in.
-void LinkHotspotControllerRegistrations() {}
+} // namespace Korvel::VRVideo::Controller

@@ -30,6 +30,7 @@ namespace Korvel::VRVideo::Controller {
 // offset y) of the overlay's texture coordinates.
 class HotspotController : public Engine::Behaviour {
 public:
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
     using Hotspot = View::Interaction::Hotspot;
     using OverlayHotspot = View::Interaction::OverlayHotspot;
     static constexpr int kSlotCount = 3;

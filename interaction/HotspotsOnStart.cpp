@@ -6,11 +6,6 @@
 
 namespace Korvel::VRVideo::View::Interaction {
 
-namespace {
-const bool kRegistered = Engine::ComponentRegistry::Register<HotspotsOnStart>("HotspotsOnStart")
-                             .RequiredField("Hotspots", &HotspotsOnStart::Hotspots);
-} // namespace
-
 void HotspotsOnStart::Start() {
     auto* controller = Controller::HotspotController::Instance();
     if (!controller) {
@@ -25,7 +20,8 @@ void HotspotsOnStart::Start() {
     }
 }
 
-} // namespace Korvel::VRVideo::View::Interaction
+void HotspotsOnStart::BindFields(Engine::FieldBinder& aFields) {
+    aFields.RequiredField("Hotspots", &HotspotsOnStart::Hotspots);
+}
 
-// Referenced by RegisterInteractionComponents(), so that the registrations above are linked in.
-void LinkHotspotsOnStartRegistrations() {}
+} // namespace Korvel::VRVideo::View::Interaction

@@ -12,6 +12,7 @@ namespace Korvel::VRVideo::View::Interaction {
 // each is registered with the hotspot controller (an overlay hotspot takes a slot) and shown.
 class HotspotsOnStart : public Engine::Behaviour {
 public:
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
     std::vector<Engine::Ref<Hotspot>> Hotspots;
 
     void Start() override;

@@ -8,27 +8,22 @@
 
 namespace Korvel::VRVideo::View::Interaction {
 
-struct OverlayHotspotFields {
-    static bool Register() {
-        return Engine::ComponentRegistry::Register<OverlayHotspot>("OverlayHotspot")
-            .Inherits<Hotspot>()
-            .Field("overlayTexture", &OverlayHotspot::_overlayTexture)
-            .Field("SelectionTint", &OverlayHotspot::SelectionTint)
-            .Field("_sphericalRectArea", &OverlayHotspot::_sphericalRectArea)
-            .Field("_sphericalTextureOffset", &OverlayHotspot::_sphericalTextureOffset);
-    }
-};
-
 namespace {
 using Controller::HotspotController;
-
-const bool kRegistered = OverlayHotspotFields::Register();
 
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kTwoPi = 2.0f * kPi;
 } // namespace
+
+void OverlayHotspot::BindFields(Engine::FieldBinder& aFields) {
+    aFields.Field("overlayTexture", &OverlayHotspot::_overlayTexture)
+        .Field("SelectionTint", &OverlayHotspot::SelectionTint)
+        .Field("_sphericalRectArea", &OverlayHotspot::_sphericalRectArea)
+        .Field("_sphericalTextureOffset", &OverlayHotspot::_sphericalTextureOffset)
+        .Inherits<Hotspot>();
+}
 
 bool OverlayHotspot::CheckHit(const glm::vec2& aSphericalCoordinate) const {
     return Type == HotspotType::TEXTURE ? CheckTextureHit(aSphericalCoordinate)
@@ -106,6 +101,3 @@ void OverlayHotspot::OnHide() {
 }
 
 } // namespace Korvel::VRVideo::View::Interaction
-
-// Referenced by RegisterInteractionComponents(), so that the registrations above are linked in.
-void LinkOverlayHotspotRegistrations() {}

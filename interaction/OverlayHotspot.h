@@ -17,7 +17,8 @@ namespace Korvel::VRVideo::View::Interaction {
 // x azimuth (0..360), y polar angle (0 at the top, 180 at the bottom).
 class OverlayHotspot : public Hotspot {
 public:
-    glm::vec4 SelectionTint{0.0f}; // slot tint while gazed at
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
+    glm::vec4 SelectionTint{0.0f};                        // slot tint while gazed at
 
     ~OverlayHotspot() override { ++gDestroyedCount; }
     // Overlay hotspots destroyed so far, process-wide: while it stands still, every one that a
@@ -86,8 +87,6 @@ protected:
     void OnHide() override; // frees its slot and destroys the hotspot
 
 private:
-    friend struct OverlayHotspotFields; // the scene registration
-
     std::shared_ptr<Engine::Texture> _overlayTexture;
     glm::vec4 _sphericalRectArea{0.0f};
     glm::vec2 _sphericalTextureOffset{0.0f};

@@ -6,11 +6,6 @@
 #include "engine/media/MeshRenderer.h"
 
 namespace {
-const bool kRegistered = Engine::ComponentRegistry::Register<ProgressBar>("ProgressBar")
-                             .Field("Enabled", &ProgressBar::Enabled)
-                             .Field("FadeDuration", &ProgressBar::FadeDuration)
-                             .Field("_image", &ProgressBar::Image);
-
 const int kProgressId = Engine::Material::PropertyToID("_Progress");
 const int kOpacityId = Engine::Material::PropertyToID("_Opacity");
 } // namespace
@@ -70,5 +65,8 @@ void ProgressBar::StartFade(float aOpacity) {
             .SetTarget(*this);
 }
 
-// Referenced by RegisterInteractionComponents(), so that the registrations above are linked in.
-void LinkProgressBarRegistrations() {}
+void ProgressBar::BindFields(Engine::FieldBinder& aFields) {
+    aFields.Inherits<Engine::Behaviour>()
+        .Field("FadeDuration", &ProgressBar::FadeDuration)
+        .Field("_image", &ProgressBar::Image);
+}

@@ -15,7 +15,8 @@ class MeshRenderer;
 // neither it only keeps its values.
 class ProgressBar : public Engine::Behaviour {
 public:
-    float FadeDuration = 0.3f;        // seconds, fade-in and fade-out alike
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
+    float FadeDuration = 0.3f;                            // seconds, fade-in and fade-out alike
     Engine::Ref<Engine::Image> Image; // optional ("_image"); fill and alpha follow the bar
 
     float Progress() const { return _progress; } // fill, [0..1]

@@ -8,11 +8,6 @@
 namespace Korvel::VRVideo::View::Interaction {
 
 namespace {
-const bool kRegistered = Engine::ComponentRegistry::Register<SpatialHotspot>("SpatialHotspot")
-                             .Inherits<Hotspot>()
-                             .Field("ScaleToVideoSphere", &SpatialHotspot::ScaleToVideoSphere)
-                             .Field("ScaleOnLook", &SpatialHotspot::ScaleOnLook);
-
 constexpr glm::vec4 kShownColor{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kLookColor{1.0f, 0.4901961f, 0.7f, 1.0f};
 constexpr glm::vec4 kConfirmedColor{0.0f, 1.0f, 0.0f, 0.7f};
@@ -62,7 +57,10 @@ void SpatialHotspot::OnDeactivate() {
     GetGameObject().Layer = HotspotLayer;
 }
 
-} // namespace Korvel::VRVideo::View::Interaction
+void SpatialHotspot::BindFields(Engine::FieldBinder& aFields) {
+    aFields.Field("ScaleToVideoSphere", &SpatialHotspot::ScaleToVideoSphere)
+        .Field("ScaleOnLook", &SpatialHotspot::ScaleOnLook)
+        .Inherits<Hotspot>();
+}
 
-// Referenced by RegisterInteractionComponents(), so that the registrations above are linked in.
-void LinkSpatialHotspotRegistrations() {}
+} // namespace Korvel::VRVideo::View::Interaction

@@ -16,6 +16,7 @@ namespace Korvel::VRVideo::View::Interaction {
 // shows its state in its sprite's colour and scale.
 class SpatialHotspot : public Hotspot {
 public:
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
     bool ScaleToVideoSphere = false; // scale (5, 5, 5) at creation, before the scale is recorded
     bool ScaleOnLook = true;         // 1.3 times the recorded scale while gazed at
 

@@ -25,17 +25,6 @@ using Korvel::Events::AppEvents;
 using Korvel::Events::EventDispatcher;
 using Korvel::Events::GameEventDelegate;
 
-const bool kRegistered =
-    Engine::ComponentRegistry::Register<ViewInteractor>("ViewInteractor")
-        .Field("Enabled", &ViewInteractor::Enabled)
-        .Field("CollisionMask", &ViewInteractor::CollisionMask)
-        .Field("EnableSpatialHotspotInteraction", &ViewInteractor::EnableSpatialHotspotInteraction)
-        .Field("EnableOverlayHotspotInteraction", &ViewInteractor::EnableOverlayHotspotInteraction)
-        .Field("ProgressBar", &ViewInteractor::ProgressBar)
-        .RequiredField("Reticle", &ViewInteractor::Reticle)
-        .Field("ShowReticleAlways", &ViewInteractor::ShowReticleAlways)
-        .Field("ReticleVisible", &ViewInteractor::ReticleVisible);
-
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kTwoPi = 2.0f * kPi;
 constexpr int kInteractableSearchLevels = 3; // the hit object, its parent, its grandparent
@@ -255,7 +244,15 @@ void ViewInteractor::OnSpatialObjectInFocusChange() {
     }
 }
 
-} // namespace Korvel::VRVideo::View::Interaction
+void ViewInteractor::BindFields(Engine::FieldBinder& aFields) {
+    aFields.Inherits<Engine::Behaviour>()
+        .Field("CollisionMask", &ViewInteractor::CollisionMask)
+        .Field("EnableSpatialHotspotInteraction", &ViewInteractor::EnableSpatialHotspotInteraction)
+        .Field("EnableOverlayHotspotInteraction", &ViewInteractor::EnableOverlayHotspotInteraction)
+        .Field("ProgressBar", &ViewInteractor::ProgressBar)
+        .RequiredField("Reticle", &ViewInteractor::Reticle)
+        .Field("ShowReticleAlways", &ViewInteractor::ShowReticleAlways)
+        .Field("ReticleVisible", &ViewInteractor::ReticleVisible);
+}
 
-// Referenced by RegisterInteractionComponents(), so that the registrations above are linked in.
-void LinkViewInteractorRegistrations() {}
+} // namespace Korvel::VRVideo::View::Interaction

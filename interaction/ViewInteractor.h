@@ -31,6 +31,7 @@ class IViewInteractable;
 // one simply stops being current.
 class ViewInteractor : public Engine::Behaviour {
 public:
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
     static constexpr float kRayQueryInterval = 0.15f; // seconds; queries are strictly further apart
     static constexpr float kRayLength = 10000.0f;
 

@@ -12,11 +12,6 @@
 namespace Korvel::Utils::Clock {
 
 namespace {
-const bool kRegistered = Engine::ComponentRegistry::Register<Clock>("Clock")
-                             .Field("minutes", &Clock::minutes)
-                             .Field("hour", &Clock::hour)
-                             .Field("seconds", &Clock::seconds)
-                             .Field("StartSpeed", &Clock::StartSpeed);
 constexpr float kRampDuration = 0.5f;
 constexpr float kSecondsPerDay = 86400.0f;
 } // namespace
@@ -123,7 +118,11 @@ void Clock::BackToNormalClockSpeed() {
     clockSpeedTween = SpeedTween(1.0f).SetEase(Engine::Ease::SINE_OUT);
 }
 
-} // namespace Korvel::Utils::Clock
+void Clock::BindFields(Engine::FieldBinder& aFields) {
+    aFields.Field("minutes", &Clock::minutes)
+        .Field("hour", &Clock::hour)
+        .Field("seconds", &Clock::seconds)
+        .Field("StartSpeed", &Clock::StartSpeed);
+}
 
-// Referenced by RegisterStoryComponents(), so that the registrations above are linked in.
-void LinkClockRegistrations() {}
+} // namespace Korvel::Utils::Clock

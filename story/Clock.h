@@ -11,6 +11,7 @@ namespace Korvel::Utils::Clock {
 // it is registered as the instance at the first Instance() access.
 class Clock : public Korvel::Util::Singleton<Clock> {
 public:
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
     int minutes = 0;         // [0..59]; the scene may set the starting time
     int hour = 0;            // [0..23]
     int seconds = 0;         // [0..59]

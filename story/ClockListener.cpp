@@ -3,13 +3,6 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 
-namespace {
-const bool kRegistered =
-    Engine::ComponentRegistry::Register<ClockListener>("ClockListener")
-        .Field("ApplyTimeFactorToChildren", &ClockListener::ApplyTimeFactorToChildren)
-        .Field("TimeFactor", &ClockListener::TimeFactor);
-}
-
 void ClockListener::Awake() {
     OnClockListenerAwake();
 }
@@ -21,5 +14,7 @@ void ClockListener::Start() {
     OnClockListenerStart();
 }
 
-// Referenced by RegisterStoryComponents(), so that the registrations above are linked in.
-void LinkClockListenerRegistrations() {}
+void ClockListener::BindFields(Engine::FieldBinder& aFields) {
+    aFields.Field("ApplyTimeFactorToChildren", &ClockListener::ApplyTimeFactorToChildren)
+        .Field("TimeFactor", &ClockListener::TimeFactor);
+}

@@ -6,8 +6,9 @@
 // listeners on its object and below it before its first frame.
 class ClockListener : public Engine::Behaviour {
 public:
-    bool ApplyTimeFactorToChildren = false; // kept for scenes; nothing reads it
-    float TimeFactor = 1.0f;                // speed factor handed to the listeners below
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
+    bool ApplyTimeFactorToChildren = false;               // kept for scenes; nothing reads it
+    float TimeFactor = 1.0f; // speed factor handed to the listeners below
 
     // Calls OnClockListenerAwake.
     void Awake() override;

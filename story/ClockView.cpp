@@ -5,11 +5,6 @@
 namespace Korvel::Utils::Clock {
 
 namespace {
-const bool kRegistered = Engine::ComponentRegistry::Register<ClockView>("ClockView")
-                             .Field("pointerSeconds", &ClockView::pointerSeconds)
-                             .Field("pointerMinutes", &ClockView::pointerMinutes)
-                             .Field("pointerHours", &ClockView::pointerHours);
-
 void Show(const Engine::Ref<Engine::GameObject>& aHand, const glm::quat& aRotation) {
     if (Engine::GameObject* hand = aHand.Get()) {
         hand->GetTransform().LocalRotation = aRotation;
@@ -52,7 +47,10 @@ void ClockView::Update() {
     Show(pointerHours, _hoursRotation);
 }
 
-} // namespace Korvel::Utils::Clock
+void ClockView::BindFields(Engine::FieldBinder& aFields) {
+    aFields.Field("pointerSeconds", &ClockView::pointerSeconds)
+        .Field("pointerMinutes", &ClockView::pointerMinutes)
+        .Field("pointerHours", &ClockView::pointerHours);
+}
 
-// Referenced by RegisterStoryComponents(), so that the registrations above are linked in.
-void LinkClockViewRegistrations() {}
+} // namespace Korvel::Utils::Clock

@@ -11,9 +11,10 @@ namespace Korvel::Utils::Clock {
 // value. A hand left unset is not turned.
 class ClockView : public Engine::Behaviour {
 public:
-    Engine::Ref<Engine::GameObject> pointerSeconds; // 6 degrees per second about z
-    Engine::Ref<Engine::GameObject> pointerMinutes; // 6 degrees per minute
-    Engine::Ref<Engine::GameObject> pointerHours;   // 30 degrees per hour + 0.5 per minute
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
+    Engine::Ref<Engine::GameObject> pointerSeconds;       // 6 degrees per second about z
+    Engine::Ref<Engine::GameObject> pointerMinutes;       // 6 degrees per minute
+    Engine::Ref<Engine::GameObject> pointerHours;         // 30 degrees per hour + 0.5 per minute
 
     // Takes the registered clock (this access registers it).
     void Start() override;

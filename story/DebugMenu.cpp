@@ -10,10 +10,6 @@ using Korvel::Events::AppEvents;
 using Korvel::Events::EventDispatcher;
 using Korvel::Events::GameEventDelegate;
 
-namespace {
-const bool kRegistered = Engine::ComponentRegistry::Register<DebugMenu>("DebugMenu");
-}
-
 void DebugMenu::Awake() {
     _canvas = GetComponent<Engine::Canvas>();
     if (!_canvas) {
@@ -60,5 +56,5 @@ void DebugMenu::EnableChildren(bool aEnable) {
     }
 }
 
-// Referenced by RegisterStoryComponents(), so that the registrations above are linked in.
-void LinkDebugMenuRegistrations() {}
+// No fields of its own in scene files.
+void DebugMenu::BindFields(Engine::FieldBinder&) {}

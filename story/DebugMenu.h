@@ -14,6 +14,7 @@
 // first frame; objects added or activated later are never switched.
 class DebugMenu : public Engine::Behaviour {
 public:
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
     // Takes the Canvas on the same object (MissingObjectError without one) and listens.
     void Awake() override;
     void OnDestroy() override;

@@ -6,12 +6,6 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Tween.h"
 
-namespace {
-const bool kRegistered = Engine::ComponentRegistry::Register<PhoneScroll>("PhoneScroll")
-                             .Field("Enabled", &PhoneScroll::Enabled)
-                             .Field("ScrollPosition", &PhoneScroll::ScrollPosition);
-} // namespace
-
 void PhoneScroll::Awake() {
     auto* rect = dynamic_cast<Engine::RectTransform*>(&GetTransform());
     if (!rect) {
@@ -39,5 +33,6 @@ void PhoneScroll::StartScrollToBoatAnimation(float aDuration, VoidDelegate aOnCo
         });
 }
 
-// Referenced by RegisterStoryComponents(), so that the registrations above are linked in.
-void LinkPhoneScrollRegistrations() {}
+void PhoneScroll::BindFields(Engine::FieldBinder& aFields) {
+    aFields.Inherits<Engine::Behaviour>().Field("ScrollPosition", &PhoneScroll::ScrollPosition);
+}

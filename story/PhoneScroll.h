@@ -15,6 +15,7 @@ using VoidDelegate = std::function<void()>;
 // A page on the phone's screen (a UI element) that scrolls vertically to ScrollPosition.
 class PhoneScroll : public Engine::Behaviour {
 public:
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
     float ScrollPosition = 0.0f; // anchored y at which the scroll ends, canvas units
 
     // Scrolls from where the page is to ScrollPosition over aDuration seconds, sine in-out, then

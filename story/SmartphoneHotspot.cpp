@@ -18,32 +18,6 @@ using Korvel::Events::EventDispatcher;
 using Korvel::Events::GameEventDelegate;
 using Korvel::UserInterface::UIEvent;
 
-const bool kPhoneStates = Engine::RegisterEnum<PhoneState>(
-    {{"ON_TABLE", PhoneState::ON_TABLE}, {"PICKED_UP", PhoneState::PICKED_UP}});
-const bool kHandStates = Engine::RegisterEnum<HandState>({{"REACHING", HandState::REACHING},
-                                                          {"GRABBING", HandState::GRABBING},
-                                                          {"INVISIBLE", HandState::INVISIBLE}});
-
-const bool kRegistered =
-    Engine::ComponentRegistry::Register<SmartphoneHotspot>("SmartphoneHotspot")
-        .Inherits<GazeButton>()
-        .RequiredField("PhoneRoot", &SmartphoneHotspot::PhoneRoot)
-        .Field("PhoneReachDuration", &SmartphoneHotspot::PhoneReachDuration)
-        .RequiredField("StartScreen", &SmartphoneHotspot::StartScreen)
-        .Field("Phone", &SmartphoneHotspot::Phone)
-        .RequiredField("Hand", &SmartphoneHotspot::Hand)
-        .Field("HandGrabbing", &SmartphoneHotspot::HandGrabbing)
-        .Field("HandReaching", &SmartphoneHotspot::HandReaching)
-        .RequiredField("Thumb", &SmartphoneHotspot::Thumb)
-        .RequiredField("ThumbRotate", &SmartphoneHotspot::ThumbRotate)
-        .RequiredField("HandOrigin", &SmartphoneHotspot::HandOrigin)
-        .RequiredField("PhoneOnTableTransform", &SmartphoneHotspot::PhoneOnTableTransform)
-        .RequiredField("PhonePickedUpTransform", &SmartphoneHotspot::PhonePickedUpTransform)
-        .RequiredField("InteractiveControls", &SmartphoneHotspot::InteractiveControls)
-        .RequiredField("PhoneScrollIndexPage", &SmartphoneHotspot::PhoneScrollIndexPage)
-        .RequiredField("PhoneScrollBoatPage", &SmartphoneHotspot::PhoneScrollBoatPage)
-        .Field("thumbScrollRotate", &SmartphoneHotspot::ThumbScrollRotate);
-
 constexpr glm::vec4 kScreenLit{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kScreenBlack{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr glm::vec4 kScreenUncovered{0.0f, 0.0f, 0.0f, 0.0f};
@@ -248,7 +222,29 @@ void SmartphoneHotspot::ShowBoatPage() {
         Guarded(Self(), [](SmartphoneHotspot& aPhone) { aPhone.StopThumbScrollAnimation(); }));
 }
 
-} // namespace Korvel::VRVideo::View::Interaction
+void SmartphoneHotspot::BindFields(Engine::FieldBinder& aFields) {
+    Engine::RegisterEnum<PhoneState>(
+        {{"ON_TABLE", PhoneState::ON_TABLE}, {"PICKED_UP", PhoneState::PICKED_UP}});
+    Engine::RegisterEnum<HandState>({{"REACHING", HandState::REACHING},
+                                     {"GRABBING", HandState::GRABBING},
+                                     {"INVISIBLE", HandState::INVISIBLE}});
+    aFields.RequiredField("PhoneRoot", &SmartphoneHotspot::PhoneRoot)
+        .Field("PhoneReachDuration", &SmartphoneHotspot::PhoneReachDuration)
+        .RequiredField("StartScreen", &SmartphoneHotspot::StartScreen)
+        .Field("Phone", &SmartphoneHotspot::Phone)
+        .RequiredField("Hand", &SmartphoneHotspot::Hand)
+        .Field("HandGrabbing", &SmartphoneHotspot::HandGrabbing)
+        .Field("HandReaching", &SmartphoneHotspot::HandReaching)
+        .RequiredField("Thumb", &SmartphoneHotspot::Thumb)
+        .RequiredField("ThumbRotate", &SmartphoneHotspot::ThumbRotate)
+        .RequiredField("HandOrigin", &SmartphoneHotspot::HandOrigin)
+        .RequiredField("PhoneOnTableTransform", &SmartphoneHotspot::PhoneOnTableTransform)
+        .RequiredField("PhonePickedUpTransform", &SmartphoneHotspot::PhonePickedUpTransform)
+        .RequiredField("InteractiveControls", &SmartphoneHotspot::InteractiveControls)
+        .RequiredField("PhoneScrollIndexPage", &SmartphoneHotspot::PhoneScrollIndexPage)
+        .RequiredField("PhoneScrollBoatPage", &SmartphoneHotspot::PhoneScrollBoatPage)
+        .Field("thumbScrollRotate", &SmartphoneHotspot::ThumbScrollRotate)
+        .Inherits<GazeButton>();
+}
 
-// Referenced by RegisterStoryComponents(), so that the registrations above are linked in.
-void LinkSmartphoneHotspotRegistrations() {}
+} // namespace Korvel::VRVideo::View::Interaction

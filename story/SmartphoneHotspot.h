@@ -31,6 +31,7 @@ namespace Korvel::VRVideo::View::Interaction {
 // can be picked up once per scene; dwell, lock and unlock are the gaze button's.
 class SmartphoneHotspot : public GazeButton {
 public:
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
     static inline const std::string kBoatFoundId = "right_boat";
     static constexpr float kShopDelay = 3.0f; // seconds after the pick-up
     static constexpr float kIndexScrollDuration = 10.0f;

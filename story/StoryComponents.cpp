@@ -1,22 +1,28 @@
 #include "story/StoryComponents.h"
 
 #include "interaction/InteractionComponents.h"
-
-void LinkClockRegistrations();
-void LinkClockListenerRegistrations();
-void LinkClockViewRegistrations();
-void LinkDebugMenuRegistrations();
-void LinkPhoneScrollRegistrations();
-void LinkSmartphoneHotspotRegistrations();
-void LinkStoryControllerRegistrations();
+#include "engine/core/ComponentRegistry.h"
+#include "story/Clock.h"
+#include "story/ClockListener.h"
+#include "story/ClockView.h"
+#include "story/DebugMenu.h"
+#include "story/PhoneScroll.h"
+#include "story/SmartphoneHotspot.h"
+#include "story/StoryController.h"
 
 void RegisterStoryComponents() {
+    static bool registered = false;
+    if (registered) {
+        return;
+    }
+    registered = true;
     RegisterInteractionComponents();
-    LinkClockRegistrations();
-    LinkClockListenerRegistrations();
-    LinkClockViewRegistrations();
-    LinkDebugMenuRegistrations();
-    LinkPhoneScrollRegistrations();
-    LinkSmartphoneHotspotRegistrations();
-    LinkStoryControllerRegistrations();
+    Engine::ComponentRegistry::Register<Korvel::Utils::Clock::Clock>("Clock");
+    Engine::ComponentRegistry::Register<ClockListener>("ClockListener");
+    Engine::ComponentRegistry::Register<Korvel::Utils::Clock::ClockView>("ClockView");
+    Engine::ComponentRegistry::Register<DebugMenu>("DebugMenu");
+    Engine::ComponentRegistry::Register<PhoneScroll>("PhoneScroll");
+    Engine::ComponentRegistry::Register<Korvel::VRVideo::View::Interaction::SmartphoneHotspot>(
+        "SmartphoneHotspot");
+    Engine::ComponentRegistry::Register<StoryController>("StoryController");
 }

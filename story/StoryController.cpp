@@ -36,30 +36,6 @@ using Korvel::UserInterface::UIEvent;
 namespace {
 Engine::Ref<StoryController> gInstance;
 const bool kReset = Engine::ProcessState::OnReset([] { gInstance = nullptr; });
-const bool kRegistered =
-    Engine::ComponentRegistry::Register<StoryController>("StoryController")
-        .Field("StartState", &StoryController::StartState)
-        .Field("GlobalLightOn", &StoryController::GlobalLightOn)
-        .Field("StoryLivingRoomStateDelay", &StoryController::StoryLivingRoomStateDelay)
-        .Field("TickerTape", &StoryController::TickerTape)
-        .Field("PhoneUnlockDelay", &StoryController::PhoneUnlockDelay)
-        .Field("TVUnlockDelay", &StoryController::TVUnlockDelay)
-        .Field("PhoneLayDownDelay", &StoryController::PhoneLayDownDelay)
-        .Field("SellSequenceDelayAfterPhoneLayDown",
-               &StoryController::SellSequenceDelayAfterPhoneLayDown)
-        .Field("ItemsToSell", &StoryController::ItemsToSell)
-        .Field("Debug", &StoryController::Debug)
-        .Field("Transitions", &StoryController::Transitions)
-        .Field("StartPhoneVoid", &StoryController::StartPhoneVoid)
-        .Field("SupressStartStateAudio", &StoryController::SupressStartStateAudio)
-        .Field("SellModeActiveImmediate", &StoryController::SellModeActiveImmediate)
-        .Field("EnableDebugNav", &StoryController::EnableDebugNav)
-        .Field("ItemsSoldImmediate", &StoryController::ItemsSoldImmediate)
-        .Field("StartDistortionVoidImmediate", &StoryController::StartDistortionVoidImmediate)
-        .Field("ButtonsToActivateOnStart", &StoryController::ButtonsToActivateOnStart)
-        .RequiredField("SkyboxMaterial", &StoryController::SkyboxMaterial)
-        .Field("IntroCanvas", &StoryController::IntroCanvas);
-
 const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const glm::vec4 kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr int kFrameRate = 60;
@@ -494,5 +470,26 @@ void StoryController::ActivateDebugMode() {
     }
 }
 
-// Referenced by RegisterStoryComponents(), so that the registrations above are linked in.
-void LinkStoryControllerRegistrations() {}
+void StoryController::BindFields(Engine::FieldBinder& aFields) {
+    aFields.Field("StartState", &StoryController::StartState)
+        .Field("GlobalLightOn", &StoryController::GlobalLightOn)
+        .Field("StoryLivingRoomStateDelay", &StoryController::StoryLivingRoomStateDelay)
+        .Field("TickerTape", &StoryController::TickerTape)
+        .Field("PhoneUnlockDelay", &StoryController::PhoneUnlockDelay)
+        .Field("TVUnlockDelay", &StoryController::TVUnlockDelay)
+        .Field("PhoneLayDownDelay", &StoryController::PhoneLayDownDelay)
+        .Field("SellSequenceDelayAfterPhoneLayDown",
+               &StoryController::SellSequenceDelayAfterPhoneLayDown)
+        .Field("ItemsToSell", &StoryController::ItemsToSell)
+        .Field("Debug", &StoryController::Debug)
+        .Field("Transitions", &StoryController::Transitions)
+        .Field("StartPhoneVoid", &StoryController::StartPhoneVoid)
+        .Field("SupressStartStateAudio", &StoryController::SupressStartStateAudio)
+        .Field("SellModeActiveImmediate", &StoryController::SellModeActiveImmediate)
+        .Field("EnableDebugNav", &StoryController::EnableDebugNav)
+        .Field("ItemsSoldImmediate", &StoryController::ItemsSoldImmediate)
+        .Field("StartDistortionVoidImmediate", &StoryController::StartDistortionVoidImmediate)
+        .Field("ButtonsToActivateOnStart", &StoryController::ButtonsToActivateOnStart)
+        .RequiredField("SkyboxMaterial", &StoryController::SkyboxMaterial)
+        .Field("IntroCanvas", &StoryController::IntroCanvas);
+}

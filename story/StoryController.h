@@ -26,6 +26,7 @@
 // included, and only none stays none.
 class StoryController : public Engine::Behaviour {
 public:
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
     std::string StartState;                  // requested on APP_INITIALIZED; empty: none
     bool GlobalLightOn = true;               // the light last requested (true = on)
     float StoryLivingRoomStateDelay = 21.0f; // s from STORY_INTRO to STORY_LIVING_ROOM

@@ -7,19 +7,6 @@
 
 namespace Vantle::UserInterface::Animators {
 
-namespace {
-const bool kRegistered =
-    Engine::ComponentRegistry::Register<BasicUIElementAnimator>("BasicUIElementAnimator")
-        .Field("MoveFromTransform", &BasicUIElementAnimator::MoveFromTransform)
-        .Field("ForwardfacingOffset", &BasicUIElementAnimator::ForwardfacingOffset)
-        .Field("FadeInAnimationTime", &BasicUIElementAnimator::FadeInAnimationTime)
-        .Field("FadeInDelayTime", &BasicUIElementAnimator::FadeInDelayTime)
-        .Field("FadeInAnimationEase", &BasicUIElementAnimator::FadeInAnimationEase)
-        .Field("FadeOutAnimationTime", &BasicUIElementAnimator::FadeOutAnimationTime)
-        .Field("FadeOutDelayTime", &BasicUIElementAnimator::FadeOutDelayTime)
-        .Field("FadeOutAnimationEase", &BasicUIElementAnimator::FadeOutAnimationEase);
-} // namespace
-
 Engine::CanvasGroup& BasicUIElementAnimator::CanvasGroup() {
     if (!_canvasGroup) {
         _canvasGroup = GetComponent<Engine::CanvasGroup>();
@@ -98,7 +85,15 @@ glm::vec3 BasicUIElementAnimator::OffsetPoint() const {
     return _startPos + GetTransform().Forward() * ForwardfacingOffset;
 }
 
-} // namespace Vantle::UserInterface::Animators
+void BasicUIElementAnimator::BindFields(Engine::FieldBinder& aFields) {
+    aFields.Field("MoveFromTransform", &BasicUIElementAnimator::MoveFromTransform)
+        .Field("ForwardfacingOffset", &BasicUIElementAnimator::ForwardfacingOffset)
+        .Field("FadeInAnimationTime", &BasicUIElementAnimator::FadeInAnimationTime)
+        .Field("FadeInDelayTime", &BasicUIElementAnimator::FadeInDelayTime)
+        .Field("FadeInAnimationEase", &BasicUIElementAnimator::FadeInAnimationEase)
+        .Field("FadeOutAnimationTime", &BasicUIElementAnimator::FadeOutAnimationTime)
+        .Field("FadeOutDelayTime", &BasicUIElementAnimator::FadeOutDelayTime)
+        .Field("FadeOutAnimationEase", &BasicUIElementAnimator::FadeOutAnimationEase);
+}
 
-// Referenced by RegisterUiComponents(), so that the registrations above are linked in.
-void LinkBasicUIElementAnimatorRegistrations() {}
+} // namespace Vantle::UserInterface::Animators

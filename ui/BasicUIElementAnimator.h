@@ -17,7 +17,8 @@ namespace Vantle::UserInterface::Animators {
 // linear; the eases shape the slide only.
 class BasicUIElementAnimator : public IPanelAnimator {
 public:
-    Engine::Ref<Engine::Transform> MoveFromTransform; // optional
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
+    Engine::Ref<Engine::Transform> MoveFromTransform;     // optional
     float ForwardfacingOffset = 0.0f; // world units along the element's forward direction
     float FadeInAnimationTime = 0.5f; // seconds of the show fade and slide
     float FadeInDelayTime = 0.0f;     // seconds before they start; the element waits unseen

@@ -7,15 +7,6 @@
 
 namespace Vantle::UserInterface::Animators {
 
-namespace {
-const bool kRegistered =
-    Engine::ComponentRegistry::Register<BasicUIPanelAnimator>("BasicUIPanelAnimator")
-        .Field("FadeInAnimationTime", &BasicUIPanelAnimator::FadeInAnimationTime)
-        .Field("FadeInAnimationEase", &BasicUIPanelAnimator::FadeInAnimationEase)
-        .Field("FadeOutAnimationTime", &BasicUIPanelAnimator::FadeOutAnimationTime)
-        .Field("FadeOutAnimationEase", &BasicUIPanelAnimator::FadeOutAnimationEase);
-} // namespace
-
 Engine::CanvasGroup& BasicUIPanelAnimator::PanelCanvasGroup() {
     if (!_panelCanvasGroup) {
         _panelCanvasGroup = GetComponent<Engine::CanvasGroup>();
@@ -70,7 +61,11 @@ void BasicUIPanelAnimator::KillTween() {
     _tween = {};
 }
 
-} // namespace Vantle::UserInterface::Animators
+void BasicUIPanelAnimator::BindFields(Engine::FieldBinder& aFields) {
+    aFields.Field("FadeInAnimationTime", &BasicUIPanelAnimator::FadeInAnimationTime)
+        .Field("FadeInAnimationEase", &BasicUIPanelAnimator::FadeInAnimationEase)
+        .Field("FadeOutAnimationTime", &BasicUIPanelAnimator::FadeOutAnimationTime)
+        .Field("FadeOutAnimationEase", &BasicUIPanelAnimator::FadeOutAnimationEase);
+}
 
-// Referenced by RegisterUiComponents(), so that the registrations above are linked in.
-void LinkBasicUIPanelAnimatorRegistrations() {}
+} // namespace Vantle::UserInterface::Animators

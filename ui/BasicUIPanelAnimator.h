@@ -12,7 +12,8 @@ namespace Vantle::UserInterface::Animators {
 // first moment of a hide. An animated hide deactivates the object only if its fade runs out.
 class BasicUIPanelAnimator : public IPanelAnimator {
 public:
-    float FadeInAnimationTime = 0.5f; // seconds
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
+    float FadeInAnimationTime = 0.5f;                     // seconds
     Engine::Ease FadeInAnimationEase = Engine::Ease::LINEAR;
     float FadeOutAnimationTime = 0.5f; // seconds
     Engine::Ease FadeOutAnimationEase = Engine::Ease::LINEAR;

@@ -13,14 +13,6 @@
 
 namespace Vantle::Utilities {
 
-namespace {
-const bool kRegistered = Engine::ComponentRegistry::Register<CaptureScreenshot>("CaptureScreenshot")
-                             .Field("superSizeFactor", &CaptureScreenshot::superSizeFactor)
-                             .Field("Filename", &CaptureScreenshot::Filename)
-                             .Field("DatePostFix", &CaptureScreenshot::DatePostFix)
-                             .Field("Key", &CaptureScreenshot::Key);
-} // namespace
-
 void CaptureScreenshot::LateUpdate() {
     if (Engine::Input::GetKeyDown(Key)) {
         MakeScreenshot();
@@ -72,7 +64,11 @@ std::locale CaptureScreenshot::DeviceLocale() {
     }
 }
 
-} // namespace Vantle::Utilities
+void CaptureScreenshot::BindFields(Engine::FieldBinder& aFields) {
+    aFields.Field("superSizeFactor", &CaptureScreenshot::superSizeFactor)
+        .Field("Filename", &CaptureScreenshot::Filename)
+        .Field("DatePostFix", &CaptureScreenshot::DatePostFix)
+        .Field("Key", &CaptureScreenshot::Key);
+}
 
-// Referenced by RegisterUiComponents(), so that the registrations above are linked in.
-void LinkCaptureScreenshotRegistrations() {}
+} // namespace Vantle::Utilities

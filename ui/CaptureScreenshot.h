@@ -13,6 +13,7 @@ namespace Vantle::Utilities {
 // capture from: the key then only logs a warning.
 class CaptureScreenshot : public Engine::Behaviour {
 public:
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
     int superSizeFactor = 4; // the PNG is this many times the screen's size each way; below 1 is 1
     std::string Filename;    // base of the file name
     bool DatePostFix = true; // append "_" and the local time in the locale's long time format

@@ -6,16 +6,6 @@
 
 namespace Vantle::UserInterface::Animators {
 
-namespace {
-const bool kRegistered = Engine::ComponentRegistry::Register<FadePanelAnimator>("FadePanelAnimator")
-                             .RequiredField("FadeImage", &FadePanelAnimator::FadeImage)
-                             .Field("FadeInColor", &FadePanelAnimator::FadeInColor)
-                             .Field("FadeOutColor", &FadePanelAnimator::FadeOutColor)
-                             .Field("FadeTime", &FadePanelAnimator::FadeTime)
-                             .Field("FadeInEase", &FadePanelAnimator::FadeInEase)
-                             .Field("FadeOutEase", &FadePanelAnimator::FadeOutEase);
-} // namespace
-
 void FadePanelAnimator::ShowAnimated() {
     GetGameObject().SetActive(true);
 }
@@ -40,7 +30,13 @@ Engine::Image& FadePanelAnimator::RequireImage() const {
                                      "\": FadeImage is unset or destroyed; set it in the scene");
 }
 
-} // namespace Vantle::UserInterface::Animators
+void FadePanelAnimator::BindFields(Engine::FieldBinder& aFields) {
+    aFields.RequiredField("FadeImage", &FadePanelAnimator::FadeImage)
+        .Field("FadeInColor", &FadePanelAnimator::FadeInColor)
+        .Field("FadeOutColor", &FadePanelAnimator::FadeOutColor)
+        .Field("FadeTime", &FadePanelAnimator::FadeTime)
+        .Field("FadeInEase", &FadePanelAnimator::FadeInEase)
+        .Field("FadeOutEase", &FadePanelAnimator::FadeOutEase);
+}
 
-// Referenced by RegisterUiComponents(), so that the registrations above are linked in.
-void LinkFadePanelAnimatorRegistrations() {}
+} // namespace Vantle::UserInterface::Animators

@@ -13,10 +13,11 @@ namespace Vantle::UserInterface::Animators {
 // FadeTime and the eases are kept for the scene but read by nothing.
 class FadePanelAnimator : public IPanelAnimator {
 public:
-    Engine::Ref<Engine::Image> FadeImage; // required
-    glm::vec4 FadeInColor{1.0f};          // RGBA while shown
-    glm::vec4 FadeOutColor{0.0f};         // RGBA when hidden
-    float FadeTime = 0.5f;                // seconds; unused
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
+    Engine::Ref<Engine::Image> FadeImage;                 // required
+    glm::vec4 FadeInColor{1.0f};                          // RGBA while shown
+    glm::vec4 FadeOutColor{0.0f};                         // RGBA when hidden
+    float FadeTime = 0.5f;                                // seconds; unused
     Engine::Ease FadeInEase = Engine::Ease::QUAD_IN;
     Engine::Ease FadeOutEase = Engine::Ease::QUAD_OUT;
 

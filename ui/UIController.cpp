@@ -13,11 +13,6 @@ using Korvel::Events::EventDispatcher;
 using Korvel::Events::GameEventDelegate;
 using Korvel::Events::StateEvents;
 
-namespace {
-const bool kRegistered = Engine::ComponentRegistry::Register<UIController>("UIController")
-                             .Field("Panels", &UIController::Panels);
-} // namespace
-
 void UIController::SetState(const std::string& aUIState) {
     // A panel may be destroyed by what an earlier panel's check sets off.
     const std::vector<Engine::Ref<UIPanel>> panels = Panels;
@@ -64,7 +59,8 @@ void UIController::RemoveEventListeners() {
         GameEventDelegate::Bind<&UIController::HandleGameStateChange>(this));
 }
 
-} // namespace Korvel::UserInterface
+void UIController::BindFields(Engine::FieldBinder& aFields) {
+    aFields.Field("Panels", &UIController::Panels);
+}
 
-// Referenced by RegisterUiComponents(), so that the registrations above are linked in.
-void LinkUIControllerRegistrations() {}
+} // namespace Korvel::UserInterface

@@ -16,6 +16,7 @@ namespace Korvel::UserInterface {
 // panel whether it belongs to the new state.
 class UIController : public Engine::Component {
 public:
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
     // Replaced at creation by the panels found below the controller.
     std::vector<Engine::Ref<UIPanel>> Panels;
 

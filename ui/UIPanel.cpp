@@ -9,13 +9,6 @@
 
 namespace Korvel::UserInterface {
 
-namespace {
-const bool kRegistered = Engine::ComponentRegistry::Register<UIPanel>("UIPanel")
-                             .Field("ShowStates", &UIPanel::ShowStates)
-                             .Field("ShowDelay", &UIPanel::ShowDelay)
-                             .Field("HideDelay", &UIPanel::HideDelay);
-} // namespace
-
 bool UIPanel::CheckState(const std::string& aState) {
     _appearTimer.Cancel();
     _appearTimer = {};
@@ -86,7 +79,10 @@ void UIPanel::SetState(const std::string& aState) {
                                                          aState);
 }
 
-} // namespace Korvel::UserInterface
+void UIPanel::BindFields(Engine::FieldBinder& aFields) {
+    aFields.Field("ShowStates", &UIPanel::ShowStates)
+        .Field("ShowDelay", &UIPanel::ShowDelay)
+        .Field("HideDelay", &UIPanel::HideDelay);
+}
 
-// Referenced by RegisterUiComponents(), so that the registrations above are linked in.
-void LinkUIPanelRegistrations() {}
+} // namespace Korvel::UserInterface

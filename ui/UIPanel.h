@@ -18,9 +18,10 @@ namespace Korvel::UserInterface {
 // It counts as shown until the controller's first hide.
 class UIPanel : public Engine::Component {
 public:
-    std::vector<std::string> ShowStates; // exact, case-sensitive state names
-    float ShowDelay = 0.0f;              // seconds from a listed state's change to the show
-    float HideDelay = 0.0f;              // seconds from any other state's change to the hide
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
+    std::vector<std::string> ShowStates;                  // exact, case-sensitive state names
+    float ShowDelay = 0.0f; // seconds from a listed state's change to the show
+    float HideDelay = 0.0f; // seconds from any other state's change to the hide
 
     // Cancels a pending show or hide and schedules the one for aState, animated, on the timer
     // facility (a delay of 0 takes effect at its next update, never in this call). Always true.

@@ -5,10 +5,6 @@
 
 namespace Korvel::UserInterface {
 
-namespace {
-const bool kRegistered = Engine::ComponentRegistry::Register<UIPanelElement>("UIPanelElement");
-} // namespace
-
 void UIPanelElement::Show(bool aAnimated) {
     if (_visible) {
         return;
@@ -38,7 +34,7 @@ void UIPanelElement::Hide(bool aAnimated) {
     }
 }
 
-} // namespace Korvel::UserInterface
+// No fields of its own in scene files.
+void UIPanelElement::BindFields(Engine::FieldBinder&) {}
 
-// Referenced by RegisterUiComponents(), so that the registrations above are linked in.
-void LinkUIPanelElementRegistrations() {}
+} // namespace Korvel::UserInterface

@@ -12,6 +12,7 @@ namespace Korvel::UserInterface {
 // on the first show.
 class UIPanelElement : public Engine::Component {
 public:
+    static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
     virtual void Init() {}
     virtual void Show(bool aAnimated); // nothing when already shown
     virtual void Hide(bool aAnimated); // nothing when already hidden or never shown

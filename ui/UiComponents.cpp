@@ -1,22 +1,30 @@
 #include "ui/UiComponents.h"
 
 #include "framework/FrameworkComponents.h"
-
-void LinkBasicUIElementAnimatorRegistrations();
-void LinkBasicUIPanelAnimatorRegistrations();
-void LinkCaptureScreenshotRegistrations();
-void LinkFadePanelAnimatorRegistrations();
-void LinkUIControllerRegistrations();
-void LinkUIPanelRegistrations();
-void LinkUIPanelElementRegistrations();
+#include "engine/core/ComponentRegistry.h"
+#include "ui/BasicUIElementAnimator.h"
+#include "ui/BasicUIPanelAnimator.h"
+#include "ui/CaptureScreenshot.h"
+#include "ui/FadePanelAnimator.h"
+#include "ui/UIController.h"
+#include "ui/UIPanel.h"
+#include "ui/UIPanelElement.h"
 
 void RegisterUiComponents() {
+    static bool registered = false;
+    if (registered) {
+        return;
+    }
+    registered = true;
     RegisterFrameworkComponents();
-    LinkBasicUIElementAnimatorRegistrations();
-    LinkBasicUIPanelAnimatorRegistrations();
-    LinkCaptureScreenshotRegistrations();
-    LinkFadePanelAnimatorRegistrations();
-    LinkUIControllerRegistrations();
-    LinkUIPanelRegistrations();
-    LinkUIPanelElementRegistrations();
+    Engine::ComponentRegistry::Register<Vantle::UserInterface::Animators::BasicUIElementAnimator>(
+        "BasicUIElementAnimator");
+    Engine::ComponentRegistry::Register<Vantle::UserInterface::Animators::BasicUIPanelAnimator>(
+        "BasicUIPanelAnimator");
+    Engine::ComponentRegistry::Register<Vantle::Utilities::CaptureScreenshot>("CaptureScreenshot");
+    Engine::ComponentRegistry::Register<Vantle::UserInterface::Animators::FadePanelAnimator>(
+        "FadePanelAnimator");
+    Engine::ComponentRegistry::Register<Korvel::UserInterface::UIController>("UIController");
+    Engine::ComponentRegistry::Register<Korvel::UserInterface::UIPanel>("UIPanel");
+    Engine::ComponentRegistry::Register<Korvel::UserInterface::UIPanelElement>("UIPanelElement");
 }

@@ -8,14 +8,43 @@
 
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifndef OSTMERE_ASSETS_DIR
 #define OSTMERE_ASSETS_DIR "assets"
 #endif
 
+// Two executables from this file: `ostmere` runs the headless commands (play, check-scene,
+// timeline) and links neither SDL nor libcurl; it hands view, render and downloads, whole
+// command line and all, to `ostmere-desktop` beside it (OSTMERE_DESKTOP_COMMANDS), which runs
+// every command.
 namespace {
+#ifndef OSTMERE_DESKTOP_COMMANDS
+bool IsDesktopCommand(std::string_view aCommand) {
+    return aCommand == "view" || aCommand == "render" || aCommand == DownloadsCommand::kName;
+}
+
+// Runs ostmere-desktop in this process's place; returns only when that fails.
+int RunDesktopExecutable(char** argv) {
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    const auto desktop =
+        (error ? std::filesystem::path(argv[0]) : self).parent_path() / "ostmere-desktop";
+    execv(desktop.c_str(), argv);
+    std::cerr << "ostmere: " << argv[1] << " runs in " << desktop.string()
+              << ", which could not be started: " << std::strerror(errno) << '\n';
+    return 2;
+}
+#endif
+
 const std::string kBundledScene = std::string(OSTMERE_ASSETS_DIR) + "/ostmere.scene.json";
 
 // The options of a headless run, shared by play and timeline.
@@ -36,6 +65,11 @@ std::vector<CLI::Option*> AddRunOptions(CLI::App* aCommand, PlayOptions& aPlay) 
 } // namespace
 
 int main(int argc, char** argv) {
+#ifndef OSTMERE_DESKTOP_COMMANDS
+    if (argc > 1 && IsDesktopCommand(argv[1])) {
+        return RunDesktopExecutable(argv);
+    }
+#endif
     RegisterPlayerComponents();
     CLI::App app{"ostmere: a gaze-driven, narrated 360-degree story"};
     app.require_subcommand(1);
@@ -96,7 +130,12 @@ int main(int argc, char** argv) {
     }
     timelineCommand->add_option("--out", timeline.Out, "the SVG file to write")->required();
 
+#ifdef OSTMERE_DESKTOP_COMMANDS
     DownloadsCommand downloads(app);
+#else
+    // Listed for --help; the command itself runs in ostmere-desktop.
+    app.add_subcommand(DownloadsCommand::kName, DownloadsCommand::kDescription);
+#endif
 
     try {
         app.parse(argc, argv);
@@ -104,9 +143,11 @@ int main(int argc, char** argv) {
         // Help exits 0; every usage error exits 2.
         return app.exit(error) == 0 ? 0 : 2;
     }
+#ifdef OSTMERE_DESKTOP_COMMANDS
     if (downloads.Parsed()) {
         return downloads.Run();
     }
+#endif
     if (checkCommand->parsed()) {
         return RunCheckScene(checkedScene);
     }
@@ -116,11 +157,13 @@ int main(int argc, char** argv) {
     if (timelineCommand->parsed()) {
         return RunTimeline(timeline);
     }
+#ifdef OSTMERE_DESKTOP_COMMANDS
     if (renderCommand->parsed()) {
         return RunRender(render);
     }
     if (viewCommand->parsed()) {
         return RunView(view);
     }
+#endif
     return 0;
 }

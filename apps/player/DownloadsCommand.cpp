@@ -305,7 +305,7 @@ void PrintStoredList(const std::string& aKey, const nlohmann::json& aSettings,
 } // namespace
 
 DownloadsCommand::DownloadsCommand(CLI::App& aApp)
-    : _command(aApp.add_subcommand("downloads", "download the configured content files")) {
+    : _command(aApp.add_subcommand(kName, kDescription)) {
     _command->add_option("--config", _configFile, "download list (JSON)")->check(CLI::ExistingFile);
     _command->add_option("--data-dir", _dataDir, "persistent data folder");
     _command->add_option("--wifi", _wifi, "the Wi-Fi switch of the download service")

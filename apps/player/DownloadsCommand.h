@@ -15,6 +15,9 @@
 // and when another process owns the data folder.
 class DownloadsCommand {
 public:
+    static constexpr const char* kName = "downloads";
+    static constexpr const char* kDescription = "download the configured content files";
+
     explicit DownloadsCommand(CLI::App& aApp); // adds the subcommand to aApp
     bool Parsed() const { return _command->parsed(); }
     int Run();

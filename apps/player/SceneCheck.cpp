@@ -50,7 +50,7 @@ void CheckRequiredReferences(const Engine::Scene& aScene, std::vector<std::strin
             if (!type) {
                 continue;
             }
-            for (const auto* field : Engine::ComponentRegistry::FieldsOf(*type)) {
+            for (const auto& field : Engine::ComponentRegistry::FieldsOf(*type)) {
                 if (field->Required && !field->IsSet(*component)) {
                     aFindings.push_back(aObject.Path() + ": " + type->Name + "." + field->Name +
                                         " is required but not set");

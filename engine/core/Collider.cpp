@@ -1,5 +1,7 @@
 #include "engine/core/Collider.h"
 
+#include "engine/core/ComponentRegistry.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Physics.h"
 #include "engine/core/SameBits.h"
@@ -85,6 +87,20 @@ std::optional<float> SphereCollider::Intersect(const glm::vec3& aOrigin,
     return enter >= 0.0f ? enter : 0.0f;
 }
 
-} // namespace Engine
+void Collider::BindFields(FieldBinder& aFields) {
+    aFields.Field("Enabled", &Collider::Enabled);
+}
 
-// Referenced by RegisterEngineComponents(), so that the registrations above are linked in.
+void BoxCollider::BindFields(FieldBinder& aFields) {
+    aFields.Inherits<Collider>()
+        .Field("Center", &BoxCollider::Center)
+        .Field("Size", &BoxCollider::Size);
+}
+
+void SphereCollider::BindFields(FieldBinder& aFields) {
+    aFields.Inherits<Collider>()
+        .Field("Center", &SphereCollider::Center)
+        .Field("Radius", &SphereCollider::Radius);
+}
+
+} // namespace Engine

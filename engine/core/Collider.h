@@ -13,6 +13,7 @@ namespace Engine {
 // collider is enabled. Shapes are in the object's local space (scaled with it).
 class Collider : public Component {
 public:
+    static void BindFields(FieldBinder& aFields); // the fields scene files may set
     bool Enabled = true;
     glm::vec3 Center{0.0f};
 
@@ -30,6 +31,7 @@ private:
 
 class BoxCollider : public Collider {
 public:
+    static void BindFields(FieldBinder& aFields); // the fields scene files may set
     glm::vec3 Size{1.0f};
     std::optional<float> Intersect(const glm::vec3& aOrigin,
                                    const glm::vec3& aDirection) const override;
@@ -55,6 +57,7 @@ private:
 // The radius scales with the largest axis of the object's scale.
 class SphereCollider : public Collider {
 public:
+    static void BindFields(FieldBinder& aFields); // the fields scene files may set
     float Radius = 0.5f;
     std::optional<float> Intersect(const glm::vec3& aOrigin,
                                    const glm::vec3& aDirection) const override;

@@ -26,6 +26,10 @@ void Behaviour::SetUpdateIdle(bool aIdle) {
     }
 }
 
+void Behaviour::BindFields(FieldBinder& aFields) {
+    aFields.Field("Enabled", &Behaviour::Enabled);
+}
+
 bool Behaviour::IsActiveAndEnabled() const {
     return Enabled && GetGameObject().ActiveInHierarchy();
 }

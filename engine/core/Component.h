@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/FieldBinder.h"
 #include "engine/core/Object.h"
 
 #include <cstddef>
@@ -68,6 +69,8 @@ private:
 class Behaviour : public Component {
 public:
     bool Enabled = true;
+
+    static void BindFields(FieldBinder& aFields); // "Enabled"
 
     Behaviour() : Component(BehaviourTag{}) {}
 

@@ -4,8 +4,8 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
-
 #include <deque>
 #include <unordered_map>
 
@@ -14,7 +14,7 @@ namespace Engine {
 namespace {
 using TypeEntry = ComponentRegistry::TypeEntry;
 
-// A deque keeps entries in place while builders and the indexes hold them.
+// A deque keeps entries in place while the indexes hold them.
 std::deque<TypeEntry>& Entries() {
     static std::deque<TypeEntry> entries;
     return entries;
@@ -31,11 +31,9 @@ std::unordered_map<std::type_index, const TypeEntry*>& EntriesByType() {
     return index;
 }
 
-std::unordered_map<const TypeEntry*, std::vector<const ComponentRegistry::FieldBinding*>>&
-FieldLists() {
-    static std::unordered_map<const TypeEntry*, std::vector<const ComponentRegistry::FieldBinding*>>
-        lists;
-    return lists;
+std::vector<RecordType*>& Records() {
+    static std::vector<RecordType*> records;
+    return records;
 }
 
 std::string Demangle(const char* aName) {
@@ -47,20 +45,26 @@ std::string Demangle(const char* aName) {
 }
 } // namespace
 
-ComponentRegistry::TypeEntry& ComponentRegistry::Add(TypeEntry aEntry) {
-    if (Find(aEntry.Name)) {
-        throw ArgumentError("component type \"" + aEntry.Name + "\" is registered twice");
+void AddRecordType(RecordType& aType) {
+    if (std::find(Records().begin(), Records().end(), &aType) == Records().end()) {
+        Records().push_back(&aType);
     }
-    TypeEntry& added = Entries().emplace_back(std::move(aEntry));
-    EntriesByName().emplace(added.Name, &added);
-    // The first registration of a C++ type is the one found by type, as before.
-    EntriesByType().emplace(added.Type, &added);
-    ForgetFieldLists();
-    return added;
 }
 
-void ComponentRegistry::ForgetFieldLists() {
-    FieldLists().clear();
+const std::vector<RecordType*>& RecordTypes() {
+    return Records();
+}
+
+ComponentRegistry::TypeEntry& ComponentRegistry::Add(const char* aName, std::type_index aType,
+                                                     std::unique_ptr<Component> (*aMake)()) {
+    if (Find(aName)) {
+        throw ArgumentError("component type \"" + std::string(aName) + "\" is registered twice");
+    }
+    TypeEntry& added = Entries().emplace_back(TypeEntry{aName, aType, aMake, {}, {}});
+    EntriesByName().emplace(added.Name, &added);
+    // The first registration of a C++ type is the one found by type.
+    EntriesByType().emplace(added.Type, &added);
+    return added;
 }
 
 const ComponentRegistry::TypeEntry* ComponentRegistry::Find(const std::string& aName) {
@@ -81,23 +85,29 @@ std::vector<std::string> ComponentRegistry::TypeNames() {
     return names;
 }
 
-const std::vector<const ComponentRegistry::FieldBinding*>&
-ComponentRegistry::FieldsOf(const TypeEntry& aEntry) {
-    auto [list, isNew] = FieldLists().try_emplace(&aEntry);
-    if (isNew) {
-        for (const TypeEntry* entry = &aEntry; entry;
-             entry = entry->Base ? Find(*entry->Base) : nullptr) {
-            for (const auto& field : entry->Fields) {
-                list->second.push_back(&field);
-            }
-        }
-    }
-    return list->second;
-}
-
 std::string ComponentRegistry::TypeNameOf(const Component& aComponent) {
     const TypeEntry* entry = Find(std::type_index(typeid(aComponent)));
     return entry ? entry->Name : Demangle(typeid(aComponent).name());
+}
+
+namespace {
+bool Inherits(const TypeEntry& aType, const TypeEntry& aBase) {
+    if (&aType == &aBase) {
+        return true;
+    }
+    for (std::type_index base : aType.Bases) {
+        const TypeEntry* entry = ComponentRegistry::Find(base);
+        if (entry && Inherits(*entry, aBase)) {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+bool ComponentRegistry::IsA(const Component& aComponent, const TypeEntry& aEntry) {
+    const TypeEntry* type = Find(std::type_index(typeid(aComponent)));
+    return type && Inherits(*type, aEntry);
 }
 
 void ComponentRegistry::CopyFields(const Component& aFrom, Component& aTo) {
@@ -105,8 +115,8 @@ void ComponentRegistry::CopyFields(const Component& aFrom, Component& aTo) {
     if (!entry) {
         return;
     }
-    for (const FieldBinding* field : FieldsOf(*entry)) {
-        field->Copy(aFrom, aTo);
+    for (const auto& field : entry->Fields) {
+        field->Copy(static_cast<const void*>(&aFrom), static_cast<void*>(&aTo));
     }
 }
 

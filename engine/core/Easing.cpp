@@ -265,5 +265,3 @@ float Evaluate(Ease aEase, float aFraction, float aFlashes, float aWeighting) {
 }
 
 } // namespace Engine
-
-// Referenced by RegisterEngineComponents(), so that the registrations above are linked in.

@@ -1,5 +1,7 @@
 #include "engine/media/AudioSource.h"
 
+#include "engine/core/ComponentRegistry.h"
+
 #include "engine/core/ProcessState.h"
 #include "engine/core/Time.h"
 
@@ -97,6 +99,14 @@ void AudioSource::Stop() {
     Report("stop");
 }
 
-} // namespace Engine
+void AudioSource::BindFields(FieldBinder& aFields) {
+    aFields.Field("Clip", &AudioSource::Clip)
+        .Field("Volume", &AudioSource::Volume)
+        .Field("Loop", &AudioSource::Loop)
+        .Field("PlayOnAwake", &AudioSource::PlayOnAwake)
+        .Field("SpatialBlend", &AudioSource::SpatialBlend)
+        .Field("MinDistance", &AudioSource::MinDistance)
+        .Inherits<Behaviour>();
+}
 
-// Referenced by RegisterEngineComponents(), so that the registrations above are linked in.
+} // namespace Engine

@@ -13,6 +13,7 @@ namespace Engine {
 // Transitions ("play", "pause", "stop", "end") are reported to an observer, for the trace.
 class AudioSource : public Behaviour {
 public:
+    static void BindFields(FieldBinder& aFields); // the fields scene files may set
     std::shared_ptr<AudioClip> Clip;
     float Volume = 1.0f; // [0..1]
     bool Loop = false;

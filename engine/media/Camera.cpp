@@ -1,5 +1,7 @@
 #include "engine/media/Camera.h"
 
+#include "engine/core/ComponentRegistry.h"
+
 #include "engine/core/ProcessState.h"
 
 #include <algorithm>
@@ -14,6 +16,13 @@ void Camera::Awake() {
 
 void Camera::OnDestroy() {
     std::erase(gCameras, this);
+}
+
+void Camera::BindFields(FieldBinder& aFields) {
+    aFields.Inherits<Behaviour>()
+        .Field("FieldOfView", &Camera::FieldOfView)
+        .Field("NearClip", &Camera::NearClip)
+        .Field("FarClip", &Camera::FarClip);
 }
 
 } // namespace Engine

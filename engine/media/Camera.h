@@ -10,7 +10,8 @@ namespace Engine {
 // A viewpoint; the viewer's line of sight is the forward axis of the camera's object.
 class Camera : public Behaviour {
 public:
-    float FieldOfView = 60.0f; // degrees, vertical
+    static void BindFields(FieldBinder& aFields); // the fields scene files may set
+    float FieldOfView = 60.0f;                    // degrees, vertical
     float NearClip = 0.05f;
     float FarClip = 1000.0f;
 

@@ -10,6 +10,7 @@ enum class MeshShape { QUAD, SPHERE, BOX };
 // A sphere is seen from the inside as well, for the panorama.
 class MeshRenderer : public Renderer {
 public:
+    static void BindFields(FieldBinder& aFields); // the fields scene files may set
     MeshShape Mesh = MeshShape::QUAD;
 };
 

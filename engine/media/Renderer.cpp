@@ -1,5 +1,7 @@
 #include "engine/media/Renderer.h"
 
+#include "engine/core/ComponentRegistry.h"
+
 namespace Engine {
 
 const std::shared_ptr<Material>& Renderer::MakeOwnMaterial() {
@@ -11,6 +13,10 @@ const std::shared_ptr<Material>& Renderer::MakeOwnMaterial() {
 void Renderer::SetMaterial(std::shared_ptr<Material> aMaterial) {
     SharedMaterial = aMaterial;
     _ownMaterial = aMaterial ? std::make_shared<Material>(*aMaterial) : nullptr;
+}
+
+void Renderer::BindFields(FieldBinder& aFields) {
+    aFields.Field("Enabled", &Renderer::Enabled).Field("Material", &Renderer::SharedMaterial);
 }
 
 } // namespace Engine

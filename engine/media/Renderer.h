@@ -11,6 +11,7 @@ namespace Engine {
 // own copy, made on first access to `GetMaterial`, which is what effects change.
 class Renderer : public Component {
 public:
+    static void BindFields(FieldBinder& aFields); // the fields scene files may set
     bool Enabled = true;
     std::shared_ptr<Material> SharedMaterial;
 

@@ -11,6 +11,7 @@ namespace Engine {
 // over lower ones.
 class SpriteRenderer : public Renderer {
 public:
+    static void BindFields(FieldBinder& aFields); // the fields scene files may set
     std::shared_ptr<Sprite> SpriteAsset;
     glm::vec4 Color{1.0f};
     int SortingOrder = 0;

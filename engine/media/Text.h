@@ -11,6 +11,7 @@ namespace Engine {
 // A UI label.
 class Text : public Behaviour {
 public:
+    static void BindFields(FieldBinder& aFields); // the fields scene files may set
     std::string Content;
     glm::vec4 Color{1.0f};
     int FontSize = 14;

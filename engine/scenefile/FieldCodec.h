@@ -1,7 +1,8 @@
 #pragma once
 
-#include "engine/scenefile/AssetCatalogue.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/scenefile/AssetCatalogue.h"
 #include "engine/platform/JsonDocument.h"
 #include "engine/core/Ref.h"
 
@@ -70,88 +71,30 @@ struct SceneReadContext {
 };
 
 // Reads one JSON value into a field. Specialised per field type below; a type with no
-// specialisation is a record whose fields were registered with Record<T>.
+// specialisation is a record whose fields were registered with RegisterRecord.
 template <class T, class Enable = void> struct FieldCodec;
 
-// A record (a plain struct inside a component's field) and its named fields.
-template <class R> class RecordFields {
-public:
-    using Reader = std::function<void(R&, const JsonValue&, SceneReadContext&, const std::string&)>;
-    struct Binding {
-        std::string Name;
-        Reader Read;
-        std::function<nlohmann::json(const R&)> Write;
-    };
-    static std::string& TypeName() {
-        static std::string name;
-        return name;
-    }
-    static std::vector<Binding>& Bindings() {
-        static std::vector<Binding> bindings;
-        return bindings;
-    }
-};
+// Reads aValue into the field at aField, stored as aType says.
+void ReadFieldValue(const FieldType& aType, void* aField, const JsonValue& aValue,
+                    SceneReadContext& aContext, const std::string& aPointer);
 
-// Names for the values of an enumeration; scene files may give the name or the number.
-template <class E> class EnumNames {
-public:
-    static std::map<std::string, E>& Table() {
-        static std::map<std::string, E> table;
-        return table;
-    }
-};
-
-template <class E> bool RegisterEnum(std::initializer_list<std::pair<const char*, E>> aNames) {
-    for (const auto& [name, value] : aNames) {
-        EnumNames<E>::Table()[name] = value;
-    }
-    return true;
+// A reader for fields of a type with no built-in form in scene files (FieldType::CUSTOM).
+using CustomFieldReader = void (*)(void* aField, const JsonValue& aValue,
+                                   SceneReadContext& aContext, const std::string& aPointer);
+void RegisterCustomFieldReader(std::type_index aType, CustomFieldReader aReader);
+// Reads fields of type F with FieldCodec<F>, which the caller specialises.
+template <class F> void RegisterFieldCodec() {
+    RegisterCustomFieldReader(std::type_index(typeid(F)), [](void* aField, const JsonValue& aValue,
+                                                             SceneReadContext& aContext,
+                                                             const std::string& aPointer) {
+        FieldCodec<F>::Read(aValue, *static_cast<F*>(aField), aContext, aPointer);
+    });
 }
 
-// A field's value as JSON where it has a plain form (numbers, texts, booleans, enums as their
-// number, lists of those); null otherwise.
-template <class F> nlohmann::json PlainJson(const F& aValue) {
-    if constexpr (std::is_enum_v<F>) {
-        return static_cast<int>(aValue);
-    } else if constexpr (std::is_constructible_v<nlohmann::json, const F&>) {
-        return nlohmann::json(aValue);
-    } else {
-        return nullptr;
-    }
-}
-
-// Payloads that are records travel as `R*`; this describes one as an object of its fields.
-using RecordDescriber = std::function<nlohmann::json(const std::any&)>;
-void AddRecordDescriber(std::type_index aPointerType, RecordDescriber aDescriber);
-// The record's fields by name, or none when the payload is not a registered record pointer.
+// Payloads that are records travel as `R*`: the record's fields by name (numbers, texts,
+// booleans, enumerations as their number, lists of those; null for other fields), or none when
+// the payload is not a registered record pointer.
 std::optional<nlohmann::json> DescribeRecord(const std::any& aPayload);
-
-// Registers the fields of a record type: `Record<SellAction>("SellAction").Field(...)`.
-template <class R> class Record {
-public:
-    explicit Record(const char* aTypeName) {
-        RecordFields<R>::TypeName() = aTypeName;
-        AddRecordDescriber(std::type_index(typeid(R*)), [](const std::any& aPayload) {
-            const R* record = std::any_cast<R*>(aPayload);
-            nlohmann::json object = nlohmann::json::object();
-            for (const auto& binding : RecordFields<R>::Bindings()) {
-                object[binding.Name] = record ? binding.Write(*record) : nlohmann::json();
-            }
-            return object;
-        });
-    }
-    template <class F> Record& Field(const char* aName, F R::*aMember) {
-        RecordFields<R>::Bindings().push_back(
-            {aName,
-             [aMember](R& aRecord, const JsonValue& aValue, SceneReadContext& aContext,
-                       const std::string& aPointer) {
-                 FieldCodec<F>::Read(aValue, aRecord.*aMember, aContext, aPointer);
-             },
-             [aMember](const R& aRecord) { return PlainJson(aRecord.*aMember); }});
-        return *this;
-    }
-    operator bool() const { return true; }
-};
 
 std::string NearestName(const std::string& aName, const std::vector<std::string>& aCandidates);
 // " (did you mean \"Name\"?)" for the nearest candidate, empty when none is near.
@@ -272,11 +215,11 @@ template <> struct FieldCodec<glm::quat> {
 template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void Read(const JsonValue& aValue, E& aOut, SceneReadContext&,
                      const std::string& aPointer) {
-        const auto& table = EnumNames<E>::Table();
+        const EnumTable& table = EnumNamesOf<E>();
         const bool isInt = aValue.IsInteger() && IntegerFits<int>(aValue);
         bool known = table.empty();
         for (const auto& [name, value] : table) {
-            known = known || (isInt && static_cast<int>(value) == aValue.Number<int>());
+            known = known || (isInt && value == aValue.Number<int>());
         }
         if (isInt && known) {
             aOut = static_cast<E>(aValue.Number<int>());
@@ -290,7 +233,7 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
             std::string text(aValue.String());
             auto found = table.find(text);
             if (found != table.end()) {
-                aOut = found->second;
+                aOut = static_cast<E>(found->second);
                 return;
             }
             throw SceneValueError(aPointer,
@@ -379,25 +322,10 @@ template <class A> struct FieldCodec<std::shared_ptr<A>> {
     }
 };
 
-void ReadRecordFields(
-    const JsonValue& aValue, const std::string& aTypeName,
-    const std::vector<std::string>& aFieldNames, const std::string& aPointer,
-    const std::function<void(std::size_t, const JsonValue&, const std::string&)>& aRead);
-
 template <class R, class Enable> struct FieldCodec {
     static void Read(const JsonValue& aValue, R& aOut, SceneReadContext& aContext,
                      const std::string& aPointer) {
-        const auto& bindings = RecordFields<R>::Bindings();
-        std::vector<std::string> names;
-        names.reserve(bindings.size());
-        for (const auto& binding : bindings) {
-            names.push_back(binding.Name);
-        }
-        ReadRecordFields(
-            aValue, RecordFields<R>::TypeName(), names, aPointer,
-            [&](std::size_t aIndex, const JsonValue& aField, const std::string& aFieldPointer) {
-                bindings[aIndex].Read(aOut, aField, aContext, aFieldPointer);
-            });
+        ReadFieldValue(FieldTypeOf<R>(), &aOut, aValue, aContext, aPointer);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "engine/scenefile/SceneReader.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/scenefile/FieldCodec.h"
 #include "engine/platform/JsonDocument.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/RectTransform.h"
@@ -88,10 +89,9 @@ ObjectMembers MembersOf(const JsonValue& aObject, const std::string& aPointer) {
     return members;
 }
 
-std::vector<std::string>
-FieldNames(const std::vector<const ComponentRegistry::FieldBinding*>& aFields) {
+std::vector<std::string> FieldNames(const ComponentRegistry::FieldList& aFields) {
     std::vector<std::string> names;
-    for (const auto* field : aFields) {
+    for (const auto& field : aFields) {
         names.push_back(field->Name);
     }
     return names;
@@ -130,12 +130,8 @@ private:
             return nullptr;
         }
         for (const auto& owned : aObject.Components()) {
-            const Component& component = *owned;
-            for (const auto* type = ComponentRegistry::Find(std::type_index(typeid(component)));
-                 type; type = type->Base ? ComponentRegistry::Find(*type->Base) : nullptr) {
-                if (type == entry) {
-                    return owned.get();
-                }
+            if (ComponentRegistry::IsA(*owned, *entry)) {
+                return owned.get();
             }
         }
         return nullptr;
@@ -285,21 +281,20 @@ private:
 
     // Field readers of other folders may use the JSON library directly: what it throws still
     // ends as a located message.
-    void ReadField(const ComponentRegistry::FieldBinding& aField, Component& aTarget,
-                   const JsonValue& aValue, const std::string& aPointer) {
+    void ReadField(const FieldBinding& aField, Component& aTarget, const JsonValue& aValue,
+                   const std::string& aPointer) {
         try {
-            aField.Read(aTarget, aValue, _context, aPointer);
+            ReadFieldValue(*aField.Type, aField.Address(aTarget), aValue, _context, aPointer);
         } catch (const nlohmann::json::exception& error) {
             throw SceneValueError(aPointer, error.what());
         }
     }
 
-    static const ComponentRegistry::FieldBinding*
-    FindField(const std::vector<const ComponentRegistry::FieldBinding*>& aFields,
-              std::string_view aName) {
-        for (const auto* field : aFields) {
+    static const FieldBinding* FindField(const ComponentRegistry::FieldList& aFields,
+                                         std::string_view aName) {
+        for (const auto& field : aFields) {
             if (field->Name == aName) {
-                return field;
+                return field.get();
             }
         }
         return nullptr;

@@ -115,5 +115,49 @@ TEST(CommandLineTest, UsageAndSceneErrorsExitTwoAndTimeOutExitsOne) {
     }
 }
 
+// The headless commands load neither SDL nor libcurl (the dynamic loader names every library it
+// loads under LD_DEBUG=libs); the window and download commands run all the same, handed on to
+// the desktop executable.
+TEST(CommandLineTest, HeadlessCommandsLoadNeitherSdlNorCurlAndTheOthersStillRun) {
+    const TempFolder scratch;
+    const std::string data =
+        " --data-dir " + (std::filesystem::path(scratch.Path()) / "data").string();
+    struct Row {
+        std::string Arguments;
+        bool Headless;
+        std::string Printed; // on stdout
+    };
+    const Row kRows[] = {
+        {"--help", true, "check-scene"},
+        {"play --quiet" + data, true, ""},
+        {"check-scene " + kScene, true, ""},
+        {"view --help", false, "--stereo"},
+        {"render --help", false, "--yaw"},
+        {"downloads --status" + data, false, "ManagedDownloads"},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.Arguments);
+        const std::filesystem::path out = std::filesystem::path(scratch.Path()) / "out.txt";
+        const std::filesystem::path loads = std::filesystem::path(scratch.Path()) / "loads.txt";
+        const std::string command = "LD_DEBUG=libs LD_DEBUG_OUTPUT=" + loads.string() + " " +
+                                    kBinary + " " + row.Arguments + " > " + out.string() +
+                                    " 2>/dev/null";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_NE(ReadFile(out).find(row.Printed), std::string::npos) << ReadFile(out);
+        std::string loaded;
+        for (const auto& entry : std::filesystem::directory_iterator(scratch.Path())) {
+            if (entry.path().filename().string().starts_with("loads.txt")) {
+                loaded += ReadFile(entry.path());
+                std::filesystem::remove(entry.path());
+            }
+        }
+        ASSERT_FALSE(loaded.empty());
+        for (const char* library : {"libSDL2", "libcurl"}) {
+            EXPECT_EQ(loaded.find(library) == std::string::npos, row.Headless) << library;
+        }
+    }
+}
+
 } // namespace
 } // namespace Testing

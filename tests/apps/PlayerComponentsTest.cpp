@@ -2,67 +2,58 @@
 #include "engine/core/ComponentRegistry.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <set>
 #include <string>
-#include <vector>
 
 namespace Testing {
 namespace {
 
-struct Registration {
-    std::string Name;
-    std::filesystem::path File;
-};
-
-// The names of every `ComponentRegistry::Register<T>("Name")` in aText.
-std::vector<std::string> RegisteredNames(const std::string& aText) {
-    const std::string call = "ComponentRegistry::Register<";
-    std::vector<std::string> names;
-    for (auto at = aText.find(call); at != std::string::npos; at = aText.find(call, at + 1)) {
-        const auto open = aText.find_first_not_of(" \n", aText.find(">(", at) + 2);
-        if (open == std::string::npos || aText[open] != '"') {
-            continue;
-        }
-        names.push_back(aText.substr(open + 1, aText.find('"', open + 1) - open - 1));
-    }
-    return names;
-}
-
-// Every registration in the libraries' sources.
-std::vector<Registration> RegistrationsInTheSources() {
-    const std::filesystem::path root(OSTMERE_SOURCE_DIR);
-    std::vector<Registration> found;
-    for (const char* folder : {"engine", "framework", "audio", "effects", "interaction", "story",
-                               "ui", "downloads", "window", "apps"}) {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
-            if (entry.path().extension() != ".cpp") {
-                continue;
-            }
-            std::ifstream in(entry.path());
-            const std::string text{std::istreambuf_iterator<char>(in), {}};
-            for (const std::string& name : RegisteredNames(text)) {
-                found.push_back({name, entry.path()});
+// Every component type the scene names: each component's "type" and each reference's
+// "component".
+void CollectTypeNames(const nlohmann::json& aValue, std::set<std::string>& aNames) {
+    if (aValue.is_object()) {
+        for (const char* key : {"type", "component"}) {
+            auto found = aValue.find(key);
+            if (found != aValue.end() && found->is_string()) {
+                aNames.insert(found->get<std::string>());
             }
         }
     }
-    return found;
+    if (aValue.is_structured()) {
+        for (const auto& child : aValue) {
+            CollectTypeNames(child, aNames);
+        }
+    }
 }
 
-// A registering file that its library's Register...Components() does not name is dropped by
-// the linker, and a scene naming its type fails to load only at run time.
-TEST(PlayerComponentsTest, EveryTypeTheSourcesRegisterIsLinkedIntoThePlayer) {
+// A component its library's Register...Components() does not list is unknown to every scene:
+// the bundled story names each type it uses, so a forgotten one shows here by name.
+TEST(PlayerComponentsTest, EveryTypeTheBundledSceneNamesIsRegistered) {
     RegisterPlayerComponents();
-    const std::vector<Registration> registrations = RegistrationsInTheSources();
-    ASSERT_FALSE(registrations.empty());
-    for (const Registration& registration : registrations) {
-        EXPECT_NE(Engine::ComponentRegistry::Find(registration.Name), nullptr)
-            << registration.Name << " (" << registration.File.string()
-            << ") is not linked in: add its Link...Registrations() anchor to its library's "
-               "Register...Components()";
+    std::ifstream in(std::filesystem::path(OSTMERE_SOURCE_DIR) / "assets/ostmere.scene.json");
+    ASSERT_TRUE(in);
+    const auto scene = nlohmann::json::parse(in, nullptr, true, true);
+    std::set<std::string> names;
+    CollectTypeNames(scene["objects"], names);
+    ASSERT_GT(names.size(), 20u);
+    for (const std::string& name : names) {
+        EXPECT_NE(Engine::ComponentRegistry::Find(name), nullptr)
+            << name
+            << " is named by the bundled scene but not registered: list it in its "
+               "library's Register...Components()";
     }
+}
+
+// Registering twice would throw: every program and test fixture calls the function again.
+TEST(PlayerComponentsTest, RegisteringAgainKeepsOneEntryPerType) {
+    RegisterPlayerComponents();
+    const auto names = Engine::ComponentRegistry::TypeNames();
+    RegisterPlayerComponents();
+    EXPECT_EQ(Engine::ComponentRegistry::TypeNames(), names);
 }
 
 } // namespace

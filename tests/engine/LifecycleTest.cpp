@@ -21,7 +21,10 @@ public:
     void OnDestroy() override { gCalls.push_back(Name() + ".OnDestroy"); }
 };
 
-const bool kRegistered = Engine::ComponentRegistry::Register<Recorder>("LifecycleRecorder");
+const bool kRegistered = [] {
+    Engine::ComponentRegistry::Register<Recorder>("LifecycleRecorder");
+    return true;
+}();
 
 class LifecycleTest : public Testing::EngineTest {
 protected:

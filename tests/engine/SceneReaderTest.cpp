@@ -36,19 +36,21 @@ public:
     void Awake() override { AwokenWithValues = Speed != 1.5f; }
 };
 
-const bool kMood = Engine::RegisterEnum<Mood>({{"CALM", Mood::CALM}, {"ANGRY", Mood::ANGRY}});
-const bool kStep =
-    Engine::Record<Step>("Step").Field("Say", &Step::Say).Field("After", &Step::After);
-const bool kProbe = Engine::ComponentRegistry::Register<Probe>("Probe")
-                        .Field("Speed", &Probe::Speed)
-                        .Field("Label", &Probe::Label)
-                        .Field("ShowStates", &Probe::ShowStates)
-                        .Field("Feeling", &Probe::Feeling)
-                        .Field("Tint", &Probe::Tint)
-                        .Field("Target", &Probe::Target)
-                        .Field("Renderer", &Probe::Renderer)
-                        .Field("Steps", &Probe::Steps)
-                        .Field("Look", &Probe::Look);
+const bool kRegistered = [] {
+    Engine::RegisterEnum<Mood>({{"CALM", Mood::CALM}, {"ANGRY", Mood::ANGRY}});
+    Engine::RegisterRecord<Step>("Step").Field("Say", &Step::Say).Field("After", &Step::After);
+    Engine::ComponentRegistry::Register<Probe>("Probe")
+        .Field("Speed", &Probe::Speed)
+        .Field("Label", &Probe::Label)
+        .Field("ShowStates", &Probe::ShowStates)
+        .Field("Feeling", &Probe::Feeling)
+        .Field("Tint", &Probe::Tint)
+        .Field("Target", &Probe::Target)
+        .Field("Renderer", &Probe::Renderer)
+        .Field("Steps", &Probe::Steps)
+        .Field("Look", &Probe::Look);
+    return true;
+}();
 
 class SceneReaderTest : public Testing::EngineTest {
 protected:

@@ -13,7 +13,10 @@ public:
     void Awake() override {}
 };
 
-const bool kKeeper = Engine::ComponentRegistry::Register<Keeper>("Keeper");
+const bool kKeeper = [] {
+    Engine::ComponentRegistry::Register<Keeper>("Keeper");
+    return true;
+}();
 
 class SingletonTest : public Testing::EngineTest {};
 

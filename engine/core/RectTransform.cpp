@@ -1,0 +1,11 @@
+#include "engine/core/RectTransform.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+namespace Engine {
+
+void RectTransform::BindFields(FieldBinder& aFields) {
+    aFields.Field("SizeDelta", &RectTransform::SizeDelta);
+}
+
+} // namespace Engine

@@ -1,0 +1,11 @@
+#include "engine/media/Canvas.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+namespace Engine {
+
+void Canvas::BindFields(FieldBinder& aFields) {
+    aFields.Inherits<Behaviour>();
+}
+
+} // namespace Engine

@@ -1,0 +1,14 @@
+#include "engine/media/SpriteRenderer.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+namespace Engine {
+
+void SpriteRenderer::BindFields(FieldBinder& aFields) {
+    aFields.Inherits<Renderer>()
+        .Field("Sprite", &SpriteRenderer::SpriteAsset)
+        .Field("Color", &SpriteRenderer::Color)
+        .Field("SortingOrder", &SpriteRenderer::SortingOrder);
+}
+
+} // namespace Engine
