@@ -55,10 +55,23 @@ test("a tap while the sounds still load starts the story once they are there", a
     await page.waitForTimeout(300);
     const waiting = await status(page);
     assert.equal(waiting.started, false);
-    assert.match(await page.textContent("#status"), /laden: .*%.*het verhaal begint daarna/);
+    assert.match(await page.textContent("#bytes"), /^[\d,]+ van [\d,]+ MB \(\d+%\)$/);
+    assert.equal(await page.textContent("#status"), "het verhaal begint zodra alles geladen is");
     release();
     await page.waitForFunction(() => window.ostmere.started);
     assert.deepEqual(page.errors, []);
+    await page.context().close();
+});
+
+test("the start is a button that the keyboard presses, in a page that says it is Dutch",
+    async () => {
+    const page = await newPage();
+    await page.goto(site.baseUrl);
+    await page.waitForFunction(() => window.ostmere?.readyMs != null);
+    assert.equal(await page.getAttribute("html", "lang"), "nl");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "start");
+    await page.keyboard.press("Space");
+    await page.waitForFunction(() => window.ostmere.started);
     await page.context().close();
 });
 

@@ -30,7 +30,8 @@ async function openReady(aContext) {
     return page;
 }
 
-test("a revisit fetches no file again and the story plays offline after one visit", async () => {
+test("a revisit fetches no file again, the manifest names its icon, and the story plays " +
+    "offline after one visit", async () => {
     const requested = [];
     site.server.on("request", (aRequest) => requested.push(aRequest.url));
     const bytes = countWrittenBytes(site.server);
@@ -47,10 +48,19 @@ test("a revisit fetches no file again and the story plays offline after one visi
     bytes.reset();
     requested.length = 0;
     const again = await openReady(context);
-    await again.close();
     const hashed = requested.filter((aUrl) => /\.[0-9a-f]{16}\./.test(aUrl));
     assert.deepEqual(hashed, [], "files with a content hash in their name come from the cache");
     assert.ok(bytes.total() < 20_000, `the revisit moved ${bytes.total()} bytes`);
+
+    const manifest = await again.evaluate(async () => {
+        const link = document.querySelector("link[rel=manifest]");
+        const text = await (await fetch(link.href)).json();
+        const icon = await fetch(new URL(text.icons[0].src, link.href));
+        return { ...text, iconType: icon.headers.get("content-type") };
+    });
+    assert.equal(manifest.display, "fullscreen");
+    assert.equal(manifest.iconType, "image/svg+xml");
+    await again.close();
 
     await context.setOffline(true);
     const offline = await openReady(context);
