@@ -17,7 +17,8 @@ import { kRoot, kSite as kSiteFolder } from "./siteFixture.mjs";
 const kSite = path.resolve(kSiteFolder);
 const kConfig = path.join(kRoot, "tools/web/nginx/ostmere.conf");
 const kBrotli = "/usr/lib/nginx/modules/ngx_http_brotli_static_module.so";
-const kNginx = spawnSync("nginx", ["-v"]).error ? undefined : "nginx";
+// Debian puts it in /usr/sbin, which a user's PATH may leave out.
+const kNginx = ["nginx", "/usr/sbin/nginx"].find((aCommand) => !spawnSync(aCommand, ["-v"]).error);
 
 let scratch;
 let nginx;
