@@ -75,6 +75,31 @@ test("the start is a button that the keyboard presses, in a page that says it is
     await page.context().close();
 });
 
+test("forward is where the phone looks at the start, and again after a double tap", async () => {
+    const page = await newPage();
+    await page.goto(site.baseUrl);
+    await page.waitForFunction(() => window.ostmere?.readyMs != null);
+    const orient = (aAlpha) => page.evaluate((alpha) => window.dispatchEvent(
+        new DeviceOrientationEvent("deviceorientation", { alpha, beta: 90, gamma: 0 })), aAlpha);
+    const yaw = async () => {
+        await afterFrames(page, 3);
+        return page.evaluate(() => window.ostmere.yaw);
+    };
+    // Readings before the start do not set forward: the phone is still in the hand.
+    await orient(100);
+    await orient(10);
+    await page.click("#start");
+    await page.waitForFunction(() => window.ostmere.started);
+    await orient(40);
+    assert.ok(Math.abs(await yaw() + 30) < 0.5, "forward is the heading at the start");
+    await page.dblclick("#canvas");
+    await orient(40);
+    assert.ok(Math.abs(await yaw()) < 0.5, "a double tap makes the present heading forward");
+    await orient(70);
+    assert.ok(Math.abs(await yaw() + 30) < 0.5, "later readings turn from it");
+    await page.context().close();
+});
+
 test("a full-screen request that throws does not stop the start", async () => {
     const page = await openStarted(() => {
         Element.prototype.requestFullscreen = () => {
