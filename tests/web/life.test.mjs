@@ -168,7 +168,9 @@ test("a lost WebGL context is restored and drawn into again", async () => {
         grid.drawImage(document.querySelector("canvas"), 0, 0, 64, 36);
         const rgba = grid.getImageData(0, 0, 64, 36).data;
         const seen = new Set();
-        for (let i = 0; i < rgba.length; i += 4) seen.add(`${rgba[i]},${rgba[i + 1]},${rgba[i + 2]}`);
+        for (let i = 0; i < rgba.length; i += 4) {
+            seen.add(`${rgba[i]},${rgba[i + 1]},${rgba[i + 2]}`);
+        }
         return seen.size;
     });
     assert.ok(colours >= 16, `the restored canvas shows only ${colours} colours`);

@@ -70,7 +70,8 @@ function packFiles(aPage, aSounds, aOut) {
     }
     const sounds = readdirSync(aSounds).filter((aName) => aName.endsWith(".ogg")).sort();
     if (sounds.length === 0) throw new Error(`no .ogg sounds in ${aSounds}`);
-    files.sounds = sounds.map((aName) => ({ name: aName, ...packHashed(aOut, aSounds, aName, "sounds") }));
+    files.sounds = sounds.map((aName) =>
+        ({ name: aName, ...packHashed(aOut, aSounds, aName, "sounds") }));
     return files;
 }
 

@@ -80,7 +80,8 @@ async function variantFor(aFile, aAcceptEncoding) {
 function matchesTag(aIfNoneMatch, aTag) {
     if (!aIfNoneMatch) return false;
     return aIfNoneMatch.trim() === "*" ||
-        aIfNoneMatch.split(",").some((aCandidate) => aCandidate.trim().replace(/^W\//, "") === aTag);
+        aIfNoneMatch.split(",").some((aCandidate) =>
+            aCandidate.trim().replace(/^W\//, "") === aTag);
 }
 
 export function mimeType(aFile) {
