@@ -43,11 +43,8 @@ void AudioController::Awake() {
         _audioDict.emplace(id, AudioConfig{source, source->Volume});
         _audioIds.push_back(id);
     }
-    auto& bus = EventDispatcher::Ins();
-    const auto listener = GameEventDelegate::Bind<&AudioController::HandleEvents>(this);
-    bus.AddEventListener(AppEvents::PLAY_AUDIO, listener);
-    bus.AddEventListener(AppEvents::PAUSE_AUDIO, listener);
-    bus.AddEventListener(AppEvents::STOP_AUDIO, listener);
+    _listeners.Add({&AppEvents::PLAY_AUDIO, &AppEvents::PAUSE_AUDIO, &AppEvents::STOP_AUDIO},
+                   GameEventDelegate::Bind<&AudioController::HandleEvents>(this));
 }
 
 void AudioController::OnDestroy() {
@@ -55,11 +52,7 @@ void AudioController::OnDestroy() {
     _audioIds.clear();
     _audioDelayTimers.clear();
     gInstance = nullptr;
-    auto& bus = EventDispatcher::Ins();
-    const auto listener = GameEventDelegate::Bind<&AudioController::HandleEvents>(this);
-    bus.RemoveEventListener(AppEvents::PLAY_AUDIO, listener);
-    bus.RemoveEventListener(AppEvents::PAUSE_AUDIO, listener);
-    bus.RemoveEventListener(AppEvents::STOP_AUDIO, listener);
+    _listeners.RemoveAll();
 }
 
 void AudioController::HandleEvents(const std::string& aEventType, const std::any& aData) {

@@ -3,6 +3,7 @@
 #include "audio/AudioConfig.h"
 #include "engine/core/Component.h"
 #include "engine/core/Timers.h"
+#include "framework/BusListeners.h"
 
 #include <any>
 #include <map>
@@ -52,4 +53,5 @@ private:
     std::vector<std::string> _audioIds; // insertion order of _audioDict
     std::map<std::string, AudioConfig> _audioDict;
     std::map<std::string, Engine::TimerHandle> _audioDelayTimers;
+    Korvel::Events::BusListeners _listeners;
 };

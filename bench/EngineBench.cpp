@@ -108,22 +108,24 @@ void TweenKindsStep(benchmark::State& aState) {
     SetItemsPerIteration(aState, static_cast<double>(count));
 }
 
-// The progress bar's fade while the gaze misses: every tween held at its start again before
-// each update, which passes them by.
-void TweenHeldAgain(benchmark::State& aState) {
+// The progress bar's fade while the gaze misses: every tween restarted before each update,
+// which starts it anew from the value it reached.
+void TweenRestartedAgain(benchmark::State& aState) {
     FreshProcess process;
     const auto count = static_cast<std::size_t>(aState.range(0));
-    std::vector<float> values(count, 0.0f);
+    std::vector<float> values(count, 1.0f);
     std::vector<Engine::TweenHandle> tweens;
     tweens.reserve(count);
     for (float& value : values) {
-        tweens.push_back(Engine::Tweens::To(value, 1.0f, 0.3f).SetEase(Engine::Ease::LINEAR));
+        tweens.push_back(Engine::Tweens::To([&value] { return value; },
+                                            [&value](float aValue) { value = aValue; }, 0.0f, 0.3f)
+                             .SetEase(Engine::Ease::LINEAR));
     }
     Engine::Tweens::Update();
     for (auto _ : aState) {
         Engine::Time::Advance(kFrame);
         for (Engine::TweenHandle& tween : tweens) {
-            benchmark::DoNotOptimize(tween.HoldAtStart());
+            benchmark::DoNotOptimize(tween.Restart());
         }
         Engine::Tweens::Update();
     }
@@ -354,7 +356,7 @@ void SceneLoad(benchmark::State& aState) {
 BENCHMARK(TweenStep)->Apply(GrowthArgs);
 BENCHMARK(TweenyStep)->Apply(GrowthArgs);
 BENCHMARK(TweenKindsStep)->Apply(GrowthArgs);
-BENCHMARK(TweenHeldAgain)->Apply(GrowthArgs);
+BENCHMARK(TweenRestartedAgain)->Apply(GrowthArgs);
 BENCHMARK(BusDispatch)->Apply(GrowthArgs);
 BENCHMARK(FunctionLoop)->Apply(GrowthArgs);
 BENCHMARK(Signals2)->Apply(GrowthArgs);

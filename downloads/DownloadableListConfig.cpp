@@ -1,7 +1,7 @@
 #include "downloads/DownloadableListConfig.h"
 
 #include "downloads/PlainFileName.h"
-#include "engine/platform/TextFile.h"
+#include "engine/platform/JsonTree.h"
 
 #include <climits>
 #include <map>
@@ -58,66 +58,6 @@ void ReadMember(const nlohmann::json& aObject, const char* aKey, T& aOut, bool a
     }
     aOut = found->get<T>();
 }
-
-// The JSON pointer of the value the reader is at, kept from the parser's events, so that a
-// value the parser itself refuses (a number out of range) can be located.
-class PointerTracker {
-public:
-    bool OnEvent(int, nlohmann::json::parse_event_t aEvent, const nlohmann::json& aParsed) {
-        using Event = nlohmann::json::parse_event_t;
-        switch (aEvent) {
-        case Event::object_start:
-            _frames.push_back({false, 0, ""});
-            break;
-        case Event::array_start:
-            _frames.push_back({true, 0, ""});
-            break;
-        case Event::key:
-            _frames.back().Key = aParsed.get<std::string>();
-            break;
-        case Event::object_end:
-        case Event::array_end:
-            _frames.pop_back();
-            NextElement();
-            break;
-        case Event::value:
-            NextElement();
-            break;
-        }
-        return true;
-    }
-
-    std::string Pointer() const {
-        std::string pointer;
-        for (const auto& frame : _frames) {
-            pointer += "/" + (frame.IsArray ? std::to_string(frame.Index) : Escaped(frame.Key));
-        }
-        return pointer;
-    }
-
-private:
-    struct Frame {
-        bool IsArray;
-        std::size_t Index;
-        std::string Key;
-    };
-
-    void NextElement() {
-        if (!_frames.empty() && _frames.back().IsArray) {
-            ++_frames.back().Index;
-        }
-    }
-
-    static std::string Escaped(const std::string& aKey) {
-        std::string escaped;
-        for (char c : aKey) {
-            escaped += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
-        }
-        return escaped;
-    }
-
-    std::vector<Frame> _frames;
-};
 
 // Two entries with one Id or one file would share a record or overwrite each other's file.
 void RejectRepeat(std::map<std::string, std::string>& aFirst, const std::string& aValue,
@@ -211,37 +151,28 @@ DownloadableListConfig::FromJson(const nlohmann::json& aValue, ReadError& aError
 
 std::shared_ptr<DownloadableListConfig> DownloadableListConfig::FromText(const std::string& aText,
                                                                          ReadError& aError) {
-    PointerTracker tracker;
-    nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(
-            aText,
-            [&](int aDepth, nlohmann::json::parse_event_t aEvent, nlohmann::json& aParsed) {
-                return tracker.OnEvent(aDepth, aEvent, aParsed);
-            },
-            true, true);
-    } catch (const nlohmann::json::parse_error& error) {
-        aError = {"", std::string("not JSON: ") + error.what()};
-        return nullptr;
-    } catch (const nlohmann::json::exception& error) {
-        aError = {tracker.Pointer(), std::string("a number out of range (") + error.what() + ")"};
+    std::string syntaxError;
+    const auto document = Engine::JsonTree::Parse(aText, syntaxError);
+    if (!document) {
+        aError = {"", syntaxError};
         return nullptr;
     }
-    return FromJson(document, aError);
+    return FromJson(document->Root().ToJson(), aError);
 }
 
 std::shared_ptr<DownloadableListConfig>
 DownloadableListConfig::LoadFile(const std::filesystem::path& aFile, std::string& aError) {
-    std::string text;
-    if (!Engine::ReadTextFile(aFile, text)) {
-        aError = "download list " + aFile.string() + ": cannot be opened";
+    const std::string where = "download list " + aFile.string() + ":";
+    std::string syntaxError;
+    const auto document = Engine::JsonTree::ParseFile(aFile, syntaxError);
+    if (!document) {
+        aError = where + " " + syntaxError;
         return nullptr;
     }
     ReadError problem;
-    auto list = FromText(text, problem);
+    auto list = FromJson(document->Root().ToJson(), problem);
     if (!list) {
-        aError = "download list " + aFile.string() + ":" +
-                 (problem.Pointer.empty() ? "/" : problem.Pointer) + ": " + problem.Message;
+        aError = where + document->Locate(problem.Pointer) + ": " + problem.Message;
     }
     return list;
 }

@@ -34,11 +34,12 @@ public:
     // or fileName.
     static std::shared_ptr<DownloadableListConfig> FromJson(const nlohmann::json& aValue,
                                                             ReadError& aError);
-    // The text of a list (JSON with comments); never throws. A number the JSON reader cannot
-    // hold (1e400) is located too.
+    // The text of a list (JSON with comments); never throws. Text that is no JSON, a number
+    // beyond a double (1e400) among it, is refused with its line and column and no pointer.
     static std::shared_ptr<DownloadableListConfig> FromText(const std::string& aText,
                                                             ReadError& aError);
-    // nullptr with aError naming the file and, for bad content, the JSON pointer.
+    // nullptr with aError naming the file, and the JSON pointer, line and column of a bad
+    // value.
     static std::shared_ptr<DownloadableListConfig> LoadFile(const std::filesystem::path& aFile,
                                                             std::string& aError);
 };

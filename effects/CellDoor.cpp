@@ -13,15 +13,12 @@ using Korvel::Events::GameEventDelegate;
 } // namespace
 
 void CellDoor::Awake() {
-    const auto listener = GameEventDelegate::Bind<&CellDoor::HandleEvents>(this);
-    EventDispatcher::Ins().AddEventListener(StoryEvents::OPEN_CELL_DOOR, listener);
-    EventDispatcher::Ins().AddEventListener(StoryEvents::CLOSE_CELL_DOOR, listener);
+    _listeners.Add({&StoryEvents::OPEN_CELL_DOOR, &StoryEvents::CLOSE_CELL_DOOR},
+                   GameEventDelegate::Bind<&CellDoor::HandleEvents>(this));
 }
 
 void CellDoor::OnDestroy() {
-    const auto listener = GameEventDelegate::Bind<&CellDoor::HandleEvents>(this);
-    EventDispatcher::Ins().RemoveEventListener(StoryEvents::OPEN_CELL_DOOR, listener);
-    EventDispatcher::Ins().RemoveEventListener(StoryEvents::CLOSE_CELL_DOOR, listener);
+    _listeners.RemoveAll();
 }
 
 void CellDoor::HandleEvents(const std::string& aEventType, const std::any&) {

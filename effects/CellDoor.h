@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Tween.h"
+#include "framework/BusListeners.h"
 
 #include <any>
 #include <string>
@@ -25,4 +26,5 @@ private:
     void SwingTo(float aDegrees, Engine::Ease aEase);
 
     Engine::TweenHandle _openTween;
+    Korvel::Events::BusListeners _listeners;
 };

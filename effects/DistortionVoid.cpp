@@ -40,15 +40,12 @@ void DistortionVoid::Start() {
     }
     SetStretchY(StretchStart);
     SetOpacity(0.0f);
-    const auto listener = GameEventDelegate::Bind<&DistortionVoid::HandleEvents>(this);
-    EventDispatcher::Ins().AddEventListener(StoryEvents::START_DISTORTION_VOID, listener);
-    EventDispatcher::Ins().AddEventListener(StoryEvents::STOP_DISTORTION_VOID, listener);
+    _listeners.Add({&StoryEvents::START_DISTORTION_VOID, &StoryEvents::STOP_DISTORTION_VOID},
+                   GameEventDelegate::Bind<&DistortionVoid::HandleEvents>(this));
 }
 
 void DistortionVoid::OnDestroy() {
-    const auto listener = GameEventDelegate::Bind<&DistortionVoid::HandleEvents>(this);
-    EventDispatcher::Ins().RemoveEventListener(StoryEvents::START_DISTORTION_VOID, listener);
-    EventDispatcher::Ins().RemoveEventListener(StoryEvents::STOP_DISTORTION_VOID, listener);
+    _listeners.RemoveAll();
 }
 
 Engine::Material* DistortionVoid::OwnMaterial() const {

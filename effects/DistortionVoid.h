@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Tween.h"
+#include "framework/BusListeners.h"
 
 #include <glm/glm.hpp>
 
@@ -70,4 +71,5 @@ private:
     Engine::Ref<Engine::MeshRenderer> _meshRenderer;
     Engine::Ref<Engine::SpriteRenderer> _spriteRenderer;
     glm::vec4 _backWallColor{0.0f};
+    Korvel::Events::BusListeners _listeners;
 };

@@ -8,14 +8,9 @@
 #include "framework/Payload.h"
 #include "framework/StoryEvents.h"
 
-#include <array>
-
 namespace {
 using Korvel::Events::EventDispatcher;
 using Korvel::Events::GameEventDelegate;
-
-const std::array<const std::string*, 3> kEvents = {
-    &StoryEvents::SET_LIGHT_STATE, &StoryEvents::HIDE_WALLS, &StoryEvents::SHOW_WALLS};
 } // namespace
 
 void LightController::Awake() {
@@ -28,17 +23,13 @@ void LightController::Awake() {
                                " has no MeshRenderer on its object; add one",
                            &GetGameObject());
     }
-    for (const std::string* type : kEvents) {
-        EventDispatcher::Ins().AddEventListener(
-            *type, GameEventDelegate::Bind<&LightController::HandleEvents>(this));
-    }
+    _listeners.Add(
+        {&StoryEvents::SET_LIGHT_STATE, &StoryEvents::HIDE_WALLS, &StoryEvents::SHOW_WALLS},
+        GameEventDelegate::Bind<&LightController::HandleEvents>(this));
 }
 
 void LightController::OnDestroy() {
-    for (const std::string* type : kEvents) {
-        EventDispatcher::Ins().RemoveEventListener(
-            *type, GameEventDelegate::Bind<&LightController::HandleEvents>(this));
-    }
+    _listeners.RemoveAll();
 }
 
 glm::vec4 LightController::Color() const {

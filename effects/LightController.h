@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/media/Material.h"
 #include "engine/core/Ref.h"
+#include "framework/BusListeners.h"
 
 #include <glm/glm.hpp>
 
@@ -33,4 +34,5 @@ public:
 
 private:
     Engine::Ref<Engine::MeshRenderer> _renderer;
+    Korvel::Events::BusListeners _listeners;
 };

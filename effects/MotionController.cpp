@@ -24,8 +24,8 @@ void MotionController::Awake() {
     if (const Engine::Transform* start = StartLocation.Get()) {
         GetTransform().SetPosition(start->Position());
     }
-    EventDispatcher::Ins().AddEventListener(
-        StateEvents::STATE_CHANGE, GameEventDelegate::Bind<&MotionController::HandleEvents>(this));
+    _listeners.Add({&StateEvents::STATE_CHANGE},
+                   GameEventDelegate::Bind<&MotionController::HandleEvents>(this));
 }
 
 void MotionController::OnDestroy() {
@@ -35,8 +35,7 @@ void MotionController::OnDestroy() {
     _jumpTimers.clear();
     _moveTween.Kill();
     _heightTween.Kill();
-    EventDispatcher::Ins().RemoveEventListener(
-        StateEvents::STATE_CHANGE, GameEventDelegate::Bind<&MotionController::HandleEvents>(this));
+    _listeners.RemoveAll();
 }
 
 void MotionController::HandleEvents(const std::string& aEventType, const std::any& aData) {

@@ -5,6 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Timers.h"
 #include "engine/core/Tween.h"
+#include "framework/BusListeners.h"
 
 #include <glm/glm.hpp>
 
@@ -63,4 +64,5 @@ private:
     Engine::TweenHandle _heightTween; // the curved path's vertical tween
     // Jumps are never cancelled by later motions; kept only to cancel them when destroyed.
     std::vector<Engine::TimerHandle> _jumpTimers;
+    Korvel::Events::BusListeners _listeners;
 };

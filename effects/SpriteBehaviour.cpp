@@ -31,9 +31,6 @@ const int kPaintMaskScaleOffset = Engine::Material::PropertyToID("_PaintAppearMa
 const int kDissolveTexture = Engine::Material::PropertyToID("_DissolveTexture");
 
 // Registration order of the listeners; STATE_CHANGE comes first and is the one a sale drops.
-const std::array<const std::string*, 6> kOtherEvents = {
-    &StoryEvents::SET_LIGHT_STATE, &StoryEvents::SELL,         &StoryEvents::SHOW_PAINT,
-    &StoryEvents::HIDE_PAINT,      &StoryEvents::HIDE_ELEMENT, &StoryEvents::SHOW_ELEMENT};
 } // namespace
 
 const char* SpriteBehaviour::MaterialNameFor(AnimationTypeEnum aType, bool aHasPaintLayer,
@@ -112,10 +109,10 @@ void SpriteBehaviour::Awake() {
     SetHueCycleSpeedValue(0.0f);
 
     SetListensToStateChange(true);
-    for (const std::string* type : kOtherEvents) {
-        EventDispatcher::Ins().AddEventListener(
-            *type, GameEventDelegate::Bind<&SpriteBehaviour::HandleEvents>(this));
-    }
+    _listeners.Add({&StoryEvents::SET_LIGHT_STATE, &StoryEvents::SELL, &StoryEvents::SHOW_PAINT,
+                    &StoryEvents::HIDE_PAINT, &StoryEvents::HIDE_ELEMENT,
+                    &StoryEvents::SHOW_ELEMENT},
+                   GameEventDelegate::Bind<&SpriteBehaviour::HandleEvents>(this));
 }
 
 void SpriteBehaviour::OnDestroy() {
@@ -123,10 +120,7 @@ void SpriteBehaviour::OnDestroy() {
     _appearTimer = {};
     KillTween();
     SetListensToStateChange(false);
-    for (const std::string* type : kOtherEvents) {
-        EventDispatcher::Ins().RemoveEventListener(
-            *type, GameEventDelegate::Bind<&SpriteBehaviour::HandleEvents>(this));
-    }
+    _listeners.RemoveAll();
 }
 
 void SpriteBehaviour::SetListensToStateChange(bool aListens) {
@@ -476,24 +470,25 @@ Engine::TweenHandle SpriteBehaviour::TweenFloat(float (SpriteBehaviour::*aGet)()
         .SetTarget(*this);
 }
 
+void SpriteBehaviour::SetMirrored(float& aField, int aParameter, float aValue) {
+    aField = aValue;
+    GetMaterial().SetFloat(aParameter, aValue);
+}
+
 void SpriteBehaviour::SetAppearX(float aValue) {
-    _appearX = aValue;
-    GetMaterial().SetFloat(SHADER_VAR_APPEAR_X, aValue);
+    SetMirrored(_appearX, SHADER_VAR_APPEAR_X, aValue);
 }
 
 void SpriteBehaviour::SetAppearY(float aValue) {
-    _appearY = aValue;
-    GetMaterial().SetFloat(SHADER_VAR_APPEAR_Y, aValue);
+    SetMirrored(_appearY, SHADER_VAR_APPEAR_Y, aValue);
 }
 
 void SpriteBehaviour::SetAppearDissolved(float aValue) {
-    _appearDissolved = aValue;
-    GetMaterial().SetFloat(SHADER_VAR_APPEAR_DISSOLVED, aValue);
+    SetMirrored(_appearDissolved, SHADER_VAR_APPEAR_DISSOLVED, aValue);
 }
 
 void SpriteBehaviour::SetPaintAppear(float aValue) {
-    _paintAppear = aValue;
-    GetMaterial().SetFloat(SHADER_VAR_PAINT_APPEAR, aValue);
+    SetMirrored(_paintAppear, SHADER_VAR_PAINT_APPEAR, aValue);
 }
 
 void SpriteBehaviour::SetPaintDissolveTextureVector(const glm::vec4& aScaleOffset) {
@@ -534,13 +529,11 @@ void SpriteBehaviour::SetPaintLayerTexture(std::shared_ptr<Engine::Texture> aTex
 }
 
 void SpriteBehaviour::SetHueCycleRangeValue(float aValue) {
-    _hueCycleRange = aValue;
-    GetMaterial().SetFloat(SHADER_VAR_HUE_CYCLE_RANGE, aValue);
+    SetMirrored(_hueCycleRange, SHADER_VAR_HUE_CYCLE_RANGE, aValue);
 }
 
 void SpriteBehaviour::SetHueCycleSpeedValue(float aValue) {
-    _hueCycleSpeed = aValue;
-    GetMaterial().SetFloat(SHADER_VAR_HUE_CYCLE_SPEED, aValue);
+    SetMirrored(_hueCycleSpeed, SHADER_VAR_HUE_CYCLE_SPEED, aValue);
 }
 
 float SpriteBehaviour::AppearValue() const {

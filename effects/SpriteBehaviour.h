@@ -7,6 +7,7 @@
 #include "engine/media/Texture.h"
 #include "engine/core/Timers.h"
 #include "engine/core/Tween.h"
+#include "framework/BusListeners.h"
 
 #include <glm/glm.hpp>
 
@@ -192,6 +193,8 @@ private:
     void Retarget(Engine::TweenHandle& aTween, float (SpriteBehaviour::*aGet)() const,
                   void (SpriteBehaviour::*aSet)(float), float aEnd, float aDuration);
     void SetListensToStateChange(bool aListens);
+    // Writes aValue to a field and to the material parameter that it mirrors.
+    void SetMirrored(float& aField, int aParameter, float aValue);
 
     bool _paintVisible = false;
     bool _animatePaintDissolveMask = false;
@@ -219,4 +222,5 @@ private:
     float _hueCycleSpeed = 0.0f;
     // Stands in for the renderer's material when the object has no sprite renderer.
     std::shared_ptr<Engine::Material> _detachedMaterial;
+    Korvel::Events::BusListeners _listeners;
 };

@@ -25,8 +25,8 @@ void TVScreen::Awake() {
     if (Engine::SpriteRenderer* renderer = _renderer.Get()) {
         renderer->Enabled = false;
     }
-    EventDispatcher::Ins().AddEventListener(StoryEvents::START_NEWS_BROADCAST,
-                                            GameEventDelegate::Bind<&TVScreen::HandleEvents>(this));
+    _listeners.Add({&StoryEvents::START_NEWS_BROADCAST},
+                   GameEventDelegate::Bind<&TVScreen::HandleEvents>(this));
 }
 
 void TVScreen::OnDestroy() {
@@ -34,8 +34,7 @@ void TVScreen::OnDestroy() {
         timer.Cancel();
     }
     _imageTimer.clear();
-    EventDispatcher::Ins().RemoveEventListener(
-        StoryEvents::START_NEWS_BROADCAST, GameEventDelegate::Bind<&TVScreen::HandleEvents>(this));
+    _listeners.RemoveAll();
 }
 
 void TVScreen::HandleEvents(const std::string& aEventType, const std::any&) {

@@ -4,6 +4,7 @@
 #include "engine/core/Ref.h"
 #include "engine/media/Sprite.h"
 #include "engine/core/Timers.h"
+#include "framework/BusListeners.h"
 
 #include <any>
 #include <memory>
@@ -47,4 +48,5 @@ private:
     Engine::Ref<Engine::SpriteRenderer> _renderer;
     Engine::Ref<SpriteBehaviour> _spriteBehaviour;
     std::vector<Engine::TimerHandle> _imageTimer;
+    Korvel::Events::BusListeners _listeners;
 };

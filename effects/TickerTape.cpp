@@ -31,8 +31,8 @@ void TickerTape::Update() {
     _offset += kScrollSpeed * Engine::Time::DeltaTime();
 }
 
-// Out of line: once a material, when the renderer's instance is new to the ticker.
-[[gnu::noinline]] void TickerTape::Adopt(const std::shared_ptr<Engine::Material>& aInstance) {
+// Once a material, when the renderer's instance is new to the ticker.
+void TickerTape::Adopt(const std::shared_ptr<Engine::Material>& aInstance) {
     if (!aInstance->HasProperty(kMainTexScaleOffset)) {
         aInstance->SetVector(kMainTexScaleOffset, glm::vec4(1.0f, 1.0f, 0.0f, 0.0f));
     }

@@ -9,13 +9,11 @@ const int kDissolveTexture = Engine::Material::PropertyToID("_DissolveTexture_ST
 constexpr float kDriftSpeed = 0.01f;
 } // namespace
 
-// Inline in the opacity tween's update step, which runs at every step.
-[[gnu::always_inline]] inline void VoidAdvanced::WriteOpacity() {
+void VoidAdvanced::WriteOpacity() {
     _meshrenderer->GetMaterial().SetFloat(SHADER_VAR_OPACITY, _opacity);
 }
 
-// Inline in Update, which runs every frame.
-[[gnu::always_inline]] inline void VoidAdvanced::SetTextureVector(const glm::vec4& aScaleOffset) {
+void VoidAdvanced::SetTextureVector(const glm::vec4& aScaleOffset) {
     _textureVector = aScaleOffset;
     _meshrenderer->GetMaterial().SetVector(kDissolveTexture, aScaleOffset);
 }

@@ -11,19 +11,12 @@ using Korvel::Events::EventDispatcher;
 using Korvel::Events::GameEventDelegate;
 
 void VoidController::Awake() {
-    auto& bus = EventDispatcher::Ins();
-    const auto listener = GameEventDelegate::Bind<&VoidController::HandleEvents>(this);
-    bus.AddEventListener(StoryEvents::START_VOID, listener);
-    bus.AddEventListener(StoryEvents::END_VOID, listener);
-    bus.AddEventListener(StoryEvents::GROW_VOID, listener);
+    _listeners.Add({&StoryEvents::START_VOID, &StoryEvents::END_VOID, &StoryEvents::GROW_VOID},
+                   GameEventDelegate::Bind<&VoidController::HandleEvents>(this));
 }
 
 void VoidController::OnDestroy() {
-    auto& bus = EventDispatcher::Ins();
-    const auto listener = GameEventDelegate::Bind<&VoidController::HandleEvents>(this);
-    bus.RemoveEventListener(StoryEvents::START_VOID, listener);
-    bus.RemoveEventListener(StoryEvents::END_VOID, listener);
-    bus.RemoveEventListener(StoryEvents::GROW_VOID, listener);
+    _listeners.RemoveAll();
 }
 
 void VoidController::Start() {

@@ -3,6 +3,7 @@
 #include "effects/Void.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "framework/BusListeners.h"
 
 #include <any>
 #include <string>
@@ -31,4 +32,5 @@ public:
 
 private:
     Engine::Ref<Void> _currentVoid;
+    Korvel::Events::BusListeners _listeners;
 };

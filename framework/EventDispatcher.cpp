@@ -79,10 +79,7 @@ void EventDispatcher::RemoveEventListener(const std::string& aEventType,
     }
 }
 
-// Aligned to a 64-byte fetch line, so that its delivery loop lies the same way in every build:
-// where the link happened to put it, each call to a listener cost up to 1.6 times as much.
-[[gnu::aligned(64)]] void EventDispatcher::DispatchEvent(const std::string& aEventType,
-                                                         const std::any& aData) {
+void EventDispatcher::DispatchEvent(const std::string& aEventType, const std::any& aData) {
     if (gObserver) {
         gObserver(aEventType, aData);
     }

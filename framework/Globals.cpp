@@ -18,13 +18,12 @@ const bool kReset = Engine::ProcessState::OnReset([] { Globals::AppState = ""; }
 } // namespace
 
 void Globals::Awake() {
-    EventDispatcher::Ins().AddEventListener(StateEvents::STATE_CHANGE,
-                                            GameEventDelegate::Bind<&Globals::HandleEvents>(this));
+    _listeners.Add({&StateEvents::STATE_CHANGE},
+                   GameEventDelegate::Bind<&Globals::HandleEvents>(this));
 }
 
 void Globals::OnDestroy() {
-    EventDispatcher::Ins().RemoveEventListener(
-        StateEvents::STATE_CHANGE, GameEventDelegate::Bind<&Globals::HandleEvents>(this));
+    _listeners.RemoveAll();
 }
 
 void Globals::HandleEvents(const std::string& aEventType, const std::any& aData) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "framework/BusListeners.h"
 
 #include <any>
 #include <optional>
@@ -16,4 +17,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void HandleEvents(const std::string& aEventType, const std::any& aData);
+
+private:
+    Korvel::Events::BusListeners _listeners;
 };

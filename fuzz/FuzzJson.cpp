@@ -1,7 +1,9 @@
-// The JSON-with-comments reader: any text gives a document or a located error, and a document
-// holds only what survives a round trip through the library (valid UTF-8, finite numbers). The
-// scene tree, read by the same parser, gives the same error or the same values.
-#include "engine/platform/JsonDocument.h"
+// The JSON-with-comments reader: any text gives a tree or a located error, a tree holds only
+// what survives a round trip through the JSON library (valid UTF-8, finite numbers), and any
+// pointer into it can be located.
+#include "engine/platform/JsonTree.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -10,25 +12,17 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSize) {
     const std::string text(reinterpret_cast<const char*>(aData), aSize);
     std::string error;
-    auto document = Engine::JsonDocument::Parse(text, error);
-    std::string treeError;
-    auto tree = Engine::JsonTree::Parse(text, treeError);
-    if (treeError != error || !tree != !document) {
-        __builtin_trap();
-    }
-    if (!document) {
+    auto tree = Engine::JsonTree::Parse(text, error);
+    if (!tree) {
         if (error.rfind("line ", 0) != 0) {
             __builtin_trap();
         }
         return 0;
     }
-    if (tree->Root().ToJson() != document->Root()) {
+    const nlohmann::json values = tree->Root().ToJson();
+    if (nlohmann::json::parse(values.dump()) != values) {
         __builtin_trap();
     }
-    const std::string dumped = document->Root().dump();
-    if (nlohmann::json::parse(dumped) != document->Root()) {
-        __builtin_trap();
-    }
-    document->Locate("/0/a/1");
+    tree->Locate("/0/a/1");
     return 0;
 }

@@ -1,6 +1,6 @@
 // Stored settings: a file that cannot be used is kept aside byte for byte; a usable one keeps
 // every value through a write.
-#include "engine/platform/JsonDocument.h"
+#include "engine/platform/JsonTree.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/core/ProcessState.h"
@@ -41,14 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
         return 0;
     }
     std::string error;
-    auto before = Engine::JsonDocument::Parse(text, error);
+    auto before = Engine::JsonTree::Parse(text, error);
     Engine::StoredSettings::SetString("fuzz-added", "value");
-    auto after = Engine::JsonDocument::Parse(ReadWhole(file), error);
+    auto after = Engine::JsonTree::Parse(ReadWhole(file), error);
     if (!before || !after) {
         __builtin_trap();
     }
-    for (const auto& [key, value] : before->Root().items()) {
-        if (key != "fuzz-added" && after->Root().value(key, nlohmann::json()) != value) {
+    for (const Engine::JsonValue& value : before->Root().Children()) {
+        const Engine::JsonValue* kept = after->Root().Find(value.Key());
+        if (value.Key() != "fuzz-added" && (!kept || kept->String() != value.String())) {
             __builtin_trap();
         }
     }

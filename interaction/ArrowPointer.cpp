@@ -93,10 +93,9 @@ void ArrowPointer::SetScaleOffset(float aScaleOffset) {
 void ArrowPointer::StartBounce(float aLoopDuration, float aBounceMoveLength) {
     FaceCamera();
     Engine::Transform& image = _spriteRenderer->GetTransform();
-    // The image's up in the space its local position lives in, so that the bob follows the
-    // image however the arrow has turned to face the camera.
-    const glm::vec3 up = image.LocalRotation * glm::vec3(0.0f, 1.0f, 0.0f);
-    const glm::vec3 target = image.LocalPosition + up * -aBounceMoveLength *
+    // The image's up in world space, added to its local position as it stands: the bob runs
+    // along world directions read in the arrow's frame.
+    const glm::vec3 target = image.LocalPosition + image.Up() * -aBounceMoveLength *
                                                        GetTransform().LocalScale.x /
                                                        VideoAppConstants::Scale;
     _bounceTween = Engine::TweenLocalPosition(image, target, aLoopDuration)

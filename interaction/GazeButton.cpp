@@ -40,8 +40,7 @@ void GazeButton::OnDestroy() {
 }
 
 void GazeButton::OnOnDestroy() {
-    EventDispatcher::Ins().RemoveEventListener(
-        UIEvent::UNLOCK, GameEventDelegate::Bind<&GazeButton::HandleEvents>(this));
+    _listeners.RemoveAll();
 }
 
 void GazeButton::Init() {
@@ -54,8 +53,7 @@ void GazeButton::Init() {
     _paintEnabled = sprite && sprite->PaintLayer && sprite->PaintEnabled;
     _lookConfirmedEvent = InteractableEvent();
     SetState(Locked ? ButtonStatesEnum::LOCKED : ButtonStatesEnum::UNLOCKED);
-    EventDispatcher::Ins().AddEventListener(
-        UIEvent::UNLOCK, GameEventDelegate::Bind<&GazeButton::HandleEvents>(this));
+    _listeners.Add({&UIEvent::UNLOCK}, GameEventDelegate::Bind<&GazeButton::HandleEvents>(this));
     OnAwake();
 }
 
@@ -113,7 +111,7 @@ void GazeButton::InterestConfirmed() {
     if (CyclesAtAll(sprite)) {
         sprite->SetHueCycleSpeed(0.0f, 0.0f);
     }
-    _selected = true;
+    SetSelected(true);
     _lookConfirmedEvent.Invoke(*this);
     EventDispatcher::Ins().DispatchEvent(UIEvent::ACTION, Id);
     KillSelectionTween();
@@ -132,7 +130,7 @@ void GazeButton::InterestLost() {
     }
     EventDispatcher::Ins().DispatchEvent(UIEvent::ACTION_OFF, Id);
     KillSelectionTween();
-    _selected = false;
+    SetSelected(false);
 }
 
 void GazeButton::HandleEvents(const std::string& aEventType, const std::any& aData) {

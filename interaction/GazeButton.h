@@ -4,6 +4,7 @@
 #include "engine/core/Ref.h"
 #include "engine/media/Sprite.h"
 #include "engine/core/Tween.h"
+#include "framework/BusListeners.h"
 #include "interaction/ButtonStatesEnum.h"
 #include "interaction/InteractableBehaviour.h"
 
@@ -70,7 +71,7 @@ protected:
     void HandleEvents(const std::string& aEventType, const std::any& aData);
     void StoreState(ButtonStatesEnum aState) {
         _state = aState;
-        NoteStateStored();
+        NoteWatchedChange();
     }
 
     ButtonStatesEnum _state = ButtonStatesEnum::UNLOCKED;
@@ -79,6 +80,7 @@ protected:
     Engine::Ref<Engine::SpriteRenderer> _spriteRenderer;
     Engine::Ref<SpriteBehaviour> _spriteBehaviour;
     bool _paintEnabled = false;
+    Korvel::Events::BusListeners _listeners;
 };
 
 } // namespace Korvel::VRVideo::View::Interaction

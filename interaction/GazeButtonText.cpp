@@ -55,7 +55,7 @@ void GazeButtonText::StartTakingInterest() {
 }
 
 void GazeButtonText::InterestConfirmed() {
-    _selected = true;
+    SetSelected(true);
     _lookConfirmedEvent.Invoke(*this);
     Korvel::Events::EventDispatcher::Ins().DispatchEvent(Korvel::UserInterface::UIEvent::ACTION,
                                                          Id);
@@ -72,7 +72,7 @@ void GazeButtonText::InterestLost() {
         audio->Pause();
     }
     KillSelectionTween();
-    _selected = false;
+    SetSelected(false);
 }
 
 void GazeButtonText::UpdateVisual() {

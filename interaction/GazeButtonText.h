@@ -55,7 +55,7 @@ private:
     void InterestConfirmed();
     void StoreState(ButtonStatesEnum aState) {
         _state = aState;
-        NoteStateStored();
+        NoteWatchedChange();
     }
 
     ButtonStatesEnum _state = ButtonStatesEnum::UNLOCKED;

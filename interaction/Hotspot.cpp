@@ -24,7 +24,7 @@ void Hotspot::Awake() {
 }
 
 void Hotspot::Init() {
-    _selected = false;
+    SetSelected(false);
     _lookConfirmedEvent = InteractableEvent();
     HideEvent = HotSpotEvent();
     LifetimeDepletedEvent = HotSpotEvent();
@@ -79,7 +79,7 @@ void Hotspot::Hide() {
     _lifeTimer.Cancel();
     _appearSoundTimer.Cancel();
     HideEvent.Invoke(*this);
-    _selected = false;
+    SetSelected(false);
     OnHide();
 }
 
@@ -102,7 +102,7 @@ void Hotspot::InterestLost() {
 
 void Hotspot::InterestConfirmed() {
     OnActivate();
-    _selected = true;
+    SetSelected(true);
     _appearSoundTimer.Cancel();
     if (Engine::AudioSource* sound = SelectedSound.Get()) {
         sound->Play();

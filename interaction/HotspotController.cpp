@@ -63,45 +63,40 @@ void HotspotController::RemoveTextureOverlay(int aSlotIndex) {
     Sphere().SetTexture(_textureOverlaySlotShaderIds[aSlotIndex], nullptr);
 }
 
+HotspotController::SlotFields HotspotController::FieldsOf(const OverlayHotspot* aHotspot) {
+    if (!aHotspot) {
+        return {};
+    }
+    const Engine::Texture* texture = aHotspot->OverlayTexturePointer();
+    return {aHotspot, aHotspot->Type, texture ? texture->Width : 0, texture ? texture->Height : 0};
+}
+
 View::Interaction::Hotspot*
 HotspotController::RecheckHotspotHit(const glm::vec2& aSphericalCoordinate) {
-    int winner = -1;
-    OverlayHotspot* hit = nullptr;
-    _lastHit.Valid = false;
-    _lastHit.Coordinate = aSphericalCoordinate;
-    _lastHit.OverlaysDestroyed = OverlayHotspot::DestroyedCount();
+    ForgetLastHit();
     for (int slot = 0; slot < kSlotCount; ++slot) {
         OverlayHotspot* hotspot = _overlayHotspotSlots[slot].Get();
         const bool selected = hotspot && hotspot->IsSelected();
-        if (hotspot && !selected && hotspot->CheckHit(aSphericalCoordinate)) {
-            winner = slot;
-            hit = hotspot;
+        const bool hit = hotspot && !selected && hotspot->CheckHit(aSphericalCoordinate);
+        _lastHit.Slots[slot] = FieldsOf(hotspot);
+        // Each hit slot takes the view in turn, so the highest one ends with it; a lower slot
+        // that lost it keeps its selection tint until it is in view again and then left.
+        if (hit && hotspot != _hotspotInView.Get()) {
+            _hotspotInView = hotspot;
+            TintTextureOverlay(hotspot->SelectionTint, slot);
+        } else if (!hit && hotspot && hotspot == _hotspotInView.Get()) {
+            // A confirmed hotspot keeps its selection tint.
+            if (!selected) {
+                TintTextureOverlay(kWhite, slot);
+            }
+            _hotspotInView = nullptr;
         }
-        _lastHit.Slots[slot] = {
-            hotspot, selected, hotspot ? hotspot->CurrentHitInputs() : OverlayHotspot::HitInputs{}};
-    }
-    _lastHit.Answer = hit;
-    if (hit != _hotspotInView.Get()) {
-        ChangeHotspotInView(hit, winner);
     }
     // Only once the tints are written: a tint that throws is tried again at the next query.
-    _lastHit.Valid = true;
-    return hit;
-}
-
-void HotspotController::ChangeHotspotInView(OverlayHotspot* aHit, int aSlot) {
-    // Only the hovered slot carries the selection tint, so a lower slot that lost to a higher
-    // one is never left tinted after the gaze moves on; a confirmed hotspot keeps its tint.
-    if (auto* previous = dynamic_cast<OverlayHotspot*>(_hotspotInView.Get())) {
-        const int previousSlot = GetOverlayIndex(*previous);
-        if (previousSlot >= 0 && !previous->IsSelected()) {
-            TintTextureOverlay(kWhite, previousSlot);
-        }
-    }
-    _hotspotInView = aHit;
-    if (aHit) {
-        TintTextureOverlay(aHit->SelectionTint, aSlot);
-    }
+    _lastHit.Revision = Engine::Revision::Current();
+    _lastHit.Coordinate = aSphericalCoordinate;
+    _lastHit.Answer = _hotspotInView.Get();
+    return _lastHit.Answer;
 }
 
 View::Interaction::OverlayHotspot&
@@ -164,7 +159,7 @@ void HotspotController::AddHotspot(Hotspot& aHotspot) {
 bool HotspotController::AssignHotspotToTextureSlot(OverlayHotspot& aHotspot) {
     for (auto& slot : _overlayHotspotSlots) {
         if (!slot) {
-            _lastHit.Valid = false;
+            ForgetLastHit();
             slot = &aHotspot;
             aHotspot.GetTransform().SetParent(&_activeOverlayHotspotsParent.Require(), true);
             return true;
@@ -180,7 +175,7 @@ void HotspotController::RemoveHotspot(Hotspot* aHotspot, bool aDestroy) {
     std::erase_if(_hotspots, [aHotspot](const Engine::Ref<Hotspot>& aEntry) {
         return aEntry.Get() == aHotspot;
     });
-    _lastHit.Valid = false;
+    ForgetLastHit();
     if (auto* overlay = dynamic_cast<OverlayHotspot*>(aHotspot)) {
         const int slot = GetOverlayIndex(*overlay);
         if (slot >= 0) {
@@ -226,6 +221,7 @@ int HotspotController::SlotOrWarn(Hotspot& aHotspot) const {
 }
 
 void HotspotController::ShowHotspot(Hotspot& aHotspot) {
+    ForgetLastHit();
     const int slot = SlotOrWarn(aHotspot);
     if (slot >= 0) {
         auto& overlay = static_cast<OverlayHotspot&>(aHotspot);
@@ -234,6 +230,7 @@ void HotspotController::ShowHotspot(Hotspot& aHotspot) {
 }
 
 void HotspotController::HideHotspot(Hotspot& aHotspot) {
+    ForgetLastHit();
     const int slot = SlotOrWarn(aHotspot);
     if (slot >= 0) {
         RemoveTextureOverlay(slot);
@@ -241,6 +238,7 @@ void HotspotController::HideHotspot(Hotspot& aHotspot) {
 }
 
 void HotspotController::SetHotspotTint(Hotspot& aHotspot, const glm::vec4& aTint) {
+    ForgetLastHit();
     auto* overlay = dynamic_cast<OverlayHotspot*>(&aHotspot);
     const int slot = overlay ? GetOverlayIndex(*overlay) : -1;
     if (slot >= 0) {

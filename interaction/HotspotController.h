@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/media/Material.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Revision.h"
 #include "engine/core/SameBits.h"
 #include "engine/media/Texture.h"
 #include "interaction/OverlayHotspot.h"
@@ -10,6 +11,7 @@
 #include <glm/glm.hpp>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,14 +39,14 @@ public:
 
     std::shared_ptr<Engine::Material> SphereMaterial; // required
 
-    // The instance made last, or nullptr; never creates one. Inline: the gaze asks every frame.
+    // The instance made last, or nullptr; never creates one.
     static HotspotController* Instance() { return gInstance.Get(); }
     static HotspotController* Ins() { return Instance(); }
     static HotspotController* GetInstance() { return Instance(); }
 
     // The overlay hotspot under the gaze (radians: x phi, y theta), or nullptr; the highest hit
-    // slot wins. Tints a slot only when the hovered hotspot changes. Inline: the gaze asks every
-    // frame, and while it rests on unchanged overlays the last answer holds.
+    // slot wins, and each hit slot takes the selection tint as it comes into view. The gaze asks
+    // every frame; while it rests on unchanged overlays the last answer holds.
     Hotspot* CheckHotspotHit(const glm::vec2& aSphericalCoordinate) {
         return AsksAgain(aSphericalCoordinate) ? _lastHit.Answer
                                                : RecheckHotspotHit(aSphericalCoordinate);
@@ -90,37 +92,38 @@ protected:
     int GetOverlayIndex(const OverlayHotspot& aHotspot) const; // -1 when it holds no slot
 
 private:
-    // The last CheckHotspotHit: its coordinate, what each slot held and read, and its answer,
-    // which is also the hotspot in view. Changing a slot or the hotspot in view forgets it; while
-    // no overlay hotspot is destroyed, the hotspots it saw in the slots are still there.
-    struct SlotInputs {
-        const OverlayHotspot* Hotspot = nullptr;
-        bool Selected = false;
-        OverlayHotspot::HitInputs Hit;
+    // The last CheckHotspotHit, which a query of the same coordinate answers again while the
+    // revision of the scenes stands (no hotspot, texture or selection changed, none left) and
+    // the plain fields the hit tests read are as they were; the controller's own changes of
+    // slots and tints forget it.
+    struct SlotFields {
+        const OverlayHotspot* Hotspot = nullptr; // alive while the revision stands
+        View::Interaction::HotspotType Type = View::Interaction::HotspotType::TEXTURE;
+        int TextureWidth = 0;
+        int TextureHeight = 0;
+        bool operator==(const SlotFields&) const = default;
     };
     struct HitMemo {
-        bool Valid = false;
+        std::uint64_t Revision = 0; // 0: nothing kept
         glm::vec2 Coordinate{0.0f};
-        std::uint64_t OverlaysDestroyed = 0; // OverlayHotspot::DestroyedCount() then
-        std::array<SlotInputs, kSlotCount> Slots;
-        OverlayHotspot* Answer = nullptr;
+        std::array<SlotFields, kSlotCount> Slots;
+        Hotspot* Answer = nullptr;
     };
+    static SlotFields FieldsOf(const OverlayHotspot* aHotspot);
     bool AsksAgain(const glm::vec2& aSphericalCoordinate) const {
-        if (!_lastHit.Valid || _lastHit.OverlaysDestroyed != OverlayHotspot::DestroyedCount() ||
+        if (_lastHit.Revision != Engine::Revision::Current() ||
             !Engine::SameBits(_lastHit.Coordinate, aSphericalCoordinate)) {
             return false;
         }
-        for (const SlotInputs& was : _lastHit.Slots) {
-            const OverlayHotspot* hotspot = was.Hotspot;
-            if (hotspot &&
-                (hotspot->IsSelected() != was.Selected || !hotspot->HasHitInputs(was.Hit))) {
+        for (const SlotFields& was : _lastHit.Slots) {
+            if (was.Hotspot && FieldsOf(was.Hotspot) != was) {
                 return false;
             }
         }
         return true;
     }
+    void ForgetLastHit() { _lastHit.Revision = 0; }
     Hotspot* RecheckHotspotHit(const glm::vec2& aSphericalCoordinate); // and remembers it
-    void ChangeHotspotInView(OverlayHotspot* aHit, int aSlot);         // moves the tint
     Engine::Material& Sphere() const;
     // The slot of an overlay hotspot, or -1 with a warning that it holds none.
     int SlotOrWarn(Hotspot& aHotspot) const;

@@ -2,10 +2,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Revision.h"
 #include "engine/core/Tween.h"
 #include "interaction/IViewInteractable.h"
 
-#include <cstdint>
 #include <functional>
 
 namespace Korvel::VRVideo::View::Interaction {
@@ -23,15 +23,11 @@ public:
     }
     IViewInteractable* BelongsToInteractable() const override;
     void SetBelongsToInteractable(IViewInteractable* aOwner) override;
-    // Final, so that a caller holding a derived type reads the flag without a virtual call:
-    // the gaze and the simulated viewer ask every frame.
+    // Final: the flags and the progress are the interactable's own, the same for every class.
     bool AllowsRecticle() const final { return _allowsRecticle; }
     void SetAllowsRecticle(bool aAllows) override { _allowsRecticle = aAllows; }
     bool IsSelected() const final { return _selected; }
     float SelectionProgress() const final { return _selectionProgress; }
-    // Changes whenever a button of any class stores a state, so that a watcher of many buttons
-    // knows when to look at them again.
-    static std::uint64_t StatesVersion() { return gStatesVersion; }
 
 protected:
     explicit InteractableBehaviour(bool aAllowsRecticle) : _allowsRecticle(aAllowsRecticle) {}
@@ -42,16 +38,19 @@ protected:
                     std::function<void()> aOnComplete);
     // Stops the running dwell, if any, without completing it; the progress keeps its value.
     void KillSelectionTween();
-    static void NoteStateStored() { ++gStatesVersion; }
+    // What watchers of many interactables read changed (a button's state, the selection): the
+    // revision of the scenes moves on.
+    static void NoteWatchedChange() { Engine::Revision::Advance(); }
+    void SetSelected(bool aSelected) {
+        _selected = aSelected;
+        NoteWatchedChange();
+    }
 
     InteractableEvent _lookConfirmedEvent;
     bool _allowsRecticle;
     float _selectionProgress = 0.0f;
     bool _selected = false;
     Engine::TweenHandle _selectionProgressTween;
-
-private:
-    static inline std::uint64_t gStatesVersion = 0;
 };
 
 } // namespace Korvel::VRVideo::View::Interaction

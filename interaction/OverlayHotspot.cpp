@@ -1,6 +1,7 @@
 #include "interaction/OverlayHotspot.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Revision.h"
 #include "interaction/HotspotController.h"
 
 #include <cmath>
@@ -23,6 +24,21 @@ void OverlayHotspot::BindFields(Engine::FieldBinder& aFields) {
         .Field("_sphericalRectArea", &OverlayHotspot::_sphericalRectArea)
         .Field("_sphericalTextureOffset", &OverlayHotspot::_sphericalTextureOffset)
         .Inherits<Hotspot>();
+}
+
+void OverlayHotspot::SetOverlayTexture(std::shared_ptr<Engine::Texture> aTexture) {
+    _overlayTexture = std::move(aTexture);
+    Engine::Revision::Advance();
+}
+
+void OverlayHotspot::SetSphericalRectArea(const glm::vec4& aArea) {
+    _sphericalRectArea = aArea;
+    Engine::Revision::Advance();
+}
+
+void OverlayHotspot::SetSphericalTextureOffset(const glm::vec2& aOffset) {
+    _sphericalTextureOffset = aOffset;
+    Engine::Revision::Advance();
 }
 
 bool OverlayHotspot::CheckHit(const glm::vec2& aSphericalCoordinate) const {
@@ -66,14 +82,13 @@ bool OverlayHotspot::CheckSphericalRectAreaHit(const glm::vec2& aSphericalCoordi
 void OverlayHotspot::Animate(const glm::vec2& aEndOffset, float aDuration, Engine::Ease aEase,
                              float aDelay) {
     const glm::vec2 end = glm::vec2(_sphericalRectArea.x, _sphericalRectArea.y) + aEndOffset;
-    Engine::Tweens::To(std::function<glm::vec2()>([this] {
-                           return glm::vec2(_sphericalRectArea.x, _sphericalRectArea.y);
-                       }),
-                       std::function<void(glm::vec2)>([this](glm::vec2 aValue) {
-                           _sphericalRectArea.x = aValue.x;
-                           _sphericalRectArea.y = aValue.y;
-                       }),
-                       end, aDuration)
+    Engine::Tweens::To(
+        std::function<glm::vec2()>(
+            [this] { return glm::vec2(_sphericalRectArea.x, _sphericalRectArea.y); }),
+        std::function<void(glm::vec2)>([this](glm::vec2 aValue) {
+            SetSphericalRectArea({aValue, _sphericalRectArea.z, _sphericalRectArea.w});
+        }),
+        end, aDuration)
         .SetEase(aEase)
         .SetDelay(aDelay)
         .SetTarget(*this);

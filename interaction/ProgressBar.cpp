@@ -39,26 +39,21 @@ void ProgressBar::SetOpacity(float aValue) {
     }
 }
 
-void ProgressBar::ChangeFade(float aOpacity, bool aAgain) {
-    // Already there: a tween would only write the same value again, every gaze miss.
+void ProgressBar::FadeTo(float aOpacity) {
+    // Already there: a fade would only write this opacity again, on every gaze miss.
     if (_opacity == aOpacity) {
         _fadeTween.Kill();
         return;
     }
-    // The same fade moved on from its start: it starts over, as a new one would, without a
-    // new tween.
-    if (aAgain && _fadeTween.Restart()) {
+    // The fade that runs, asked for again: a restart is a new fade from the opacity reached.
+    if (aOpacity == _fadeEnd && FadeDuration == _fadeDuration && _fadeTween.Restart()) {
         return;
     }
-    StartFade(aOpacity);
-}
-
-void ProgressBar::StartFade(float aOpacity) {
     _fadeTween.Kill();
     _fadeEnd = aOpacity;
     _fadeDuration = FadeDuration;
     _fadeTween =
-        Engine::Tweens::To(std::function<float()>([this] { return _fadeStart = _opacity; }),
+        Engine::Tweens::To(std::function<float()>([this] { return _opacity; }),
                            std::function<void(float)>([this](float aValue) { SetOpacity(aValue); }),
                            aOpacity, FadeDuration)
             .SetEase(Engine::Ease::LINEAR)

@@ -23,8 +23,9 @@ public:
     void SetProgress(float aValue);
     float Opacity() const { return _opacity; } // [0..1]
     void SetOpacity(float aValue);
-    // Both restart from the current opacity, linearly, over FadeDuration. Inline, as the view
-    // interactor asks for the same fade every frame the gaze misses.
+    // Both restart from the current opacity, linearly, over FadeDuration. Asked for every frame
+    // (the view interactor fades out on every gaze miss), a fade still moves: each frame's new
+    // fade starts from the opacity the last one reached, so the bar falls towards its end.
     void FadeIn() { FadeTo(1.0f); }
     void FadeOut() { FadeTo(0.0f); }
 
@@ -32,24 +33,12 @@ public:
     void Start() override; // empty and fully visible until the interactor fades it
 
 private:
-    void FadeTo(float aOpacity) {
-        // The same fade asked for again while still at the opacity it started from: a restart
-        // would only read and write that opacity again.
-        const bool again = aOpacity == _fadeEnd && FadeDuration == _fadeDuration;
-        if (!again || _opacity != _fadeStart || _opacity == aOpacity || !_fadeTween.HoldAtStart()) {
-            ChangeFade(aOpacity, again);
-        }
-    }
-    // Out of line, so that the repeated fade pays nothing for changing one: aAgain when the
-    // fade asked for is the one _fadeTween runs.
-    [[gnu::noinline]] void ChangeFade(float aOpacity, bool aAgain);
-    void StartFade(float aOpacity); // a new tween from the current opacity
+    void FadeTo(float aOpacity);
 
     float _progress = 0.0f;
     float _opacity = 0.0f;
     Engine::TweenHandle _fadeTween;
     float _fadeEnd = 0.0f;      // of _fadeTween
     float _fadeDuration = 0.0f; // of _fadeTween, seconds
-    float _fadeStart = 0.0f;    // the opacity _fadeTween last read as its start
     Engine::Ref<Engine::MeshRenderer> _meshRenderer;
 };

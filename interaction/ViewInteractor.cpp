@@ -64,9 +64,8 @@ void ViewInteractor::SetSpatialObjectInFocus(bool aInFocus) {
 
 void ViewInteractor::Start() {
     Reticle->SetActive(ShowReticleAlways);
-    const auto listener = GameEventDelegate::Bind<&ViewInteractor::HandleEvents>(this);
-    EventDispatcher::Ins().AddEventListener(AppEvents::SHOW_RETICLE, listener);
-    EventDispatcher::Ins().AddEventListener(AppEvents::HIDE_RETICLE, listener);
+    _listeners.Add({&AppEvents::SHOW_RETICLE, &AppEvents::HIDE_RETICLE},
+                   GameEventDelegate::Bind<&ViewInteractor::HandleEvents>(this));
 }
 
 void ViewInteractor::OnDestroy() {
@@ -75,9 +74,7 @@ void ViewInteractor::OnDestroy() {
     }
     _currentInteractable = nullptr;
     _hasCurrent = false;
-    const auto listener = GameEventDelegate::Bind<&ViewInteractor::HandleEvents>(this);
-    EventDispatcher::Ins().RemoveEventListener(AppEvents::SHOW_RETICLE, listener);
-    EventDispatcher::Ins().RemoveEventListener(AppEvents::HIDE_RETICLE, listener);
+    _listeners.RemoveAll();
 }
 
 void ViewInteractor::HandleEvents(const std::string& aEventType, const std::any&) {
@@ -155,9 +152,8 @@ void ViewInteractor::RayQuery() {
 }
 
 void ViewInteractor::SphericalCoordinateQuery() {
-    // Bit for bit: a head at rest keeps its angles without the trigonometry, and the same
-    // rotation gives the same forward axis. The head is nearly always a root, whose world
-    // rotation is its local one: read without a call.
+    // A head at rest keeps its angles: the same rotation, bit for bit, gives the same forward
+    // axis. A root head's world rotation is its local one.
     const Engine::Transform& head = GetTransform();
     const glm::quat rotation = head.Parent() ? head.Rotation() : head.LocalRotation;
     if (!_hasGazeAngles || !Engine::SameBits(rotation, _gazeRotation)) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "framework/BusListeners.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -70,14 +71,13 @@ protected:
 
 private:
     void ShowDwell(); // the current interactable's dwell on the progress bar
-    [[gnu::noinline]] void ComputeGazeAngles(const glm::quat& aRotation); // _theta and _phi
+    void ComputeGazeAngles(const glm::quat& aRotation); // _theta and _phi
     // The interactable's side of a release: its interest lost, the subscription and the focus
-    // dropped. Out of line, so that a release with nothing current stays short.
-    [[gnu::noinline]] void ForgetCurrentInteractable();
+    // dropped.
+    void ForgetCurrentInteractable();
 
     Engine::Ref<Engine::Component> _currentInteractable;
-    // _currentInteractable as the interactable it was given as: valid while the Ref is, and
-    // spares a cross-cast on every query.
+    // _currentInteractable as the interactable it was given as; valid while the Ref is.
     IViewInteractable* _currentInterface = nullptr;
     bool _hasCurrent = false; // a current interactable was set, even if it has been destroyed since
     std::size_t _selectedSubscription = 0;
@@ -88,6 +88,7 @@ private:
     bool _spatialInFocus = false;
     bool _overlayInFocus = false;
     double _rayQueryTimestamp = 0.0;
+    Korvel::Events::BusListeners _listeners;
 };
 
 } // namespace Korvel::VRVideo::View::Interaction

@@ -16,15 +16,12 @@ void DebugMenu::Awake() {
         throw Engine::MissingObjectError("DebugMenu on \"" + GetGameObject().Path() +
                                          "\" needs a Canvas on the same object");
     }
-    const auto listener = GameEventDelegate::Bind<&DebugMenu::HandleEvents>(this);
-    EventDispatcher::Ins().AddEventListener(AppEvents::HIDE_DEBUG_MENU, listener);
-    EventDispatcher::Ins().AddEventListener(AppEvents::SHOW_DEBUG_MENU, listener);
+    _listeners.Add({&AppEvents::HIDE_DEBUG_MENU, &AppEvents::SHOW_DEBUG_MENU},
+                   GameEventDelegate::Bind<&DebugMenu::HandleEvents>(this));
 }
 
 void DebugMenu::OnDestroy() {
-    const auto listener = GameEventDelegate::Bind<&DebugMenu::HandleEvents>(this);
-    EventDispatcher::Ins().RemoveEventListener(AppEvents::HIDE_DEBUG_MENU, listener);
-    EventDispatcher::Ins().RemoveEventListener(AppEvents::SHOW_DEBUG_MENU, listener);
+    _listeners.RemoveAll();
 }
 
 void DebugMenu::Start() {

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "framework/BusListeners.h"
 
 #include <any>
 #include <string>
@@ -31,4 +32,5 @@ private:
 
     Engine::Ref<Engine::Canvas> _canvas;
     std::vector<Engine::Ref<Engine::Transform>> _children;
+    Korvel::Events::BusListeners _listeners;
 };

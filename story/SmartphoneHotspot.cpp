@@ -48,23 +48,15 @@ void SmartphoneHotspot::OnAwake() {
     _phoneState = PhoneState::PICKED_UP;
     SetPhoneState(PhoneState::ON_TABLE);
     MarkInteractiveControls();
-    EventDispatcher& bus = EventDispatcher::Ins();
-    const auto listener = GameEventDelegate::Bind<&SmartphoneHotspot::HandleEvents>(this);
-    bus.AddEventListener(UIEvent::ACTION, listener);
-    bus.AddEventListener(UIEvent::ACTION_OFF, listener);
-    bus.AddEventListener(StoryEvents::LAY_PHONE_ON_TABLE, listener);
-    bus.AddEventListener(StoryEvents::SHOW_BOAT_PAGE, listener);
+    _phoneListeners.Add({&UIEvent::ACTION, &UIEvent::ACTION_OFF, &StoryEvents::LAY_PHONE_ON_TABLE,
+                         &StoryEvents::SHOW_BOAT_PAGE},
+                        GameEventDelegate::Bind<&SmartphoneHotspot::HandleEvents>(this));
 }
 
 void SmartphoneHotspot::OnOnDestroy() {
     GazeButton::OnOnDestroy();
     _thumbScroll.Kill();
-    EventDispatcher& bus = EventDispatcher::Ins();
-    const auto listener = GameEventDelegate::Bind<&SmartphoneHotspot::HandleEvents>(this);
-    bus.RemoveEventListener(UIEvent::ACTION, listener);
-    bus.RemoveEventListener(UIEvent::ACTION_OFF, listener);
-    bus.RemoveEventListener(StoryEvents::LAY_PHONE_ON_TABLE, listener);
-    bus.RemoveEventListener(StoryEvents::SHOW_BOAT_PAGE, listener);
+    _phoneListeners.RemoveAll();
 }
 
 // The group has just been switched off, so inactive buttons are searched too: otherwise no
@@ -89,7 +81,7 @@ void SmartphoneHotspot::InterestConfirmed() {
     if (sprite && sprite->HueCycleMode != HueCycleMode::NONE) {
         sprite->StopHueCycle();
     }
-    _selected = true;
+    SetSelected(true);
     _pickedUp = true;
     LookConfirmedEvent().Invoke(*this);
     EventDispatcher::Ins().DispatchEvent(UIEvent::ACTION, Id);

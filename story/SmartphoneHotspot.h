@@ -4,6 +4,7 @@
 #include "engine/media/Sprite.h"
 #include "engine/core/Timers.h"
 #include "engine/core/Tween.h"
+#include "framework/BusListeners.h"
 #include "interaction/GazeButton.h"
 #include "story/HandState.h"
 #include "story/PhoneState.h"
@@ -87,6 +88,7 @@ private:
     HandState _handState = HandState::INVISIBLE;
     bool _pickedUp = false;
     Engine::TweenHandle _thumbScroll;
+    Korvel::Events::BusListeners _phoneListeners;
 };
 
 } // namespace Korvel::VRVideo::View::Interaction

@@ -40,13 +40,6 @@ const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const glm::vec4 kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr int kFrameRate = 60;
 constexpr float kMonolithFade = 2.0f;
-
-// The listeners added at creation, in their order.
-const std::string* const kListenedEvents[] = {
-    &AppEvents::STARTUP_CMD,    &StoryEvents::SET_LIGHT_STATE, &StoryEvents::LIGHT_FLICKER,
-    &StateEvents::STATE_CHANGE, &StoryEvents::START_SELL_MODE, &StoryEvents::ALL_ITEMS_SOLD,
-    &UIEvent::ACTION,
-};
 } // namespace
 
 StoryController* StoryController::Ins() {
@@ -71,10 +64,10 @@ void StoryController::Awake() {
     Korvel::View::RegisterTransitionsSetting(*this, [this] { return Transitions; });
     Engine::Platform::SetTargetFrameRate(kFrameRate);
     SetEnvironmentColor(kBlack);
-    for (const std::string* event : kListenedEvents) {
-        EventDispatcher::Ins().AddEventListener(
-            *event, GameEventDelegate::Bind<&StoryController::HandleEvents>(this));
-    }
+    _listeners.Add({&AppEvents::STARTUP_CMD, &StoryEvents::SET_LIGHT_STATE,
+                    &StoryEvents::LIGHT_FLICKER, &StateEvents::STATE_CHANGE,
+                    &StoryEvents::START_SELL_MODE, &StoryEvents::ALL_ITEMS_SOLD, &UIEvent::ACTION},
+                   GameEventDelegate::Bind<&StoryController::HandleEvents>(this));
 }
 
 void StoryController::Start() {
@@ -90,10 +83,7 @@ void StoryController::Start() {
 void StoryController::OnDestroy() {
     Engine::Timers::CancelAll();
     Engine::Tweens::KillAll();
-    for (const std::string* event : kListenedEvents) {
-        EventDispatcher::Ins().RemoveEventListener(
-            *event, GameEventDelegate::Bind<&StoryController::HandleEvents>(this));
-    }
+    _listeners.RemoveAll();
 }
 
 glm::vec4 StoryController::EnvironmentColor() const {

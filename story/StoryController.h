@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/TickerTape.h"
+#include "framework/BusListeners.h"
 #include "framework/VoidAnimationProperties.h"
 #include "engine/media/Canvas.h"
 #include "engine/core/Component.h"
@@ -156,4 +157,5 @@ private:
     bool _sellMode = false;
     int _itemsSold = 0;
     std::vector<std::unique_ptr<VoidAnimationProperties>> _voidRequests;
+    Korvel::Events::BusListeners _listeners;
 };

@@ -48,15 +48,12 @@ void UIController::OnDestroy() {
 }
 
 void UIController::InitializeEventListeners() {
-    EventDispatcher::Ins().AddEventListener(
-        StateEvents::STATE_CHANGE,
-        GameEventDelegate::Bind<&UIController::HandleGameStateChange>(this));
+    _listeners.Add({&StateEvents::STATE_CHANGE},
+                   GameEventDelegate::Bind<&UIController::HandleGameStateChange>(this));
 }
 
 void UIController::RemoveEventListeners() {
-    EventDispatcher::Ins().RemoveEventListener(
-        StateEvents::STATE_CHANGE,
-        GameEventDelegate::Bind<&UIController::HandleGameStateChange>(this));
+    _listeners.RemoveAll();
 }
 
 void UIController::BindFields(Engine::FieldBinder& aFields) {

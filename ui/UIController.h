@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "framework/BusListeners.h"
 #include "ui/UIPanel.h"
 
 #include <any>
@@ -33,6 +34,9 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+
+private:
+    Korvel::Events::BusListeners _listeners;
 };
 
 } // namespace Korvel::UserInterface

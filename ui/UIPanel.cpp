@@ -40,14 +40,7 @@ void UIPanel::Show(bool aAnimated) {
     }
     _visible = true;
     OnShow();
-    if (!_animation) {
-        _animation = GetComponent<Vantle::UserInterface::Animators::IPanelAnimator>();
-    }
-    if (_animation) {
-        _animation->Show(aAnimated);
-    } else {
-        GetGameObject().SetActive(true);
-    }
+    _appearance.Show(*this, aAnimated);
     for (const auto& element : _elements) {
         if (UIPanelElement* live = element.Get()) {
             live->Show(aAnimated);
@@ -66,12 +59,8 @@ void UIPanel::Hide(bool aAnimated) {
             live->Hide(aAnimated);
         }
     }
-    // Hide never looks the animator up: before the first show there is none yet.
-    if (_animation) {
-        _animation->Hide(aAnimated);
-    } else if (!aAnimated || _elements.empty()) {
-        GetGameObject().SetActive(false);
-    }
+    // Without an animator the object stays on while its elements animate out.
+    _appearance.Hide(*this, aAnimated, !aAnimated || _elements.empty());
 }
 
 void UIPanel::SetState(const std::string& aState) {

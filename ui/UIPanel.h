@@ -3,7 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Timers.h"
-#include "ui/IPanelAnimator.h"
+#include "ui/PanelVisibility.h"
 #include "ui/UIPanelElement.h"
 
 #include <string>
@@ -42,7 +42,7 @@ protected:
 
 private:
     bool _visible = true;
-    Engine::Ref<Vantle::UserInterface::Animators::IPanelAnimator> _animation;
+    PanelVisibility _appearance;
     std::vector<Engine::Ref<UIPanelElement>> _elements;
     Engine::TimerHandle _appearTimer;
 };

@@ -1,7 +1,6 @@
 #include "ui/UIPanelElement.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/GameObject.h"
 
 namespace Korvel::UserInterface {
 
@@ -11,14 +10,7 @@ void UIPanelElement::Show(bool aAnimated) {
     }
     _visible = true;
     OnShow();
-    if (!_animation) {
-        _animation = GetComponent<Vantle::UserInterface::Animators::IPanelAnimator>();
-    }
-    if (_animation) {
-        _animation->Show(aAnimated);
-    } else {
-        GetGameObject().SetActive(true);
-    }
+    _appearance.Show(*this, aAnimated);
 }
 
 void UIPanelElement::Hide(bool aAnimated) {
@@ -27,11 +19,7 @@ void UIPanelElement::Hide(bool aAnimated) {
     }
     _visible = false;
     OnHide();
-    if (_animation) {
-        _animation->Hide(aAnimated);
-    } else {
-        GetGameObject().SetActive(false);
-    }
+    _appearance.Hide(*this, aAnimated);
 }
 
 // No fields of its own in scene files.

@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "ui/IPanelAnimator.h"
+#include "ui/PanelVisibility.h"
 
 namespace Korvel::UserInterface {
 
@@ -24,7 +24,7 @@ protected:
     virtual void OnShow() {}
 
 private:
-    Engine::Ref<Vantle::UserInterface::Animators::IPanelAnimator> _animation;
+    PanelVisibility _appearance;
     bool _visible = false;
 };
 

@@ -2,7 +2,9 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace Desktop {
@@ -15,23 +17,34 @@ ShaderSources::Dialect ContextDialect() {
                : ShaderSources::Dialect::DESKTOP;
 }
 
+// The driver's log when aStatus of a shader or a program is not true, none when it is; shaders
+// and programs each have their own pair of query functions.
+template <class GetValue, class GetLog>
+std::optional<std::string> FailureLog(GLuint aObject, GLenum aStatus, GetValue aGetValue,
+                                      GetLog aGetLog) {
+    GLint ok = GL_FALSE;
+    aGetValue(aObject, aStatus, &ok);
+    if (ok == GL_TRUE) {
+        return std::nullopt;
+    }
+    GLint length = 0;
+    aGetValue(aObject, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<std::size_t>(length) + 1);
+    aGetLog(aObject, length, nullptr, log.data());
+    return std::string(log.data());
+}
+
 GLuint Compile(const std::string& aName, GLenum aKind, const char* aBody) {
     const std::string source = ShaderSources::Preamble(ContextDialect()) + aBody;
     const char* text = source.c_str();
     GLuint shader = glCreateShader(aKind);
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(static_cast<std::size_t>(length) + 1);
-        glGetShaderInfoLog(shader, length, nullptr, log.data());
+    if (auto log = FailureLog(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog)) {
         glDeleteShader(shader);
         throw std::runtime_error("shader \"" + aName + "\" (" +
                                  (aKind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                                 ") does not compile: " + log.data());
+                                 ") does not compile: " + *log);
     }
     return shader;
 }
@@ -48,15 +61,9 @@ GlProgram::GlProgram(const ShaderSources::Program& aSource) : _name(aSource.Name
     glLinkProgram(_program);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(_program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        GLint length = 0;
-        glGetProgramiv(_program, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(static_cast<std::size_t>(length) + 1);
-        glGetProgramInfoLog(_program, length, nullptr, log.data());
+    if (auto log = FailureLog(_program, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog)) {
         glDeleteProgram(_program);
-        throw std::runtime_error("shader \"" + _name + "\" does not link: " + log.data());
+        throw std::runtime_error("shader \"" + _name + "\" does not link: " + *log);
     }
 }
 

@@ -50,6 +50,7 @@ template <class Button> bool IsAwaitingGaze(const Engine::Component& aComponent)
 
 void AutoViewer::RescanButtons(const Engine::Scene& aScene) {
     _scannedVersion = aScene.ComponentsVersion();
+    _lookedAt = 0;
     _candidates.clear();
     _targetIndex = kNone;
     // One walk of the scene for both classes; the text gaze buttons join after the others.
@@ -76,14 +77,13 @@ void AutoViewer::RescanButtons(const Engine::Scene& aScene) {
     _candidates.insert(_candidates.end(), textButtons.begin(), textButtons.end());
 }
 
-bool AutoViewer::LookForAwaitingButton() {
+void AutoViewer::LookForAwaitingButton() {
     _anyAwaiting = false;
     for (std::size_t i = 0; i < _candidates.size() && !_anyAwaiting; ++i) {
         const Engine::Component* button = _candidates[i].Button.Get();
         _anyAwaiting = button && (i < _textButtonsFrom ? IsAwaitingGaze<GazeButton>(*button)
                                                        : IsAwaitingGaze<GazeButtonText>(*button));
     }
-    return _anyAwaiting;
 }
 
 bool AutoViewer::IsSelectableAt(std::size_t aIndex, const Engine::Component* aCurrent) const {
@@ -135,10 +135,9 @@ void AutoViewer::Update(double, float aSeconds) {
     if (!camera) {
         return;
     }
-    const Engine::Scene& scene = Engine::SceneManager::Current();
-    RefreshButtons(scene);
+    RefreshButtons(Engine::SceneManager::Current());
     Engine::Transform& head = camera->GetTransform();
-    const std::size_t chosen = MayHaveTarget(scene) ? Choose(head) : kNone;
+    const std::size_t chosen = MayHaveTarget() ? Choose(head) : kNone;
     if (chosen != kNone) {
         TurnTowards(chosen, head, aSeconds);
     } else if (_targetIndex != kNone || _target.Get()) {

@@ -4,8 +4,8 @@
 #include "engine/core/Collider.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Revision.h"
 #include "engine/core/Scene.h"
-#include "interaction/InteractableBehaviour.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +27,7 @@ private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     // Every gaze button of the scene, found again only when components join the scene (a load
-    // above all): walking the whole scene every frame would dominate the headless run.
+    // above all): walking the whole scene is far dearer than looking at the buttons.
     void RefreshButtons(const Engine::Scene& aScene) {
         if (aScene.ComponentsVersion() != _scannedVersion) {
             RescanButtons(aScene);
@@ -38,19 +38,17 @@ private:
     // every other), else the selectable one nearest to the head's angles, or kNone.
     std::size_t Choose(const Engine::Transform& aCamera) const;
     // Whether any button could be a target: its state UNLOCKED (or SELECTED, held by the current
-    // target) on an object active in the hierarchy. Looked at again only when a button stores a
-    // state, an object's activity changes or components join: most frames have no target.
-    bool MayHaveTarget(const Engine::Scene& aScene) {
-        const Versions now{
-            aScene.ComponentsVersion(), aScene.ActivityVersion(),
-            Korvel::VRVideo::View::Interaction::InteractableBehaviour::StatesVersion()};
-        if (now == _awaitingLookedAt) {
-            return _anyAwaiting;
+    // target) on an object active in the hierarchy. Looked at again only when the revision of
+    // the scenes moves on (a button's state, an object's activity, components joining or
+    // leaving): most frames have no target.
+    bool MayHaveTarget() {
+        if (Engine::Revision::Current() != _lookedAt) {
+            _lookedAt = Engine::Revision::Current();
+            LookForAwaitingButton();
         }
-        _awaitingLookedAt = now;
-        return LookForAwaitingButton();
+        return _anyAwaiting;
     }
-    bool LookForAwaitingButton(); // the scan behind MayHaveTarget; sets _anyAwaiting
+    void LookForAwaitingButton(); // the look behind MayHaveTarget; sets _anyAwaiting
     // Turns the head towards the chosen candidate, which becomes the target.
     void TurnTowards(std::size_t aChosen, const Engine::Transform& aCamera, float aSeconds);
     bool IsSelectableAt(std::size_t aIndex, const Engine::Component* aCurrent) const;
@@ -64,15 +62,9 @@ private:
     std::size_t _targetIndex = kNone;   // of _target in _candidates
     std::vector<Candidate> _candidates; // gaze buttons, then text gaze buttons, each in scene order
     std::size_t _textButtonsFrom = 0;   // the index of the first text gaze button
-    std::uint64_t _scannedVersion = 0;
-    struct Versions {
-        std::uint64_t Components = 0;
-        std::uint64_t Activity = 0;
-        std::uint64_t States = 0;
-        bool operator==(const Versions&) const = default;
-    };
-    Versions _awaitingLookedAt;
-    bool _anyAwaiting = true; // as of _awaitingLookedAt
+    std::uint64_t _scannedVersion = 0;  // the scene's ComponentsVersion when they were found
+    std::uint64_t _lookedAt = 0;        // the revision they were looked at
+    bool _anyAwaiting = false;          // as of _lookedAt
     // The goal angles last aimed at and the eye and point (world) they face: a viewer that has
     // arrived keeps looking at the same point from the same place.
     struct Sight {

@@ -13,7 +13,8 @@ public:
     static constexpr float kMaxTurnSpeed = 180.0f; // degrees per second
 
     // Turns towards (aYaw, aPitch) by at most kMaxTurnSpeed * aSeconds along the shortest arc.
-    // Inline: a head that has arrived is asked the same turn from the same angles every frame.
+    // A head that has arrived is asked the same turn from the same angles every frame: it gives
+    // the last turn's result again.
     void TurnTowards(float aYaw, float aPitch, float aSeconds) {
         const TurnInputs inputs{aYaw, aPitch, aSeconds, _yaw, _pitch};
         if (_hasTurned && Engine::SameBits(inputs, _lastTurn)) {
@@ -31,7 +32,7 @@ public:
     static glm::vec2 AnglesFrom(const glm::vec3& aEye, const glm::vec3& aWorldPoint);
     // Writes the current angles to the main camera, if there is one; returns its transform.
     Engine::Transform* Apply() const;
-    // The same, to a camera already found; inline, as the simulated viewer applies every frame.
+    // The same, to a camera already found.
     void ApplyTo(Engine::Transform& aHead) const {
         // Compared bit for bit: -0 and 0 give rotations that differ in the sign of a zero.
         const glm::vec2 angles(_yaw, _pitch);

@@ -4,42 +4,48 @@
 #include "engine/core/Collider.h"
 #include "engine/scenefile/FieldCodec.h"
 #include "engine/core/Input.h"
-#include "engine/platform/JsonDocument.h"
+#include "engine/platform/JsonTree.h"
 #include "engine/core/SceneManager.h"
 
 #include <algorithm>
 
 namespace {
 
-bool ReadStep(const nlohmann::json& aValue, ScriptedViewer::Step& aStep, std::string& aProblem) {
-    if (!aValue.is_object() || !aValue.contains("at") || !aValue["at"].is_number()) {
+bool IsFloat(const Engine::JsonValue* aValue) {
+    return aValue && aValue->IsNumber() && Engine::FloatFits<float>(*aValue);
+}
+
+bool ReadStep(const Engine::JsonValue& aValue, ScriptedViewer::Step& aStep, std::string& aProblem) {
+    const Engine::JsonValue* at = aValue.Find("at");
+    if (!at || !at->IsNumber()) {
         aProblem = "expected an object with \"at\" (seconds)";
         return false;
     }
-    aStep.At = aValue["at"].get<double>();
-    if (!aValue.contains("key") && !aValue.contains("look")) {
+    aStep.At = at->Number<double>();
+    const Engine::JsonValue* key = aValue.Find("key");
+    const Engine::JsonValue* look = aValue.Find("look");
+    if (!key && !look) {
         aProblem = "expected \"look\" or \"key\"";
         return false;
     }
-    if (aValue.contains("key")) {
-        if (!aValue["key"].is_string() || aValue["key"].get<std::string>().empty()) {
+    if (key) {
+        if (!key->IsString() || key->String().empty()) {
             aProblem = "\"key\" must be a key name such as \"s\"";
             return false;
         }
-        aStep.Key = aValue["key"].get<std::string>();
+        aStep.Key = key->String();
         return true;
     }
-    const auto& look = aValue["look"];
-    if (look.is_string() && !look.get<std::string>().empty()) {
-        aStep.LookAt = look.get<std::string>();
+    if (look->IsString() && !look->String().empty()) {
+        aStep.LookAt = look->String();
         return true;
     }
-    if (look.is_object() && look.contains("yaw") && look.contains("pitch") &&
-        look["yaw"].is_number() && look["pitch"].is_number() &&
-        Engine::FloatFits<float>(look["yaw"]) && Engine::FloatFits<float>(look["pitch"])) {
+    const Engine::JsonValue* yaw = look->Find("yaw");
+    const Engine::JsonValue* pitch = look->Find("pitch");
+    if (IsFloat(yaw) && IsFloat(pitch)) {
         aStep.HasAngles = true;
-        aStep.Yaw = look["yaw"].get<float>();
-        aStep.Pitch = look["pitch"].get<float>();
+        aStep.Yaw = yaw->Number<float>();
+        aStep.Pitch = pitch->Number<float>();
         return true;
     }
     aProblem = "\"look\" must be an object name or {\"yaw\": degrees, \"pitch\": degrees}";
@@ -68,7 +74,7 @@ Engine::GameObject* FindByName(const std::string& aName) {
 std::unique_ptr<ScriptedViewer> ScriptedViewer::Read(const std::string& aFile,
                                                      std::string& aError) {
     std::string syntaxError;
-    auto document = Engine::JsonDocument::ParseFile(aFile, syntaxError);
+    auto document = Engine::JsonTree::ParseFile(aFile, syntaxError);
     if (!document) {
         bool isMissing = syntaxError.rfind("cannot open", 0) == 0;
         aError = "viewer file " + aFile + ": " + syntaxError +
@@ -81,7 +87,7 @@ std::unique_ptr<ScriptedViewer> ScriptedViewer::Read(const std::string& aFile,
 std::unique_ptr<ScriptedViewer>
 ScriptedViewer::ReadText(const std::string& aText, const std::string& aLabel, std::string& aError) {
     std::string syntaxError;
-    auto document = Engine::JsonDocument::Parse(aText, syntaxError);
+    auto document = Engine::JsonTree::Parse(aText, syntaxError);
     if (!document) {
         aError = "viewer file " + aLabel + ": " + syntaxError;
         return nullptr;
@@ -89,24 +95,27 @@ ScriptedViewer::ReadText(const std::string& aText, const std::string& aLabel, st
     return FromDocument(*document, aLabel, aError);
 }
 
-std::unique_ptr<ScriptedViewer> ScriptedViewer::FromDocument(const Engine::JsonDocument& aDocument,
+std::unique_ptr<ScriptedViewer> ScriptedViewer::FromDocument(const Engine::JsonTree& aDocument,
                                                              const std::string& aLabel,
                                                              std::string& aError) {
-    if (!aDocument.Root().is_array()) {
+    if (!aDocument.Root().IsArray()) {
         aError = "viewer file " + aLabel + ": expected a JSON list of steps";
         return nullptr;
     }
     auto viewer = std::make_unique<ScriptedViewer>();
-    for (std::size_t i = 0; i < aDocument.Root().size(); ++i) {
+    for (std::size_t i = 0; i < aDocument.Root().Size(); ++i) {
         Step step;
         std::string problem;
         std::string where = "viewer file " + aLabel + ":";
+        std::string pointer = "/";
+        pointer += std::to_string(i);
         if (!ReadStep(aDocument.Root()[i], step, problem)) {
-            aError = where + aDocument.Locate("/" + std::to_string(i)) + ": " + problem;
+            aError = where + aDocument.Locate(pointer) + ": " + problem;
             return nullptr;
         }
         if (!step.LookAt.empty()) {
-            step.Where = where + aDocument.Locate("/" + std::to_string(i) + "/look");
+            pointer += "/look";
+            step.Where = where + aDocument.Locate(pointer);
         }
         viewer->_steps.push_back(step);
     }

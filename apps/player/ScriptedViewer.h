@@ -1,7 +1,7 @@
 #pragma once
 
 #include "apps/player/Viewer.h"
-#include "engine/platform/JsonDocument.h"
+#include "engine/platform/JsonTree.h"
 
 #include <memory>
 #include <string>
@@ -29,9 +29,8 @@ public:
     std::string CheckScene() const override;
 
 private:
-    static std::unique_ptr<ScriptedViewer> FromDocument(const Engine::JsonDocument& aDocument,
-                                                        const std::string& aLabel,
-                                                        std::string& aError);
+    static std::unique_ptr<ScriptedViewer>
+    FromDocument(const Engine::JsonTree& aDocument, const std::string& aLabel, std::string& aError);
 
     std::vector<Step> _steps;
     std::size_t _next = 0;

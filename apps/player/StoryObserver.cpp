@@ -91,21 +91,29 @@ StoryObserver::StoryObserver(std::FILE* aTrace, bool aTimeline)
         [this](const std::string& aType, const std::any& aData) { OnDelivery(aType, aData); });
     Engine::AudioSource::SetObserver(
         [this](const Engine::AudioSource& aSource, const char* aAction) {
-            Write("audio", {{"id", aSource.Name()}, {"action", aAction}});
-            if (std::string(aAction) == "play") {
+            if (_trace) {
+                Write("audio", {{"id", aSource.Name()}, {"action", aAction}});
+            }
+            if (_timeline && std::string(aAction) == "play") {
                 Print("audio", aSource.Name());
             }
         });
     Korvel::VRVideo::View::Interaction::ViewInteractor::SetFocusObserver(
         [this](const std::string* aTarget) {
-            Write("gaze", {{"target", aTarget ? nlohmann::json(*aTarget) : nlohmann::json()}});
+            if (_trace) {
+                Write("gaze", {{"target", aTarget ? nlohmann::json(*aTarget) : nlohmann::json()}});
+            }
         });
     _logSink = Engine::Log::AddSink(
         [this](Engine::LogLevel aLevel, const std::string& aMessage, const Engine::Object*) {
-            Write("log", {{"level", Engine::LogLevelName(aLevel)}, {"message", aMessage}});
+            if (_trace) {
+                Write("log", {{"level", Engine::LogLevelName(aLevel)}, {"message", aMessage}});
+            }
         });
     Engine::SceneManager::SetLoadObserver([this](const Engine::Scene& aScene) {
-        Write("scene", {{"action", "load"}, {"name", aScene.Name}});
+        if (_trace) {
+            Write("scene", {{"action", "load"}, {"name", aScene.Name}});
+        }
         Print("scene", "load " + aScene.Name);
         if (OnSceneLoad) {
             OnSceneLoad(aScene.Name);
@@ -126,23 +134,27 @@ void StoryObserver::SetClock(double aTime, long aFrame) {
     _frame = aFrame;
 }
 
+// Most deliveries go to neither the trace nor the timeline: those build no JSON.
 void StoryObserver::OnDelivery(const std::string& aType, const std::any& aData) {
-    nlohmann::json payload = PayloadJson(aData);
-    auto label = kTimelineEvents.find(aType);
-    if (label != kTimelineEvents.end()) {
-        Print(label->second, TimelineDetail(aType, payload));
+    const auto label = _timeline ? kTimelineEvents.find(aType) : kTimelineEvents.end();
+    const bool isPrinted = label != kTimelineEvents.end();
+    if (_trace || isPrinted) {
+        nlohmann::json payload = PayloadJson(aData);
+        if (isPrinted) {
+            Print(label->second, TimelineDetail(aType, payload));
+        }
+        if (_trace) {
+            Write("event", {{"name", aType}, {"payload", std::move(payload)}});
+        }
     }
-    Write("event", {{"name", aType}, {"payload", payload}});
-    if (aType == Korvel::Events::StateEvents::STATE_CHANGE && payload.is_string() &&
-        OnStateChange) {
-        OnStateChange(payload.get<std::string>());
+    if (OnStateChange && aType == Korvel::Events::StateEvents::STATE_CHANGE) {
+        if (const auto* state = std::any_cast<std::string>(&aData)) {
+            OnStateChange(*state);
+        }
     }
 }
 
 void StoryObserver::Write(const char* aKind, nlohmann::json aFields) {
-    if (!_trace) {
-        return;
-    }
     // Ordered, so that every line starts with t, frame and kind.
     nlohmann::ordered_json line = {{"t", _time}, {"frame", _frame}, {"kind", aKind}};
     for (auto& [key, value] : aFields.items()) {

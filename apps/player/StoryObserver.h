@@ -24,7 +24,7 @@ public:
     std::function<void(const std::string& aSceneName)> OnSceneLoad;
 
 private:
-    void Write(const char* aKind, nlohmann::json aFields);
+    void Write(const char* aKind, nlohmann::json aFields); // only with a trace open
     void Print(const std::string& aWhat, const std::string& aDetail) const;
     void OnDelivery(const std::string& aType, const std::any& aData);
 

@@ -32,7 +32,6 @@ public:
     ~Component() override;
 
     GameObject& GetGameObject() const { return *_gameObject; }
-    // Inline: behaviours ask for it every frame.
     Transform& GetTransform() const { return *_transform; }
     const std::string& Name() const override;
     // The type name the component registered with the scene reader (or the C++ name).

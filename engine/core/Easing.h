@@ -43,7 +43,7 @@ enum class Ease : int {
     IN_OUT_FLASH = 35,
 };
 
-// The default easing, quad out, inline for the steps that take it: cheaper than the call.
+// The default easing, quad out, which tween steps take without a look at the table of easings.
 [[gnu::always_inline]] inline float EaseQuadOut(float aFraction) {
     // Exact end points, so that a finished tween lands on its end value; they clamp the fraction
     // too, as std::clamp would, and a NaN goes on to the curve as it would.

@@ -65,7 +65,7 @@ void Finish(unsigned long aId) {
     }
 }
 
-// Out of line, so that a frame with no routine due saves and restores no registers for it.
+// The walk of a frame with a routine due; a frame with none does only the check before it.
 [[gnu::noinline]] void ResumeDue(double aNow) {
     const long frame = Time::FrameCount();
     // Routines started during this update wait for the next one; they are appended, so

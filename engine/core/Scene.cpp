@@ -8,7 +8,10 @@
 
 namespace Engine {
 
-Scene::Scene() = default;
+// A new scene is a change for every watcher of the one before, even while it is empty.
+Scene::Scene() {
+    Revision::Advance();
+}
 
 Scene::~Scene() {
     DestroyAll();
@@ -208,6 +211,7 @@ bool Scene::IsDestroyRequested(const GameObject& aObject) const {
 }
 
 void Scene::Forget(Component& aComponent) {
+    Revision::Advance();
     if (auto* behaviour = aComponent.AsBehaviour()) {
         if (behaviour->_updateSlot != Behaviour::kNoSlot) {
             SetUpdateBusy(behaviour->_updateSlot, false);

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Revision.h"
 
 #include <cstdint>
 #include <exception>
@@ -34,9 +35,13 @@ public:
     GameObject* Find(const std::string& aPath) const;
     bool IsRunning() const { return _running; }
     // Changes whenever a component joins this scene (objects included) and differs between
-    // scenes, so that a cache of the scene's components knows when to look again.
+    // scenes, so that a list of the scene's components of a kind knows when to look again (the
+    // revision moves on too, and with much else).
     std::uint64_t ComponentsVersion() const { return _componentsVersion; }
-    void NoteComponentAdded() { _componentsVersion = ++gComponentsVersions; }
+    void NoteComponentAdded() {
+        _componentsVersion = ++gComponentsVersions;
+        Revision::Advance();
+    }
 
     // Every component of type T on objects active in the hierarchy (or all), hierarchy order.
     template <class T> std::vector<T*> FindObjectsOfType(bool aIncludeInactive = false) const {
@@ -58,7 +63,6 @@ public:
         }
     }
     void RunUpdates();
-    // Inline: the list is short, and a call would cost as much as the walk.
     void RunLateUpdates() {
         const std::size_t count = _lateUpdaters.size();
         for (std::size_t i = 0; i < count; ++i) {
@@ -78,13 +82,12 @@ public:
             FlushRequested();
         }
     }
-    // An object's activity in the hierarchy changed: parked behaviours may start now.
+    // An object's activity in the hierarchy changed: parked behaviours may start now, and the
+    // revision moves on.
     void OnActivityChanged() {
         _pendingStartsMayRun = true;
-        ++_activityVersion;
+        Revision::Advance();
     }
-    // Changes whenever an object's activity in the hierarchy may have changed.
-    std::uint64_t ActivityVersion() const { return _activityVersion; }
     // A behaviour started, or became idle or busy (Behaviour::SetUpdateIdle): the per-frame
     // pass looks only at those started and not idle.
     void RefreshUpdateBusy(const Behaviour& aBehaviour);
@@ -128,7 +131,6 @@ private:
 
     static inline std::uint64_t gComponentsVersions = 0;
     std::uint64_t _componentsVersion = ++gComponentsVersions;
-    std::uint64_t _activityVersion = 0;
     bool _running = false;
     std::vector<std::unique_ptr<GameObject>> _objects; // owns them; no order
     std::vector<GameObject*> _roots;

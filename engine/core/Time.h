@@ -12,7 +12,7 @@ public:
     static void SetTimeScale(float aScale) { _scale = aScale; }
     static long FrameCount() { return _frames; } // frames since process start
 
-    // Frame loop only; inline, as it runs once a frame and does next to nothing.
+    // Frame loop only, once a frame.
     static void Advance(float aUnscaledSeconds) {
         _delta = aUnscaledSeconds * _scale;
         _now += _delta;

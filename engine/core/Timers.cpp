@@ -61,8 +61,8 @@ std::function<void()> Release(std::uint32_t aSlot) {
 }
 
 // Only timers registered before this update may fire in it, all of them in registration order
-// whatever their due times: takes every due one off the heap first, then fires. Out of line, so
-// that a frame with no timer due saves and restores no registers for it.
+// whatever their due times: takes every due one off the heap first, then fires. A frame with no
+// timer due does only the check before it.
 [[gnu::noinline]] void FireDue(double aNow) {
     gFiring.clear();
     while (!gDue.empty() && gDue.front().due <= aNow) {

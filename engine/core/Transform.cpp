@@ -65,8 +65,7 @@ const Transform::WorldCache& Transform::RefreshWorld() const {
     return IsWorldCurrent() ? _world : RecomputeWorld(parent);
 }
 
-// Out of line, so that the check above, which nearly every query ends in, saves and restores
-// no more registers than it needs.
+// The world pose computed anew, apart from the check above, which nearly every query ends in.
 [[gnu::noinline]] const Transform::WorldCache&
 Transform::RecomputeWorld(const WorldCache* aParent) const {
     glm::mat4 local = glm::translate(glm::mat4(1.0f), LocalPosition) *
@@ -134,7 +133,8 @@ void Transform::LookAt(const glm::vec3& aWorldPoint) {
     }
 }
 
-// Out of line, so that an unchanged aim, nearly every call, sets up no frame for it.
+// The aim computed anew, apart from the check for an unchanged aim, which nearly every call
+// ends in.
 [[gnu::noinline]] void Transform::Reaim(const glm::vec3& aWorldPoint, const WorldCache* aParent) {
     // The parent's pose once, for the position and for the rotation: what Position() and
     // _parent->Rotation() would give.

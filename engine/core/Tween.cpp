@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <string>
 #include <utility>
 #include <variant>
@@ -23,6 +24,25 @@ namespace {
 // Exact at both ends: start * 0 + end * 1 is end.
 template <class T> T Interpolate(const T& aStart, const T& aEnd, float aEased) {
     return aStart * (1.0f - aEased) + aEnd * aEased;
+}
+
+// A start value with subnormal floats in it, as zeros of the same sign. A value that a tween
+// restarted every frame approaches geometrically (a fade) lands on zero one run after it turns
+// subnormal, instead of creeping on through the subnormals, where arithmetic is slow on many
+// processors. Read once a run, it costs the steps nothing.
+float WithoutSubnormal(float aValue) {
+    return std::abs(aValue) < std::numeric_limits<float>::min() ? std::copysign(0.0f, aValue)
+                                                                : aValue;
+}
+template <glm::length_t N> glm::vec<N, float> WithoutSubnormal(glm::vec<N, float> aValue) {
+    for (glm::length_t i = 0; i < N; ++i) {
+        aValue[i] = WithoutSubnormal(aValue[i]);
+    }
+    return aValue;
+}
+// Rotations are unit quaternions, whose components matter only together.
+glm::quat WithoutSubnormal(const glm::quat& aValue) {
+    return aValue;
 }
 
 glm::quat Interpolate(const glm::quat& aStart, const glm::quat& aEnd, float aEased) {
@@ -43,7 +63,7 @@ public:
     FunctionValue(std::function<T()> aGetter, std::function<void(T)> aSetter, T aEnd)
         : _getter(std::move(aGetter)), _setter(std::move(aSetter)), _start(aEnd), _end(aEnd) {}
 
-    void ReadStart() { _start = _getter(); }
+    void ReadStart() { _start = WithoutSubnormal(_getter()); }
     void Write(float aEased) { _setter(Interpolate(_start, _end, aEased)); }
 
 private:
@@ -58,7 +78,7 @@ template <class T> class FieldValue {
 public:
     FieldValue(T& aField, T aEnd) : _field(&aField), _start(aEnd), _end(aEnd) {}
 
-    void ReadStart() { _start = *_field; }
+    void ReadStart() { _start = WithoutSubnormal(*_field); }
     void Write(float aEased) { *_field = Interpolate(_start, _end, aEased); }
 
 private:
@@ -102,9 +122,6 @@ struct Motion {
     bool HasTarget = false;
     bool HasOnUpdate = false;
     bool QuadOut = true; // the default easing, stepped inline rather than through Eased
-    // Held by HoldAtStart and not stepped since: the slot says whether a hold is pending for
-    // the next update, which then passes the tween by before anything else.
-    bool Held = false;
     StepPath Path = StepPath::GENERAL; // kept by NotePath
 };
 
@@ -125,17 +142,11 @@ void NotePath(Motion& aMotion) {
 // The parts of a tween that the stepping pass reads only for tweens that have them.
 class Tween {
 public:
-    // First what handles, holds and target checks read, together.
     std::uint64_t Serial = 0; // unique for the process; handles compare it to find their tween
     std::uint32_t Slot = 0;   // of the tween in the pool, for good
     std::uint32_t Index = 0;  // of its Motion in gOrder, or in gIncoming while Incoming
     float Delay = 0.0f;       // scaled seconds; read only until the tween starts
     bool Incoming = false;
-    // Held by HoldAtStart and neither stepped, restarted nor killed since (its motion's Held):
-    // still at its start, so that holding it again needs no look at the motion.
-    bool Holdable = false;
-    bool HoldPending = false;       // for the next update, which then passes the tween by
-    long HoldFrame = 0;             // of the last hold, whose delta the tween then took
     const Object* Target = nullptr; // read only while TargetAlive holds
     std::weak_ptr<const void> TargetAlive;
     TweenFunctions Functions;
@@ -162,7 +173,6 @@ std::vector<Motion> gOrder;
 std::vector<Motion> gIncoming;
 std::uint64_t gNextSerial = 1;
 bool gUpdating = false;
-long gUpdatedFrame = -1; // of the last Tweens::Update()
 
 void ReleaseAll() {
     gSlots.clear();
@@ -174,7 +184,6 @@ void ReleaseAll() {
 const bool kReset = ProcessState::OnReset([] {
     ReleaseAll();
     gUpdating = false;
-    gUpdatedFrame = -1;
 });
 
 // Drops the tween's getter, setter and callbacks (and what they hold) and frees its slot.
@@ -263,7 +272,7 @@ TweenHandle AddFunction(std::function<T()> aGetter, std::function<void(T)> aSett
 
 void ReadStart(Motion& aMotion) {
     if (aMotion.Field) {
-        aMotion.Start = *aMotion.Field;
+        aMotion.Start = WithoutSubnormal(*aMotion.Field);
         return;
     }
     Tween& tween = *aMotion.Owner;
@@ -400,20 +409,6 @@ inline bool TryStepPlainField(Motion& aMotion, long aFrame, float aDelta) {
     return true;
 }
 
-// True, taking the hold, when a hold is pending for this update; otherwise the motion is no
-// longer held and steps as any other.
-inline bool PassHeld(Motion& aMotion) {
-    Tween& tween = *aMotion.Owner;
-    if (tween.HoldPending) {
-        tween.HoldPending = false;
-        aMotion.SteppedFrame = tween.HoldFrame;
-        return true;
-    }
-    aMotion.Held = false;
-    tween.Holdable = false;
-    return false;
-}
-
 inline void StepOnItsPath(Motion& aMotion, long aFrame, float aDelta) {
     switch (aMotion.Path) {
     case StepPath::PLAIN:
@@ -440,7 +435,6 @@ Tween* TweenHandle::Get() const {
 void TweenHandle::Kill() {
     if (Tween* tween = Get()) {
         MotionOf(*tween).Active = false;
-        tween->Holdable = false;
     }
 }
 
@@ -450,38 +444,19 @@ bool TweenHandle::IsActive() const {
 }
 
 bool TweenHandle::Restart() {
-    Tween* tween = Get();
-    if (!tween || gUpdating || !IsActive()) {
+    Tween* tween = gUpdating ? nullptr : Get();
+    if (!tween) {
         return false;
     }
     Motion& motion = MotionOf(*tween);
-    motion.Elapsed = 0.0;
-    motion.Started = false;
-    motion.Held = false;
-    NotePath(motion);
-    motion.SteppedFrame = Time::FrameCount();
-    tween->Holdable = false;
-    tween->HoldPending = false;
-    return true;
-}
-
-bool TweenHandle::HoldAtStart() {
-    const long frame = Time::FrameCount();
-    Tween* tween = gUpdatedFrame == frame ? nullptr : Get();
-    if (!tween || tween->HasDeadTarget()) {
+    if (!motion.Active || tween->HasDeadTarget()) {
         return false;
     }
-    // Held again each frame, a tween is checked only the first time.
-    if (!tween->Holdable) {
-        Motion& motion = MotionOf(*tween);
-        if (!motion.Active || !motion.Started || motion.Elapsed != 0.0) {
-            return false;
-        }
-        motion.Held = true;
-        tween->Holdable = true;
-    }
-    tween->HoldPending = true;
-    tween->HoldFrame = frame;
+    // The frame of the last step stays, so that the next update hands the new run the time
+    // since then.
+    motion.Elapsed = 0.0;
+    motion.Started = false;
+    NotePath(motion);
     return true;
 }
 
@@ -581,10 +556,7 @@ TweenHandle Tweens::To(std::function<glm::quat()> aGetter, std::function<void(gl
 }
 
 void Tweens::KillAll() {
-    ForEachMotion([](Motion& aMotion) {
-        aMotion.Active = false;
-        aMotion.Owner->Holdable = false;
-    });
+    ForEachMotion([](Motion& aMotion) { aMotion.Active = false; });
     if (!gUpdating) {
         ReleaseAll();
     }
@@ -595,7 +567,6 @@ void Tweens::KillTarget(const Object& aTarget) {
         Tween& tween = *aMotion.Owner;
         if (aMotion.HasTarget && tween.Target == &aTarget && !tween.HasDeadTarget()) {
             aMotion.Active = false;
-            tween.Holdable = false;
         }
     });
 }
@@ -612,7 +583,6 @@ void Tweens::Update() {
     }
     gUpdating = true;
     const long frame = Time::FrameCount();
-    gUpdatedFrame = frame;
     const float delta = Time::DeltaTime();
     // gOrder does not change during the loop: new tweens go to gIncoming. Finished tweens
     // leave in the same pass; one killed after its step leaves at the next update.
@@ -621,9 +591,7 @@ void Tweens::Update() {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < count; ++i) {
         Motion& motion = motions[i];
-        // A held tween's target is alive: it was when held this frame, and destruction waits
-        // for the end of the frame.
-        if (!(motion.Held && PassHeld(motion)) && motion.Active) {
+        if (motion.Active) {
             StepOnItsPath(motion, frame, delta);
         }
         if (!motion.Active) {

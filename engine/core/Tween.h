@@ -37,16 +37,14 @@ public:
     void Kill();
     // True from creation, through the delay, until the tween completes or is killed or dropped.
     bool IsActive() const;
-    // Runs an active tween again as if it were made now with the same options (its delay, then
-    // its start value read anew), keeping its place in the stepping order. False, changing
-    // nothing, for a tween that is not active or during Tweens::Update(): make a new one then.
+    // Runs an active tween again from the value it has reached, with the same options (its
+    // delay, then its start value read anew), keeping its place in the stepping order. The new
+    // run counts from the tween's last step (from its creation if it has taken none), as if it
+    // had been made just after it: the next update hands it the time since then. So a tween
+    // restarted before every update still moves, each frame a step of the way from the value the
+    // last one reached. False, changing nothing, for a tween that is not active or during
+    // Tweens::Update(): make a new one then.
     bool Restart();
-    // For a tween that has started and not moved from its start value (it wrote that value, at
-    // elapsed time 0): it stays there through this frame's update, taking no time and writing
-    // nothing. This is what a restart does when the start value it would read is the one the
-    // tween already holds, without the read and the write. False, changing nothing, otherwise,
-    // and once this frame's Tweens::Update() has begun.
-    bool HoldAtStart();
 
     TweenHandle& SetDelay(float aSeconds); // scaled seconds before the start; default 0
     // Cycles (legs for YOYO: 2 is there and back); -1 or less endless; 0 counts as 1.
@@ -73,9 +71,10 @@ private:
 
 // The process-wide tween manager, on the scaled frame clock.
 // - A tween reads its start value through the getter when it starts: at its first update at
-//   which its delay has passed. At every update from then on it writes the value
-//   ease(elapsed / duration) of the way from start to end through the setter, and the exact end
-//   value (the start value after an even number of yoyo legs) when it completes.
+//   which its delay has passed. Subnormal floats in it read as zero, so that a value a tween
+//   restarted every frame approaches (see Restart) lands on zero. At every update from then on it
+//   writes the value ease(elapsed / duration) of the way from start to end through the setter, and
+//   the exact end value (the start value after an even number of yoyo legs) when it completes.
 // - Elapsed time counts from the frame the tween is made in, so a 1 s tween made before the
 //   tween update of frame k completes at frame k + 60 at 60 fps, like a timer of 1 s.
 // - A duration of 0 or less writes the end value at the first update after the delay and

@@ -55,7 +55,7 @@ void AudioSource::Update() {
     ReachEnd(length);
 }
 
-// Out of line, so that the frames between a clip's start and its end pay only the check above.
+// The clip's end; the frames between its start and its end do only the check above.
 [[gnu::noinline]] void AudioSource::ReachEnd(float aLength) {
     if (IsLooping() && aLength > 0.0f) {
         _playhead = std::fmod(_playhead, aLength);

@@ -16,8 +16,8 @@ public:
     float FarClip = 1000.0f;
 
     // The first created camera that is active and enabled, or nullptr. Cameras of a loaded
-    // scene are created in hierarchy order. Inline: several behaviours ask every frame, and
-    // the first camera is nearly always the one.
+    // scene are created in hierarchy order. Several behaviours ask every frame; the first
+    // camera is nearly always the one.
     static Camera* Main() {
         for (Camera* camera : gCameras) {
             if (camera->Enabled && camera->GetGameObject().ActiveInHierarchy()) {

@@ -74,8 +74,8 @@ public:
     const std::vector<Property>& Properties() const { return _properties; }
 
 private:
-    // Inline for the parameters a material has under an interned id, which effects set every
-    // frame; the rest out of line.
+    // A parameter the material has under an interned id, which effects set every frame, is found
+    // through _slots; the rest by a search.
     Property* FindProperty(int aId) {
         const auto id = static_cast<std::size_t>(aId); // a negative id fails the bound
         return id < _slots.size() && _slots[id] != 0 ? &_properties[_slots[id] - 1]

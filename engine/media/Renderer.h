@@ -25,7 +25,7 @@ public:
     bool HasOwnMaterial() const { return _ownMaterial != nullptr; }
 
 private:
-    // Out of line, so that effects setting a parameter every frame pay only the check.
+    // The own copy, made at the first access.
     const std::shared_ptr<Material>& MakeOwnMaterial();
 
     std::shared_ptr<Material> _ownMaterial;

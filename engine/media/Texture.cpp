@@ -1,6 +1,7 @@
 #include "engine/media/Texture.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Revision.h"
 
 #include <stb/stb_image.h>
 
@@ -24,6 +25,7 @@ Texture::Texture(std::string aName, int aWidth, int aHeight)
 std::span<std::uint8_t> Texture::Pixels() {
     Decode();
     ++_version;
+    Revision::Advance();
     return {_pixels.get(), _size};
 }
 

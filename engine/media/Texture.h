@@ -24,7 +24,8 @@ public:
 
     // RGBA8, Width * Height * 4 bytes. A texture read from a file decodes it at the first call,
     // so that pictures only a renderer reads cost a headless run neither time nor memory. The
-    // writable form counts as a change of the pixels (see Version).
+    // writable form counts as a change of the pixels: Version grows and the revision of the
+    // scenes moves on.
     std::span<std::uint8_t> Pixels();
     std::span<const std::uint8_t> Pixels() const;
     // Grows with every change of the pixels, so that a renderer knows when to upload again.
@@ -46,7 +47,7 @@ public:
                                           const glm::vec4& aColor);
 
 private:
-    // Inline: every pixel read passes here, and all but the first find nothing to do.
+    // Every pixel read passes here; all but the first find the pixels there.
     void Decode() const {
         if (!_undecodedFile.empty()) {
             DecodeFile();

@@ -1,7 +1,7 @@
 #include "engine/platform/StoredSettings.h"
 
 #include "engine/core/Errors.h"
-#include "engine/platform/JsonDocument.h"
+#include "engine/platform/JsonTree.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/core/ProcessState.h"
@@ -50,21 +50,22 @@ std::optional<std::string> ReadValues(const std::string& aPath,
         return "it is not a regular file";
     }
     std::string syntaxError;
-    std::optional<JsonDocument> parsed = JsonDocument::ParseFile(aPath, syntaxError);
+    const std::shared_ptr<const JsonTree> parsed = JsonTree::ParseFile(aPath, syntaxError);
     if (!parsed) {
         return syntaxError;
     }
-    const nlohmann::json& document = parsed->Root();
-    if (!document.is_object()) {
-        return std::string("its top level is of type ") + document.type_name() + ", not object";
+    const JsonValue& document = parsed->Root();
+    if (!document.IsObject()) {
+        return std::string("its top level is of type ") + document.KindName() + ", not object";
     }
-    for (auto& [key, value] : document.items()) {
-        if (!value.is_string()) {
+    for (const JsonValue& value : document.Children()) {
+        std::string key(value.Key());
+        if (!value.IsString()) {
             return "the value of " + Quoted(key) + " at " +
                    parsed->Locate("/" + JsonPointerSegment(key)) + " is of type " +
-                   value.type_name() + ", not string";
+                   value.KindName() + ", not string";
         }
-        aValues[key] = value.get<std::string>();
+        aValues[key] = value.String();
     }
     return std::nullopt;
 }

@@ -1,11 +1,14 @@
 #include "engine/scenefile/AssetCatalogue.h"
 
-#include "engine/platform/JsonDocument.h"
 #include "engine/core/ProcessState.h"
+#include "engine/platform/JsonTree.h"
+#include "engine/scenefile/NearestName.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <span>
+#include <vector>
 
 namespace Engine {
 
@@ -58,32 +61,29 @@ struct CatalogueError {
     std::string Message;
 };
 
-// The kind of a value as messages name it: "null", "boolean", "number", "string", ...
-const char* KindName(const JsonValue& aValue) {
-    switch (aValue.GetKind()) {
-    case JsonValue::Kind::NUL:
-        return "null";
-    case JsonValue::Kind::BOOLEAN:
-        return "boolean";
-    case JsonValue::Kind::INTEGER:
-    case JsonValue::Kind::UNSIGNED:
-    case JsonValue::Kind::FLOAT:
-        return "number";
-    case JsonValue::Kind::STRING:
-        return "string";
-    case JsonValue::Kind::ARRAY:
-        return "array";
-    case JsonValue::Kind::OBJECT:
-        break;
-    }
-    return "object";
-}
-
 [[noreturn]] void FailExpected(const std::string& aPointer, const std::string& aExpected,
                                const JsonValue& aValue) {
-    throw CatalogueError{aPointer, "expected " + aExpected + ", found " + KindName(aValue) + " " +
+    throw CatalogueError{aPointer, "expected " + aExpected + ", found " + aValue.KindName() + " " +
                                        JsonForMessage(aValue)};
 }
+
+// A misspelt member would otherwise be passed over and its value silently lost.
+void CheckMembers(const JsonValue& aObject, const std::vector<std::string>& aKnown,
+                  const std::string& aPointer, const char* aWhat) {
+    for (const JsonValue& member : aObject.Children()) {
+        std::string key(member.Key());
+        if (std::find(aKnown.begin(), aKnown.end(), key) == aKnown.end()) {
+            throw CatalogueError{aPointer + "/" + JsonPointerSegment(key),
+                                 "unknown member \"" + key + "\" of " + aWhat +
+                                     DidYouMean(key, aKnown)};
+        }
+    }
+}
+
+const std::vector<std::string> kCatalogueMembers = {"materials", "clips"};
+const std::vector<std::string> kMaterialMembers = {"shader", "floats", "colors", "vectors",
+                                                   "textures"};
+const std::vector<std::string> kClipMembers = {"length", "loop"};
 
 // The members of the member as an object of definitions, by name; none when it is absent.
 std::span<const JsonValue> Section(const JsonValue& aObject, const char* aKey,
@@ -217,6 +217,7 @@ void AssetCatalogue::ReadDefinitions(const JsonValue& aRoot) {
     if (!aRoot.IsObject()) {
         FailExpected("", "an object with \"materials\" and \"clips\"", aRoot);
     }
+    CheckMembers(aRoot, kCatalogueMembers, "", "the catalogue");
     for (const JsonValue& definition : Section(aRoot, "materials", "")) {
         std::string name(definition.Key());
         std::string pointer = "/materials/" + JsonPointerSegment(name);
@@ -228,6 +229,7 @@ void AssetCatalogue::ReadDefinitions(const JsonValue& aRoot) {
         if (!definition.IsObject()) {
             FailExpected(pointer, "a clip {\"length\": seconds, \"loop\": false}", definition);
         }
+        CheckMembers(definition, kClipMembers, pointer, "a clip");
         const JsonValue* length = definition.Find("length");
         if (!length) {
             throw CatalogueError{pointer, "the clip has no \"length\" (seconds)"};
@@ -249,6 +251,7 @@ void AssetCatalogue::ReadMaterial(const std::string& aName, const JsonValue& aDe
     if (!aDefinition.IsObject()) {
         FailExpected(aPointer, "a material {\"shader\": \"...\", ...}", aDefinition);
     }
+    CheckMembers(aDefinition, kMaterialMembers, aPointer, "a material");
     const JsonValue* shader = aDefinition.Find("shader");
     auto material = std::make_shared<Material>(
         aName, shader ? ReadString(*shader, aPointer + "/shader") : aName);

@@ -3,7 +3,8 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/scenefile/AssetCatalogue.h"
-#include "engine/platform/JsonDocument.h"
+#include "engine/scenefile/NearestName.h"
+#include "engine/platform/JsonTree.h"
 #include "engine/core/Ref.h"
 
 #include <glm/glm.hpp>
@@ -96,9 +97,6 @@ template <class F> void RegisterFieldCodec() {
 // the payload is not a registered record pointer.
 std::optional<nlohmann::json> DescribeRecord(const std::any& aPayload);
 
-std::string NearestName(const std::string& aName, const std::vector<std::string>& aCandidates);
-// " (did you mean \"Name\"?)" for the nearest candidate, empty when none is near.
-std::string DidYouMean(const std::string& aName, const std::vector<std::string>& aCandidates);
 // "null", "true", "the integer 3", "the number 1.5", "the string \"a\"", "an array", ...
 std::string JsonTypeName(const nlohmann::json& aValue);
 std::string JsonTypeName(const JsonValue& aValue);
@@ -137,23 +135,21 @@ template <class T> bool FloatFits(const nlohmann::json& aValue) {
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
-    static void Read(const JsonValue& aValue, T& aOut, SceneReadContext&,
+    static void Read(const JsonValue& aValue, T& aOut, SceneReadContext& aContext,
                      const std::string& aPointer) {
         if constexpr (std::is_integral_v<T>) {
-            if (!aValue.IsInteger() || !IntegerFits<T>(aValue)) {
+            ReadFieldValue(FieldTypeOf<T>(), &aOut, aValue, aContext, aPointer);
+        } else {
+            if (!aValue.IsNumber() || !FloatFits<T>(aValue)) {
+                // Whole literals: GCC 12 takes a concatenation here for an overflow
+                // (-Warray-bounds).
                 FailExpected(aPointer,
-                             "an integer from " + std::to_string(std::numeric_limits<T>::min()) +
-                                 " to " + std::to_string(std::numeric_limits<T>::max()),
+                             std::is_same_v<T, float> ? "a number within the range of a float"
+                                                      : "a number within the range of a double",
                              aValue);
             }
-        } else if (!aValue.IsNumber() || !FloatFits<T>(aValue)) {
-            // Whole literals: GCC 12 takes a concatenation here for an overflow (-Warray-bounds).
-            FailExpected(aPointer,
-                         std::is_same_v<T, float> ? "a number within the range of a float"
-                                                  : "a number within the range of a double",
-                         aValue);
+            aOut = aValue.Number<T>();
         }
-        aOut = aValue.Number<T>();
     }
 };
 
@@ -212,52 +208,18 @@ template <> struct FieldCodec<glm::quat> {
     }
 };
 
+// Enumerations, lists and references: read as their FieldType says.
 template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static void Read(const JsonValue& aValue, E& aOut, SceneReadContext&,
+    static void Read(const JsonValue& aValue, E& aOut, SceneReadContext& aContext,
                      const std::string& aPointer) {
-        const EnumTable& table = EnumNamesOf<E>();
-        const bool isInt = aValue.IsInteger() && IntegerFits<int>(aValue);
-        bool known = table.empty();
-        for (const auto& [name, value] : table) {
-            known = known || (isInt && value == aValue.Number<int>());
-        }
-        if (isInt && known) {
-            aOut = static_cast<E>(aValue.Number<int>());
-            return;
-        }
-        std::vector<std::string> names;
-        for (const auto& [name, value] : table) {
-            names.push_back(name);
-        }
-        if (aValue.IsString()) {
-            std::string text(aValue.String());
-            auto found = table.find(text);
-            if (found != table.end()) {
-                aOut = static_cast<E>(found->second);
-                return;
-            }
-            throw SceneValueError(aPointer,
-                                  "unknown value \"" + text + "\"" + DidYouMean(text, names));
-        }
-        std::string list;
-        for (const auto& name : names) {
-            list += (list.empty() ? "" : ", ") + name;
-        }
-        FailExpected(aPointer, "one of " + list + " or its number", aValue);
+        ReadFieldValue(FieldTypeOf<E>(), &aOut, aValue, aContext, aPointer);
     }
 };
 
 template <class T> struct FieldCodec<std::vector<T>> {
     static void Read(const JsonValue& aValue, std::vector<T>& aOut, SceneReadContext& aContext,
                      const std::string& aPointer) {
-        if (!aValue.IsArray()) {
-            FailExpected(aPointer, "an array", aValue);
-        }
-        std::vector<T> values(aValue.Size());
-        for (std::size_t i = 0; i < aValue.Size(); ++i) {
-            FieldCodec<T>::Read(aValue[i], values[i], aContext, aPointer + "/" + std::to_string(i));
-        }
-        aOut = std::move(values);
+        ReadFieldValue(FieldTypeOf<std::vector<T>>(), &aOut, aValue, aContext, aPointer);
     }
 };
 
@@ -272,28 +234,7 @@ std::optional<std::string> ReferencedComponentType(const JsonValue& aReference,
 template <class T> struct FieldCodec<Ref<T>> {
     static void Read(const JsonValue& aValue, Ref<T>& aOut, SceneReadContext& aContext,
                      const std::string& aPointer) {
-        if (aValue.IsNull()) {
-            aOut = nullptr;
-            return;
-        }
-        GameObject& object = ResolveObjectRef(aValue, aContext, aPointer);
-        if constexpr (std::is_same_v<T, GameObject>) {
-            aOut = &object;
-        } else {
-            T* found = nullptr;
-            if (auto type = ReferencedComponentType(aValue, aPointer)) {
-                found = dynamic_cast<T*>(aContext.FindComponentByType(object, *type));
-            } else if constexpr (std::is_base_of_v<Transform, T>) {
-                found = dynamic_cast<T*>(&object.GetTransform());
-            } else {
-                found = object.GetComponent<T>();
-            }
-            if (!found) {
-                throw SceneValueError(aPointer, "object \"" + object.Path() +
-                                                    "\" has no component of the expected type");
-            }
-            aOut = found;
-        }
+        ReadFieldValue(FieldTypeOf<Ref<T>>(), &aOut, aValue, aContext, aPointer);
     }
 };
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/scenefile/FieldCodec.h"
-#include "engine/platform/JsonDocument.h"
+#include "engine/platform/JsonTree.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/RectTransform.h"
 #include "engine/platform/TextFile.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/platform/JsonDocument.h"
+#include "engine/platform/JsonTree.h"
 #include "engine/core/Scene.h"
 
 #include <filesystem>

@@ -57,6 +57,13 @@ TEST_F(AutoViewerTest, TurnsToAButtonThatBecomesSelectableAfterAStretchWithoutTa
         {"activity",
          [](GazeButton&, GazeButtonText& aHidden) { aHidden.GetGameObject().SetActive(true); },
          -1.0f},
+        {"a button added",
+         [this](GazeButton&, GazeButtonText&) {
+             Engine::GameObject& added = CreateObject("Added");
+             added.GetTransform().SetPosition({-5.0f, 0.0f, 0.0f});
+             added.AddComponent<GazeButton>();
+         },
+         -1.0f},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.change);

@@ -1,4 +1,6 @@
 #include "downloads/DataFolderLock.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +16,7 @@ namespace {
 
 const std::string kBinary = OSTMERE_BINARY;
 
-std::string ReadFile(const std::filesystem::path& aPath) {
-    std::ifstream in(aPath, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
+using Testing::ReadFile;
 
 // `ostmere downloads` as a user runs it, in a folder of its own: a run that ends in its own
 // time, and a second process owning the data folder.
@@ -30,15 +27,6 @@ protected:
         std::string Out;
         std::string Err;
     };
-
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "ostmere-command-XXXXXX").string();
-        Folder = mkdtemp(pattern.data());
-        Data = Folder / "data";
-    }
-
-    void TearDown() override { std::filesystem::remove_all(Folder); }
 
     Run Downloads(const std::string& aArguments) const {
         const std::string command = kBinary + " downloads --data-dir '" + Data.string() + "' " +
@@ -55,8 +43,9 @@ protected:
         return "--config '" + file.string() + "'";
     }
 
-    std::filesystem::path Folder;
-    std::filesystem::path Data;
+    Testing::TempFolder _temp;
+    const std::filesystem::path Folder{_temp.Path()};
+    const std::filesystem::path Data = Folder / "data";
 };
 
 TEST_F(DownloadsBinaryTest, FilesThatFailForGoodEndTheRunWithASummary) {

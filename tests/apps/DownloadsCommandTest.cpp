@@ -1,5 +1,6 @@
 #include "apps/player/DownloadsCommand.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,6 @@
 
 namespace Testing {
 namespace {
-
-std::string ReadFile(const std::filesystem::path& aPath) {
-    std::ifstream in(aPath, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 // The downloads command run in-process, as main dispatches it, with its output captured.
 class DownloadsCommandTest : public EngineTest {
@@ -62,28 +56,31 @@ TEST_F(DownloadsCommandTest, ABadListIsRejectedWithTheLocationOfTheFault) {
     const std::string entry = R"({"Id": "a", "URL": "http://127.0.0.1:1/a", "fileName": "a.bin")";
     struct Row {
         std::string List;
-        std::string Pointer;
+        std::string Where; // after the file's name
     };
     const Row rows[] = {
         {R"({"Downloadables": [)" + entry + R"(, "Priority": 1e400}]})",
-         "/Downloadables/0/Priority"},
+         " line 1, column 96: expected a number within the range of a double"},
         {R"({"Downloadables": [)" + entry + R"(, "Priority": 9223372036854775808}]})",
-         "/Downloadables/0/Priority"},
-        {R"({"MaxActiveDownloads": 0, "Downloadables": []})", "/MaxActiveDownloads"},
-        {R"({"MaxActiveDownloads": 4294967297, "Downloadables": []})", "/MaxActiveDownloads"},
-        {R"({"Downloadables": [)" + entry + "}, " + entry + "}]}", "/Downloadables/1/Id"},
+         "/Downloadables/0/Priority (line 1, column 96): "},
+        {R"({"MaxActiveDownloads": 0, "Downloadables": []})",
+         "/MaxActiveDownloads (line 1, column 24): "},
+        {R"({"MaxActiveDownloads": 4294967297, "Downloadables": []})",
+         "/MaxActiveDownloads (line 1, column 24): "},
+        {R"({"Downloadables": [)" + entry + "}, " + entry + "}]}",
+         "/Downloadables/1/Id (line 1, column 92): "},
         {R"({"Downloadables": [)" + entry + R"(}, {"Id": "b", "URL": "u", "fileName": "a.bin"}]})",
-         "/Downloadables/1/fileName"},
+         "/Downloadables/1/fileName ("},
         {R"({"Downloadables": [{"Id": "a", "URL": "u", "fileName": "."}]})",
-         "/Downloadables/0/fileName"},
+         "/Downloadables/0/fileName ("},
         {R"({"Downloadables": [{"Id": "a", "URL": "u", "fileName": "../a"}]})",
-         "/Downloadables/0/fileName"},
+         "/Downloadables/0/fileName ("},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.List);
         const auto run = Downloads(List(row.List));
         EXPECT_EQ(run.ExitCode, 2);
-        EXPECT_NE(run.Err.find("list.json:" + row.Pointer + ": "), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find("list.json:" + row.Where), std::string::npos) << run.Err;
     }
 }
 

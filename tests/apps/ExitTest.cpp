@@ -1,3 +1,5 @@
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -16,8 +18,8 @@ const std::string kScene = std::string(OSTMERE_SOURCE_DIR) + "/assets/ostmere.sc
 // A program may end with the scene still loaded: its destruction steps then run at exit, before
 // the timers, tweens and bus that they use are destroyed.
 TEST(ExitTest, AProgramEndingWithTheSceneLoadedEndsCleanly) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ostmere-exit-XXXXXX").string();
-    const std::filesystem::path folder = mkdtemp(pattern.data());
+    const Testing::TempFolder temp;
+    const std::filesystem::path folder = temp.Path();
     for (const char* end : {"return", "exit", "exception"}) {
         SCOPED_TRACE(end);
         const std::filesystem::path errors = folder / (std::string(end) + ".err");
@@ -30,7 +32,6 @@ TEST(ExitTest, AProgramEndingWithTheSceneLoadedEndsCleanly) {
         ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal\n" << text.str();
         EXPECT_EQ(WEXITSTATUS(status), 0) << text.str();
     }
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "apps/player/HeadRecorder.h"
 #include "apps/player/ScriptedViewer.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -50,14 +51,8 @@ TEST(HeadRecorderTest, KeysAreStepsOfTheirOwnAfterTheFramesLook) {
 
 class HeadRecorderFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "ostmere-record-XXXXXX").string();
-        _folder = mkdtemp(pattern.data());
-    }
-    void TearDown() override { std::filesystem::remove_all(_folder); }
-
-    std::filesystem::path _folder;
+    Testing::TempFolder _temp;
+    const std::filesystem::path _folder{_temp.Path()};
 };
 
 TEST_F(HeadRecorderFileTest, WritesAScriptThatPlayReadsBack) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/FileContents.h"
 #include "tests/support/TempFolder.h"
 
 #include <nlohmann/json.hpp>
@@ -26,13 +27,6 @@ struct PlayRun {
     std::string TraceText;
     std::vector<nlohmann::json> Trace;
 };
-
-inline std::string ReadFile(const std::filesystem::path& aFile) {
-    std::ifstream in(aFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Runs `ostmere ARGS` with its own data folder; the trace is read back when aTrace is set.
 inline PlayRun Ostmere(const std::string& aArguments, bool aTrace = false) {

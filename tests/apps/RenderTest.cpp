@@ -1,3 +1,5 @@
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
@@ -61,13 +63,6 @@ struct Picture {
 
 class RenderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "ostmere-render-XXXXXX").string();
-        _folder = mkdtemp(pattern.data());
-    }
-    void TearDown() override { std::filesystem::remove_all(_folder); }
-
     // Runs `ostmere render ARGS --out FILE` and answers its exit code.
     int Render(const std::string& aName, const std::string& aArguments) {
         std::string command = kBinary + " render " + aArguments + " --data-dir " +
@@ -91,7 +86,8 @@ protected:
         return picture;
     }
 
-    std::filesystem::path _folder;
+    Testing::TempFolder _temp;
+    const std::filesystem::path _folder{_temp.Path()};
 };
 
 TEST_F(RenderTest, TheLitRoomIsBrighterThanTheDarkOneAtTheSizeAsked) {
@@ -201,6 +197,27 @@ TEST_F(RenderTest, AnOverlayHotspotIsTintedWhileGazed) {
     EXPECT_EQ(Read("unseen").Share(star, orange), 0.0);
     EXPECT_GT(Read("gazed").Share(star, orange), 0.0);
     EXPECT_EQ(Read("gazed").Share(star, yellow), 0.0);
+}
+
+TEST_F(RenderTest, TheDwellRingShowsWhileAButtonHoldsTheGazeAndFadesOnceItLeaves) {
+    // Just after the clock's selection at 6.17 s the gaze still rests on it and the ring is
+    // full; at 60 s, looking away from every button, it has faded: the frame is the one drawn
+    // without the bar.
+    struct Row {
+        const char* What;
+        std::string At;
+        bool Ring;
+    };
+    const Row rows[] = {{"on the clock just after its selection", "--at 6.2", true},
+                        {"looking away from every button", "--at 60 --yaw 90 --pitch 0", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.What);
+        ASSERT_EQ(Render("with", row.At + " --size 320x180"), 0);
+        ASSERT_EQ(Render("without", row.At + " --set Camera/ProgressBar:MeshRenderer.Enabled=false"
+                                             " --size 320x180"),
+                  0);
+        EXPECT_EQ(Read("with").Rgb != Read("without").Rgb, row.Ring);
+    }
 }
 
 TEST_F(RenderTest, AWipeHalfWayShowsTheLowerHalfOnly) {

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -56,6 +57,23 @@ TEST_F(SceneCheckTest, TwoCarriersOfOneIdAreReportedWithTheirPaths) {
     EXPECT_EQ(Check(scene), 1);
     EXPECT_THAT(Output, HasSubstr("distortion void id \"" + id +
                                   "\" is carried by 2 components (A, B); one is expected"));
+}
+
+TEST_F(SceneCheckTest, AMisspeltCatalogueMemberIsReportedWithWhereAndTheNearName) {
+    const std::filesystem::path assets = DataFolder() / "assets";
+    std::filesystem::create_directories(assets);
+    std::ofstream(assets / "catalogue.json")
+        << "{\"materials\": {\"Glow\": {\"shadr\": \"glow\"}},\n"
+           " \"clips\": {\"hum\": {\"length\": 2, \"lopo\": true}}}";
+    const std::string scene = (DataFolder() / "check.scene.json").string();
+    std::ofstream(scene) << R"({"name": "check", "assets": "assets", "objects": []})";
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Check(scene), 2);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_THAT(errors, HasSubstr((assets / "catalogue.json").string() +
+                                  ":/materials/Glow/shadr (line 1, column 34): unknown member "
+                                  "\"shadr\" of a material (did you mean \"shader\"?)"));
+    EXPECT_EQ(Output, "");
 }
 
 TEST_F(SceneCheckTest, AnUnreadableSceneIsAUsageError) {

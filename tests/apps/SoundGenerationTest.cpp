@@ -1,3 +1,5 @@
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -27,8 +29,8 @@ std::string Generate(const std::filesystem::path& aCatalogue, const std::filesys
 }
 
 TEST(SoundGenerationTest, ASecondRunMakesNothingAndAChangedClipIsMadeAgain) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ostmere-gen-XXXXXX").string();
-    const std::filesystem::path folder = mkdtemp(pattern.data());
+    const Testing::TempFolder temp;
+    const std::filesystem::path folder = temp.Path();
     const auto catalogue = folder / "catalogue.json";
     const auto write = [&](double aKnockLength) {
         std::ofstream(catalogue) << "// clips\n{\"clips\": {\"scene4_die_boot\": {\"length\": 3},"
@@ -43,7 +45,6 @@ TEST(SoundGenerationTest, ASecondRunMakesNothingAndAChangedClipIsMadeAgain) {
     EXPECT_EQ(std::filesystem::last_write_time(folder / "out" / "scene4_die_boot.ogg"), voice);
     std::filesystem::remove(folder / "out" / "kloppen_deur.ogg");
     EXPECT_NE(Generate(catalogue, folder / "out").find("made 1 of 2"), std::string::npos);
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

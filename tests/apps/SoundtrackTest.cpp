@@ -1,3 +1,6 @@
+#include "tests/support/FileContents.h"
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -19,12 +22,7 @@ const std::string kBinary = OSTMERE_BINARY;
 const std::string kAssets = std::string(OSTMERE_SOURCE_DIR) + "/assets";
 constexpr int kSamplesPerFrame = 800; // 48 kHz at 60 frames per second
 
-std::string ReadFile(const std::filesystem::path& aFile) {
-    std::ifstream in(aFile, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Testing::ReadFile;
 
 // The interleaved 16-bit samples after a canonical 44-byte header.
 std::vector<std::int16_t> Samples(const std::string& aWav) {
@@ -47,9 +45,6 @@ double Energy(const std::vector<std::int16_t>& aSamples, std::size_t aFrom, std:
 class SoundtrackTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "ostmere-sound-XXXXXX").string();
-        _folder = mkdtemp(pattern.data());
         auto scene = nlohmann::json::parse(R"({
             "name": "sound",
             "objects": [
@@ -61,7 +56,6 @@ protected:
         scene["assets"] = kAssets;
         std::ofstream(_folder / "sound.scene.json") << scene.dump(1);
     }
-    void TearDown() override { std::filesystem::remove_all(_folder); }
 
     // Plays the scene (none: the bundled story) for aSeconds; answers the WAV file's bytes.
     std::string Play(const std::string& aName, double aSeconds, std::string aScene = "",
@@ -91,7 +85,8 @@ protected:
         return -1;
     }
 
-    std::filesystem::path _folder;
+    Testing::TempFolder _temp;
+    const std::filesystem::path _folder{_temp.Path()};
 };
 
 TEST_F(SoundtrackTest, TheMixIsSampleExactAndTheSameOnEveryRun) {

@@ -2,6 +2,8 @@
 #include "apps/player/Timeline.h"
 #include "apps/player/TimelineSvg.h"
 #include "apps/player/TraceReader.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -294,17 +296,11 @@ int RunOstmere(const std::string& aArguments) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string ReadFile(const std::filesystem::path& aFile) {
-    std::ifstream in(aFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Testing::ReadFile;
 
 TEST(TimelineCommandTest, DrawsTheBundledStoryOrATraceAndRejectsBadInput) {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "ostmere-timeline-test";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const Testing::TempFolder temp;
+    const std::filesystem::path folder = temp.Path();
     std::filesystem::path played = folder / "played.svg";
     ASSERT_EQ(RunOstmere("timeline --data-dir " + (folder / "data").string() + " --out " +
                          played.string()),
@@ -332,7 +328,6 @@ TEST(TimelineCommandTest, DrawsTheBundledStoryOrATraceAndRejectsBadInput) {
                          " 2>/dev/null"),
               2);
     EXPECT_EQ(ReadFile(played), picture) << "a failed run keeps the picture";
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "audio/AudioController.h"
 #include "framework/AudioEventProperties.h"
-#include "engine/scenefile/AssetCatalogue.h"
 #include "engine/media/AudioSource.h"
 #include "engine/core/Errors.h"
 #include "framework/EventDispatcher.h"
@@ -19,10 +18,7 @@ class AudioControllerTest : public Testing::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        auto clip = std::make_shared<Engine::AudioClip>();
-        clip->Name = "long";
-        clip->Length = 10000.0f;
-        Engine::AssetCatalogue::Current().AddClip(clip);
+        AddClip("long", 10000.0f);
     }
 
     void LoadSources(const std::vector<std::string>& aNames, const std::string& aInactive = "") {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempFolder.h"
 
@@ -34,12 +35,7 @@ std::string RandomBody(std::size_t aSize) {
     return body;
 }
 
-std::string ReadFile(const std::filesystem::path& aPath) {
-    std::ifstream in(aPath, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
+using Testing::ReadFile;
 
 class DownloadServiceTest : public ::testing::Test {
 protected:

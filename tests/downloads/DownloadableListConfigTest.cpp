@@ -1,5 +1,6 @@
 #include "downloads/DownloadRecordStore.h"
 #include "downloads/DownloadableListConfig.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +48,12 @@ TEST(DownloadableListConfigTest, ANumberTheReaderCannotHoldIsLocated) {
         DownloadableListConfig::FromText(
             "{\"Downloadables\": [{\"Id\": \"a\"}, {\"Id\": \"b\", \"Priority\": 1e400}]}", error),
         nullptr);
-    EXPECT_EQ(error.Pointer, "/Downloadables/1/Priority");
-    EXPECT_NE(error.Message.find("out of range"), std::string::npos) << error.Message;
+    EXPECT_EQ(error.Pointer, "");
+    EXPECT_EQ(error.Message.rfind("line 1, column 57: expected a number within the range of a "
+                                  "double, found 1e400",
+                                  0),
+              0u)
+        << error.Message;
 }
 
 TEST(DownloadableListConfigTest, AGoodListWithCommentsAndDottedNamesIsRead) {
@@ -61,6 +66,33 @@ TEST(DownloadableListConfigTest, AGoodListWithCommentsAndDottedNamesIsRead) {
     EXPECT_EQ(list->MaxActiveDownloads, 3);
     EXPECT_EQ(list->Downloadables.at(0).fileName, "x..y.bin");
     EXPECT_EQ(list->Downloadables.at(0).Priority, INT64_MIN);
+}
+
+TEST(DownloadableListConfigTest, AFileThatCannotBeUsedIsNamedWithWhereItFails) {
+    struct Row {
+        const char* Name;
+        const char* Text; // none: no file
+        const char* Error;
+    };
+    const Row rows[] = {
+        {"no file", nullptr, ": cannot open the file (it does not exist)"},
+        {"empty", "", ": the file is empty"},
+        {"syntax", "{\"Downloadables\": [\n  {\"Id\": }]}",
+         ": line 2, column 10: expected a value"},
+        {"bad value", "{\"Downloadables\": [\n  {\"Id\": \"a\", \"URL\": \"u\", \"fileName\": 3}]}",
+         ":/Downloadables/0/fileName (line 2, column 39): expected a string"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const Testing::TempFolder folder;
+        const std::string file = folder / "list.json";
+        if (row.Text) {
+            Testing::TempFolder::Write(file, row.Text);
+        }
+        std::string error;
+        EXPECT_EQ(DownloadableListConfig::LoadFile(file, error), nullptr);
+        EXPECT_EQ(error.rfind("download list " + file + row.Error, 0), 0u) << error;
+    }
 }
 
 // Inputs the fuzz targets found: the list reader refuses or reads them with a message, the

@@ -3,7 +3,6 @@
 #include "audio/AudioController.h"
 #include "effects/VoidAdvanced.h"
 #include "effects/VoidController.h"
-#include "engine/scenefile/AssetCatalogue.h"
 #include "engine/media/AudioSource.h"
 #include "engine/core/Errors.h"
 #include "engine/media/Material.h"
@@ -34,10 +33,7 @@ class VoidTest : public Testing::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        auto clip = std::make_shared<Engine::AudioClip>();
-        clip->Name = "long";
-        clip->Length = 10000.0f;
-        Engine::AssetCatalogue::Current().AddClip(clip);
+        AddClip("long", 10000.0f);
         LoadSceneText(kScene);
         StepFrames(1);
     }

@@ -74,6 +74,22 @@ TEST_F(AssetCatalogueTest, BadDefinitionsNameTheFilePointerAndLine) {
         {"name with a slash and a tilde", "{\"materials\": {\"a/b~\": {\"shader\": 3}}}",
          ":/materials/a~1b~0/shader (line 1, column 35): expected a string, found number 3"},
         {"empty", "", ": the file is empty"},
+        {"misspelt shader", "{\"materials\": {\"M\": {\"shadr\": \"glow\"}}}",
+         ":/materials/M/shadr (line 1, column 31): unknown member \"shadr\" of a material (did "
+         "you mean \"shader\"?)"},
+        {"misspelt section", "{\"materials\": {\"M\": {\"float\": {}}}}",
+         ":/materials/M/float (line 1, column 31): unknown member \"float\" of a material (did "
+         "you mean \"floats\"?)"},
+        {"misspelt loop", "{\"clips\": {\"a\": {\"length\": 1, \"lopo\": true}}}",
+         ":/clips/a/lopo (line 1, column 39): unknown member \"lopo\" of a clip (did you mean "
+         "\"loop\"?)"},
+        {"unknown clip member", "{\"clips\": {\"a\": {\"length\": 1, \"file\": \"a.wav\"}}}",
+         ":/clips/a/file (line 1, column 39): unknown member \"file\" of a clip"},
+        {"misspelt root", "{\"clip\": {}}",
+         ":/clip (line 1, column 10): unknown member \"clip\" of the catalogue (did you mean "
+         "\"clips\"?)"},
+        {"member with a slash", "{\"materials\": {\"M\": {\"a/b\": 1}}}",
+         ":/materials/M/a~1b (line 1, column 29): unknown member \"a/b\" of a material"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);

@@ -2,7 +2,7 @@
 
 #include "tests/support/TempFolder.h"
 #include "engine/core/Errors.h"
-#include "engine/platform/JsonDocument.h"
+#include "engine/platform/JsonTree.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/core/ProcessState.h"
@@ -267,10 +267,11 @@ TEST_F(StoredSettingsTest, EveryKeptInputIsKeptAsideWholeOrKeepsItsValuesThrough
         ProcessState::Reset();
         UseFolder(folder.Path());
         std::string error;
-        auto before = Engine::JsonDocument::Parse(contents, error);
+        auto before = Engine::JsonTree::Parse(contents, error);
         ASSERT_TRUE(before) << error;
-        for (const auto& [key, value] : before->Root().items()) {
-            EXPECT_EQ(StoredSettings::GetString(key), value.get<std::string>()) << key;
+        for (const Engine::JsonValue& value : before->Root().Children()) {
+            const std::string key(value.Key());
+            EXPECT_EQ(StoredSettings::GetString(key), value.String()) << key;
         }
         EXPECT_EQ(StoredSettings::GetString("added"), "1");
     }

@@ -11,6 +11,7 @@
 #include <glm/ext/quaternion_trigonometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -504,6 +505,47 @@ TEST_F(TweenTest, FieldTweensWriteWhatFunctionTweensWrite) {
     }
 }
 
+// A float field tween of one cycle and an endless one take short paths through the stepping
+// pass; each writes, bit for bit, what the general step writes for the same motion (an update
+// step, or a finite count of loops too large to end, keeps a tween on the general step).
+TEST_F(TweenTest, TheShortPathsWriteWhatTheGeneralStepWrites) {
+    struct Row {
+        const char* name;
+        Ease ease;
+        int loops;
+        LoopType loop;
+        float delay;
+    };
+    const Row rows[] = {
+        {"one cycle, quad out", Ease::UNSET, 1, LoopType::RESTART, 0.0f},
+        {"one cycle, elastic, delayed", Ease::ELASTIC_OUT, 1, LoopType::RESTART, 0.3f},
+        {"endless yoyo, sine", Ease::SINE_IN_OUT, -1, LoopType::YOYO, 0.0f},
+        {"endless restart, quad out, delayed", Ease::UNSET, -1, LoopType::RESTART, 0.25f},
+        {"endless yoyo, back", Ease::BACK_IN_OUT, -1, LoopType::YOYO, 0.1f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart();
+        float shortPath = 0.2f;
+        float general = 0.2f;
+        Tweens::To(shortPath, 3.0f, 0.7f)
+            .SetEase(row.ease)
+            .SetLoops(row.loops, row.loop)
+            .SetDelay(row.delay);
+        TweenHandle plain = Tweens::To(general, 3.0f, 0.7f)
+                                .SetEase(row.ease)
+                                .SetLoops(row.loops < 0 ? 1 << 30 : row.loops, row.loop)
+                                .SetDelay(row.delay);
+        if (row.loops > 0) {
+            plain.OnUpdate([] {});
+        }
+        for (int frame = 1; frame <= 600; ++frame) {
+            Step();
+            ASSERT_EQ(shortPath, general) << "frame " << frame;
+        }
+    }
+}
+
 TEST_F(TweenTest, RestartRunsTheTweenAgainAsANewOneMadeThenWould) {
     // Two tweens of the same kind, both restarted at frame 20 and 50: one in place, the other
     // killed and made anew; both are field tweens of one cycle and function tweens of three.
@@ -548,116 +590,41 @@ TEST_F(TweenTest, RestartRefusesDuringTheUpdateAndForAnInactiveTween) {
     EXPECT_FALSE(TweenHandle().Restart());
 }
 
-TEST_F(TweenTest, HoldAtStartKeepsATweenWhereARestartWouldWithoutWriting) {
-    // Both made at frame 0 and asked again at frames 1 to 9, after the clock advanced and before
-    // the tween update: one restarts, the other holds; from frame 10 on both run on alone.
+TEST_F(TweenTest, RestartedBeforeEveryUpdateATweenMovesEachFrameFromTheValueReached) {
+    // As a frame runs: the clock advances, then components ask (one restarts its fade, the other
+    // kills it and makes a new one), then the tweens update. A new tween takes its first update
+    // at its start; the restarted one takes the frame's time from the value the last run reached.
     float restarted = 1.0f;
-    float held = 1.0f;
-    int heldWrites = 0;
-    TweenHandle inPlace = Animate(restarted, 4.0f, 0.5f);
-    TweenHandle holding = Tweens::To([&held] { return held; },
-                                     [&](float aValue) {
-                                         held = aValue;
-                                         ++heldWrites;
-                                     },
-                                     4.0f, 0.5f)
-                              .SetEase(Ease::LINEAR);
+    float remade = 1.0f;
+    TweenHandle inPlace = Animate(restarted, 0.0f, 0.3f);
+    TweenHandle anew = Animate(remade, 0.0f, 0.3f);
     Tweens::Update();
-    // The half second from frame 9 ends at frame 39.
-    for (int frame = 1; frame <= 39; ++frame) {
+    const auto stepFraction = static_cast<float>(static_cast<double>(kFrame) / 0.3f);
+    float expected = 1.0f;
+    for (int frame = 1; frame <= 90; ++frame) {
         Engine::Time::Advance(kFrame);
-        if (frame < 10) {
-            EXPECT_TRUE(inPlace.Restart());
-            EXPECT_TRUE(holding.HoldAtStart()) << "frame " << frame;
-        }
-        const int writesBefore = heldWrites;
+        ASSERT_TRUE(inPlace.Restart()) << "frame " << frame;
+        anew.Kill();
+        anew = Animate(remade, 0.0f, 0.3f);
         Tweens::Update();
-        EXPECT_EQ(heldWrites - writesBefore, frame < 10 ? 0 : 1) << "frame " << frame;
-        ASSERT_EQ(held, restarted) << "frame " << frame;
+        expected *= 1.0f - stepFraction;
+        ASSERT_NEAR(restarted, expected, expected * 1e-5f) << "frame " << frame;
+        ASSERT_EQ(remade, 1.0f) << "frame " << frame;
     }
-    EXPECT_EQ(held, 4.0f);
-    EXPECT_FALSE(holding.IsActive());
-}
-
-TEST_F(TweenTest, HoldAtStartRefusesATweenThatIsNotAtItsStart) {
-    float value = 0.0f;
-    TweenHandle delayed = Tweens::To(value, 1.0f, 1.0f).SetDelay(0.5f);
-    TweenHandle moving = Tweens::To(value, 1.0f, 1.0f);
-    TweenHandle fresh = Tweens::To(value, 1.0f, 1.0f);
-    Tweens::Update();
-    EXPECT_FALSE(fresh.HoldAtStart()) << "after this frame's update";
-    Engine::Time::Advance(kFrame);
-    Tweens::Update();
-    Engine::Time::Advance(kFrame);
-    EXPECT_FALSE(delayed.HoldAtStart()) << "in its delay";
-    EXPECT_FALSE(moving.HoldAtStart()) << "moved from its start";
-    moving.Kill();
-    EXPECT_FALSE(moving.HoldAtStart()) << "killed";
-    EXPECT_FALSE(TweenHandle().HoldAtStart());
-}
-
-// A tween held again every frame is checked fully only at its first hold: each way it can leave
-// its start in between must still refuse the next hold and let the tween run.
-TEST_F(TweenTest, HoldAtStartAgainSeesWhatChangedSinceTheLastHold) {
-    struct Row {
-        const char* name;
-        std::function<void(TweenHandle&, std::unique_ptr<Target>&)> change;
-        bool runs; // after the refused hold
-    };
-    const Row rows[] = {
-        {"killed", [](TweenHandle& aTween, auto&) { aTween.Kill(); }, false},
-        {"killed with its target",
-         [](TweenHandle&, std::unique_ptr<Target>& aLamp) { Tweens::KillTarget(*aLamp); }, false},
-        {"all killed", [](TweenHandle&, auto&) { Tweens::KillAll(); }, false},
-        {"target destroyed", [](TweenHandle&, std::unique_ptr<Target>& aLamp) { aLamp.reset(); },
-         false},
-        {"restarted", [](TweenHandle& aTween, auto&) { EXPECT_TRUE(aTween.Restart()); }, true},
-        {"stepped unheld", [](TweenHandle&, auto&) { Tweens::Update(); }, true},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        Restart();
-        auto lamp = std::make_unique<Target>("Lamp");
-        float value = 0.0f;
-        TweenHandle tween = Tweens::To(value, 1.0f, 1.0f).SetEase(Ease::LINEAR).SetTarget(*lamp);
-        Tweens::Update();
-        for (int frame = 1; frame <= 3; ++frame) {
-            Engine::Time::Advance(kFrame);
-            ASSERT_TRUE(tween.HoldAtStart()) << "frame " << frame;
-            Tweens::Update();
-        }
-        EXPECT_EQ(value, 0.0f);
+    EXPECT_LT(restarted, 0.01f);
+    EXPECT_EQ(_completions, 0);
+    anew.Kill();
+    // It lands on zero once it turns subnormal, rather than creeping on through the subnormals.
+    int frames = 90;
+    while (restarted != 0.0f) {
+        ASSERT_LT(++frames, 1600) << restarted;
         Engine::Time::Advance(kFrame);
-        row.change(tween, lamp);
-        if (row.name == std::string("stepped unheld")) {
-            EXPECT_GT(value, 0.0f);
-            Engine::Time::Advance(kFrame);
-        }
-        EXPECT_FALSE(tween.HoldAtStart());
-        const float before = value;
+        inPlace.Restart();
         Tweens::Update();
-        Engine::Time::Advance(kFrame);
-        Tweens::Update();
-        EXPECT_EQ(value > before, row.runs);
-        EXPECT_EQ(tween.IsActive(), row.runs);
+        ASSERT_TRUE(restarted == 0.0f || restarted >= expected * 0.5f) << "frame " << frames;
+        expected *= 1.0f - stepFraction;
     }
-}
-
-TEST_F(TweenTest, AHoldLastsUntilTheNextUpdateWhateverItsFrame) {
-    float value = 0.0f;
-    TweenHandle tween = Tweens::To(value, 1.0f, 1.0f).SetEase(Ease::LINEAR);
-    Tweens::Update();
-    Engine::Time::Advance(kFrame);
-    ASSERT_TRUE(tween.HoldAtStart());
-    Engine::Time::Advance(kFrame); // a frame without an update
-    Tweens::Update();
-    EXPECT_EQ(value, 0.0f) << "passed by in the next update";
-    // The hold took the delta of its own frame, not of this one.
-    Tweens::Update();
-    EXPECT_FLOAT_EQ(value, kFrame) << "a second update in that frame";
-    Engine::Time::Advance(kFrame);
-    Tweens::Update();
-    EXPECT_FLOAT_EQ(value, 2.0f * kFrame);
+    EXPECT_FALSE(std::signbit(restarted));
 }
 
 TEST_F(TweenTest, FloatFieldTweenOfADestroyedTargetStopsWriting) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/Timers.h"
+#include "framework/BusListeners.h"
 #include "framework/EventDispatcher.h"
 #include "framework/Payload.h"
 
@@ -258,6 +259,29 @@ TEST_F(EventDispatcherTest, DestroyForgetsEveryListener) {
     EventDispatcher::Destroy();
     EventDispatcher::Ins().DispatchEvent("X");
     EXPECT_TRUE(gCalls.empty());
+}
+
+// An owner's listeners go in the order added, and removing them leaves another owner's
+// listener on the same events, and one the owner added by hand, where they were.
+TEST_F(EventDispatcherTest, BusListenersRemoveExactlyThePairsTheyAdded) {
+    Listener owner("owner");
+    Listener other("other");
+    const std::string x = "X";
+    const std::string y = "Y";
+    Bus().AddEventListener(x, GameEventDelegate::Bind<&Listener::Handle>(&other));
+    Korvel::Events::BusListeners listeners;
+    listeners.Add({&x, &y}, GameEventDelegate::Bind<&Listener::Handle>(&owner));
+    Bus().AddEventListener(y, GameEventDelegate::Bind<&Listener::Throw>(&owner));
+    Bus().DispatchEvent(x);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"other:X:-", "owner:X:-"}));
+    EXPECT_EQ(Bus().ListenerCount(y), 2u);
+
+    listeners.RemoveAll();
+    listeners.RemoveAll();
+    gCalls.clear();
+    Bus().DispatchEvent(x);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"other:X:-"}));
+    EXPECT_EQ(Bus().ListenerCount(y), 1u);
 }
 
 } // namespace

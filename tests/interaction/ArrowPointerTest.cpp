@@ -3,14 +3,11 @@
 #include "engine/media/SpriteRenderer.h"
 #include "interaction/ArrowPointer.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/VectorExpect.h"
 
 namespace {
 
-void ExpectNear(const glm::vec3& aActual, const glm::vec3& aExpected) {
-    EXPECT_NEAR(aActual.x, aExpected.x, 1e-4f);
-    EXPECT_NEAR(aActual.y, aExpected.y, 1e-4f);
-    EXPECT_NEAR(aActual.z, aExpected.z, 1e-4f);
-}
+using Testing::ExpectNear;
 
 class ArrowPointerTest : public Testing::EngineTest {
 protected:
@@ -64,15 +61,49 @@ TEST_F(ArrowPointerTest, PlacementAndScaleFollowTheSphere) {
     EXPECT_EQ(Arrow->SphericalPosition(), glm::vec2(0, 90));
 }
 
-TEST_F(ArrowPointerTest, TheArrowFacesTheCameraAndBobsAlongItsImagesUp) {
-    Arrow->SetPosition({180, 90});
-    Arrow->SetScaleOffset(0.0f);
-    Arrow->SetOrientation(90.0f); // the image's up now points along the arrow's -x
-    Arrow->Show();
-    StepFrames(1);
-    ExpectNear(Arrow->GetTransform().Forward(), {0, 0, -1});
-    Step(1.0 - 1.0 / 60.0);
-    ExpectNear(Sprite->GetTransform().LocalPosition, {0.05f, 0, 0});
+// The bob's far end: the image's local position plus its up in world space, unconverted,
+// times -0.05 x scale / 5. The arrow sits at (180, 90) of its parent and faces the camera at
+// the origin; the image rolls in the arrow's plane.
+TEST_F(ArrowPointerTest, TheArrowFacesTheCameraAndBobsAlongItsImagesWorldUp) {
+    struct Row {
+        const char* name;
+        float parentYaw; // degrees
+        float roll;      // degrees
+        float scaleOffset;
+        glm::vec3 farEnd;
+    };
+    // With the parent turned 90 degrees, the arrow faces -x: its x runs along world +z, and
+    // an image rolled 90 degrees has its world up along -z, which in the arrow's frame is
+    // towards the camera.
+    const Row rows[] = {
+        {"upright", 0.0f, 0.0f, 0.0f, {0, -0.05f, 0}},
+        {"rolled a quarter turn", 0.0f, 90.0f, 0.0f, {-0.05f, 0, 0}},
+        {"under a turned parent", 90.0f, 90.0f, 0.0f, {0, 0, 0.05f}},
+        {"rolled 30 degrees, twice the scale, under a turned parent",
+         90.0f,
+         30.0f,
+         1.0f,
+         {0, -0.1f * 0.8660254f, 0.05f}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Engine::GameObject& parent = CreateObject("Place");
+        parent.GetTransform().LocalRotation = Engine::Transform::EulerToQuat({0, row.parentYaw, 0});
+        Engine::Transform& arrow = Arrow->GetTransform();
+        arrow.SetParent(&parent.GetTransform(), false);
+        Sprite->GetTransform().LocalPosition = glm::vec3(0.0f);
+        Arrow->SetPosition({180, 90});
+        Arrow->SetScaleOffset(row.scaleOffset);
+        Arrow->SetOrientation(row.roll);
+        Arrow->Show();
+        StepFrames(1);
+        ExpectNear(arrow.Forward(), -glm::normalize(arrow.Position()));
+        Step(1.0 - 1.0 / 60.0);
+        ExpectNear(Sprite->GetTransform().LocalPosition, row.farEnd);
+        Arrow->StopBounce();
+        arrow.SetParent(nullptr, false);
+        Engine::GameObject::Destroy(parent);
+    }
 }
 
 // Between frames the arrow stands still while one thing its aim depends on changes; the next

@@ -1,4 +1,5 @@
 #include "interaction/Coordinates.h"
+#include "tests/support/VectorExpect.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +7,7 @@ namespace {
 
 using Korvel::Utils::Coordinates;
 
-void ExpectNear(const glm::vec3& aActual, const glm::vec3& aExpected) {
-    EXPECT_NEAR(aActual.x, aExpected.x, 1e-4f);
-    EXPECT_NEAR(aActual.y, aExpected.y, 1e-4f);
-    EXPECT_NEAR(aActual.z, aExpected.z, 1e-4f);
-}
+using Testing::ExpectNear;
 
 TEST(CoordinatesTest, SphericalDegreesPointAlongTheGaze) {
     struct Row {

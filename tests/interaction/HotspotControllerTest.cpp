@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -119,7 +120,8 @@ TEST_F(HotspotControllerTest, ATextureOffsetPastAzimuthZeroWrapsItsColumns) {
     EXPECT_FALSE(hotspot.CheckHit(At(100, 45))); // 10 degrees past it: column 0
 }
 
-// The same gaze asked again after the overlay changed must see the change, whatever changed.
+// The same gaze asked again after the overlay changed must see the change, whatever changed:
+// the kept answer against the plain computation.
 TEST_F(HotspotControllerTest, AGazeAtRestSeesEveryChangeOfTheOverlayUnderIt) {
     struct Row {
         const char* change;
@@ -160,6 +162,21 @@ TEST_F(HotspotControllerTest, AGazeAtRestSeesEveryChangeOfTheOverlayUnderIt) {
              aHotspot.SetSphericalRectArea({170, 80, 20, 20});
          },
          true},
+        {"confirmed",
+         [this](OverlayHotspot& aHotspot) {
+             aHotspot.StartTakingInterest();
+             Step(1.0);
+         },
+         false},
+        {"area moved by its tween",
+         [this](OverlayHotspot& aHotspot) {
+             aHotspot.Type = HotspotType::SPHERICAL_AREA;
+             aHotspot.SetSphericalRectArea({170, 80, 20, 20});
+             ASSERT_EQ(Controller->CheckHotspotHit(At(180, 90)), &aHotspot);
+             aHotspot.Animate({90, 0}, 1.0f, Engine::Ease::LINEAR, 0.0f);
+             Step(1.0);
+         },
+         false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.change);
@@ -170,8 +187,9 @@ TEST_F(HotspotControllerTest, AGazeAtRestSeesEveryChangeOfTheOverlayUnderIt) {
         ASSERT_TRUE(hotspot.CheckHit(gaze));
         ASSERT_EQ(Controller->CheckHotspotHit(gaze), &hotspot);
         row.apply(hotspot);
-        EXPECT_EQ(hotspot.CheckHit(gaze), row.hitAfter);
-        EXPECT_EQ(Controller->CheckHotspotHit(gaze) == &hotspot, row.hitAfter);
+        const bool plain = hotspot.CheckHit(gaze) && !hotspot.IsSelected();
+        EXPECT_EQ(plain, row.hitAfter);
+        EXPECT_EQ(Controller->CheckHotspotHit(gaze) == &hotspot, plain);
         Controller->RemoveHotspot(&hotspot, true);
     }
 }
@@ -187,7 +205,6 @@ TEST_F(HotspotControllerTest, AGazeAtRestSeesHotspotsComeAndGoInTheSlots) {
     OverlayHotspot& high = Area({175, 85, 20, 20}, highTint); // slot 1, also under the gaze
     EXPECT_EQ(Controller->CheckHotspotHit(gaze), &high);
     EXPECT_EQ(Sphere->GetColor("_SecondaryOverlayTint"), highTint);
-    EXPECT_EQ(Sphere->GetColor("_PrimaryOverlayTint"), kWhite);
 
     Engine::GameObject::Destroy(high.GetGameObject()); // gone without leaving its slot
     StepFrames(1);
@@ -207,27 +224,53 @@ TEST_F(HotspotControllerTest, AGazeAtRestSeesHotspotsComeAndGoInTheSlots) {
     EXPECT_EQ(Sphere->GetColor("_PrimaryOverlayTint"), kWhite);
 }
 
-TEST_F(HotspotControllerTest, TheHighestHitSlotWinsAndOnlyItIsTinted) {
-    const glm::vec4 low{1, 0, 0, 1};
-    const glm::vec4 high{0, 0, 1, 1};
-    OverlayHotspot& slot0 = Area({170, 80, 20, 20}, low);
-    Area({0, 0, 10, 10});
-    OverlayHotspot& slot2 = Area({175, 85, 20, 20}, high);
-    for (auto* hotspot : {&slot0, &slot2}) {
-        hotspot->Show();
+// Two overlapping hotspots in slots 0 and 2: the higher slot wins, and each slot that was hit
+// keeps its selection tint until its hotspot is in view again and then left.
+TEST_F(HotspotControllerTest, OverlappingSlotsKeepTheirTintUntilInViewAndLeft) {
+    const glm::vec4 lowTint{1, 0, 0, 1};
+    const glm::vec4 highTint{0, 0, 1, 1};
+    enum Gaze { BOTH, LOW_ONLY, HIGH_ONLY, AWAY };
+    const glm::vec2 gazes[] = {At(180, 90), At(172, 90), At(193, 90), At(0, 90)};
+    enum Answer { NONE, LOW, HIGH };
+    struct Row {
+        const char* path;
+        std::vector<Gaze> looks;
+        Answer answer;
+        bool lowTinted;
+        bool highTinted;
+    };
+    const Row rows[] = {
+        {"on both", {BOTH}, HIGH, true, true},
+        {"on both, then away", {BOTH, AWAY}, NONE, true, false},
+        {"on both, then on the low one alone", {BOTH, LOW_ONLY}, LOW, true, true},
+        {"on both, then on the high one alone", {BOTH, HIGH_ONLY}, HIGH, true, true},
+        {"on both, away, on the low one, away", {BOTH, AWAY, LOW_ONLY, AWAY}, NONE, false, false},
+        {"on both, on the low one, away", {BOTH, LOW_ONLY, AWAY}, NONE, false, true},
+        {"on the low one, then on both", {LOW_ONLY, BOTH}, HIGH, true, true},
+        {"on the low one, then away", {LOW_ONLY, AWAY}, NONE, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        Controller->RemoveAllHotspots(nullptr);
+        OverlayHotspot& low = Area({170, 80, 20, 20}, lowTint);
+        OverlayHotspot& other = Area({0, 0, 10, 10});
+        OverlayHotspot& high = Area({175, 85, 20, 20}, highTint);
+        ASSERT_EQ(Controller->SlotHotspot(0), &low);
+        ASSERT_EQ(Controller->SlotHotspot(1), &other);
+        ASSERT_EQ(Controller->SlotHotspot(2), &high);
+        low.Show();
+        high.Show();
+        Hotspot* answer = nullptr;
+        for (Gaze look : row.looks) {
+            answer = Controller->CheckHotspotHit(gazes[look]);
+            // Asked again at rest, the answer and the tints hold.
+            ASSERT_EQ(Controller->CheckHotspotHit(gazes[look]), answer);
+        }
+        const Hotspot* answers[] = {nullptr, &low, &high};
+        EXPECT_EQ(answer, answers[row.answer]);
+        EXPECT_EQ(Sphere->GetColor("_PrimaryOverlayTint"), row.lowTinted ? lowTint : kWhite);
+        EXPECT_EQ(Sphere->GetColor("_TertiaryOverlayTint"), row.highTinted ? highTint : kWhite);
     }
-    EXPECT_EQ(Controller->CheckHotspotHit(At(180, 90)), &slot2);
-    EXPECT_EQ(Controller->CheckHotspotHit(At(180, 90)), &slot2);
-    EXPECT_EQ(Sphere->GetColor("_TertiaryOverlayTint"), high);
-    EXPECT_EQ(Sphere->GetColor("_PrimaryOverlayTint"), kWhite);
-
-    EXPECT_EQ(Controller->CheckHotspotHit(At(172, 90)), &slot0); // only slot 0 there
-    EXPECT_EQ(Sphere->GetColor("_PrimaryOverlayTint"), low);
-    EXPECT_EQ(Sphere->GetColor("_TertiaryOverlayTint"), kWhite);
-
-    EXPECT_EQ(Controller->CheckHotspotHit(At(0, 90)), nullptr);
-    EXPECT_EQ(Sphere->GetColor("_PrimaryOverlayTint"), kWhite);
-    EXPECT_EQ(Sphere->GetColor("_TertiaryOverlayTint"), kWhite);
 }
 
 TEST_F(HotspotControllerTest, AConfirmedHotspotIsSkippedAndKeepsItsTint) {

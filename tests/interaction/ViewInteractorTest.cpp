@@ -149,6 +149,37 @@ TEST_F(ViewInteractorTest, TheProgressBarRestartsForTheNextButton) {
     EXPECT_TRUE(Deliveries("action").empty());
 }
 
+TEST_F(ViewInteractorTest, LookingAwayFadesTheBarOutAFrameAtATimeFromTheOpacityReached) {
+    MakeController(); // with no overlay hotspot under the gaze, every frame's query misses
+    MakeButton("Button", "knop", {0, 0, 5});
+    Face({0, 0, 5});
+    StepFrames(40); // focused at frame 10, faded in by frame 28
+    ASSERT_FLOAT_EQ(Bar->Opacity(), 1.0f);
+
+    Face({0, 0, -5});
+    // Released at the next ray query; from then on every frame's miss asks for the fade-out
+    // again, which starts a new 0.3 s linear fade from the opacity the last one reached.
+    int framesAway = 0;
+    while (Focus.back() != "-") {
+        ASSERT_LT(framesAway, 10) << "the next ray query releases the button";
+        StepFrames(1);
+        ++framesAway;
+        ASSERT_FLOAT_EQ(Bar->Opacity(), 1.0f) << "the fade's first frame is at its start";
+    }
+    const float stepFraction = (1.0f / 60.0f) / Bar->FadeDuration;
+    float expected = 1.0f;
+    while (Bar->Opacity() >= 0.05f) {
+        ASSERT_LT(framesAway, 90) << "below 0.05 within 1.5 s of looking away";
+        StepFrames(1);
+        ++framesAway;
+        expected -= expected * stepFraction;
+        ASSERT_NEAR(Bar->Opacity(), expected, 1e-5f) << framesAway << " frames away";
+    }
+    Step(30.0);
+    EXPECT_EQ(Bar->Opacity(), 0.0f) << "lands on 0";
+    EXPECT_THAT(Focus, ElementsAre("Button", "-"));
+}
+
 TEST_F(ViewInteractorTest, TheInteractableIsLookedForOnTheColliderAndTwoLevelsAbove) {
     for (int level = 0; level < 4; ++level) {
         SCOPED_TRACE(level);

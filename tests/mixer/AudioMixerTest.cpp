@@ -1,6 +1,7 @@
 #include "mixer/AudioMixer.h"
 
 #include "engine/media/AudioSource.h"
+#include "tests/support/Clips.h"
 #include "tests/support/EngineTest.h"
 #include "mixer/SoundBank.h"
 #include "mixer/VoiceFinder.h"
@@ -29,13 +30,6 @@ std::shared_ptr<Engine::AudioClip> Ramp(const std::string& aName, int aCount) {
     return clip;
 }
 
-std::shared_ptr<Engine::AudioClip> Silent(const std::string& aName, float aLength) {
-    auto clip = std::make_shared<Engine::AudioClip>();
-    clip->Name = aName;
-    clip->Length = aLength;
-    return clip;
-}
-
 // The left channel of aFrames mixed frames; checks that both channels carry the same.
 std::vector<float> MixLeft(Mixing::AudioMixer& aMixer, int aFrames) {
     std::vector<float> stereo(static_cast<std::size_t>(aFrames) * 2, 99.0f);
@@ -47,14 +41,6 @@ std::vector<float> MixLeft(Mixing::AudioMixer& aMixer, int aFrames) {
         left.push_back(stereo[static_cast<std::size_t>(i) * 2]);
     }
     return left;
-}
-
-float Peak(const std::vector<float>& aSamples) {
-    float peak = 0.0f;
-    for (float sample : aSamples) {
-        peak = std::max(peak, std::abs(sample));
-    }
-    return peak;
 }
 
 TEST(AudioMixerTest, RecordedClipsPlayFromThePlayheadAtTheirVolumeAndSum) {
@@ -116,7 +102,7 @@ TEST(AudioMixerTest, ClipsWithoutSamplesSoundQuietAndDifferByName) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.Name);
         Mixing::AudioMixer mixer(44100);
-        mixer.Update({{1, 1.0f, 1.0f, c.Loop, Silent(c.Name, 10.0f)}});
+        mixer.Update({{1, 1.0f, 1.0f, c.Loop, SilentClip(c.Name, 10.0f)}});
         auto samples = MixLeft(mixer, 4410);
         EXPECT_GT(Peak(samples), 0.01f);
         EXPECT_LT(Peak(samples), 0.1f);
@@ -134,7 +120,7 @@ using AudioMixerPlayingVoicesTest = EngineTest;
 TEST_F(AudioMixerPlayingVoicesTest, OnlyEnabledPlayingSourcesWithAClipAreMixed) {
     auto addSource = [&](const std::string& aName) -> Engine::AudioSource& {
         auto& source = CreateObject(aName).AddComponent<Engine::AudioSource>();
-        source.Clip = Silent(aName, 5.0f);
+        source.Clip = SilentClip(aName, 5.0f);
         source.Volume = 0.25f;
         return source;
     };

@@ -2,6 +2,8 @@
 
 #include "engine/media/AudioClip.h"
 #include "mixer/WavWriter.h"
+#include "tests/support/Clips.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,21 +19,6 @@
 
 namespace Testing {
 namespace {
-
-std::shared_ptr<Engine::AudioClip> Silent(const std::string& aName, float aLength) {
-    auto clip = std::make_shared<Engine::AudioClip>();
-    clip->Name = aName;
-    clip->Length = aLength;
-    return clip;
-}
-
-float Peak(const std::vector<float>& aSamples) {
-    float peak = 0.0f;
-    for (float sample : aSamples) {
-        peak = std::max(peak, std::abs(sample));
-    }
-    return peak;
-}
 
 std::string Little(std::uint32_t aValue, int aBytes) {
     std::string bytes;
@@ -69,8 +56,8 @@ void WriteFile(const std::filesystem::path& aFile, const std::string& aBytes) {
 }
 
 TEST(SoundBankTest, ClipsTakeTheSamplesOfTheirFileAndKeepTheirOwnWithout) {
-    const auto folder = std::filesystem::temp_directory_path() / "ostmere-soundbank-test";
-    std::filesystem::create_directories(folder);
+    const TempFolder temp;
+    const std::filesystem::path folder = temp.Path();
     {
         // A stereo file is refused: the generated sounds are mono.
         Mixing::WavWriter stereo;
@@ -86,7 +73,7 @@ TEST(SoundBankTest, ClipsTakeTheSamplesOfTheirFileAndKeepTheirOwnWithout) {
     EXPECT_NE(error.find("not mono"), std::string::npos) << error;
 
     Mixing::SoundBank bank(OSTMERE_SOUNDS_DIR);
-    std::shared_ptr<const Engine::AudioClip> narration = Silent("scene4_die_boot", 6.0f);
+    std::shared_ptr<const Engine::AudioClip> narration = SilentClip("scene4_die_boot", 6.0f);
     auto loaded = bank.WithSamples(narration);
     ASSERT_NE(loaded, narration) << "no generated sound in " << OSTMERE_SOUNDS_DIR;
     EXPECT_EQ(loaded, bank.WithSamples(narration));
@@ -94,14 +81,13 @@ TEST(SoundBankTest, ClipsTakeTheSamplesOfTheirFileAndKeepTheirOwnWithout) {
     // the compressed file keeps every sample.
     EXPECT_EQ(loaded->Samples.size(), static_cast<std::size_t>(6 * loaded->SampleRate));
     EXPECT_GT(Peak(loaded->Samples), 0.3f);
-    std::shared_ptr<const Engine::AudioClip> unknown = Silent("no_such_clip", 1.0f);
+    std::shared_ptr<const Engine::AudioClip> unknown = SilentClip("no_such_clip", 1.0f);
     EXPECT_EQ(bank.WithSamples(unknown), unknown);
-    std::filesystem::remove_all(folder);
 }
 
 TEST(SoundBankTest, ReadsPlainPcmPastOtherChunksAndRefusesBrokenFiles) {
-    const auto folder = std::filesystem::temp_directory_path() / "ostmere-soundbank-wav-test";
-    std::filesystem::create_directories(folder);
+    const TempFolder temp;
+    const std::filesystem::path folder = temp.Path();
     const std::string samples = Little(0x4000, 2) + Little(0x8000, 2) + Little(0, 2);
     // An odd-sized chunk before the samples: chunks are padded to an even length.
     WriteFile(folder / "good.wav",
@@ -138,7 +124,6 @@ TEST(SoundBankTest, ReadsPlainPcmPastOtherChunksAndRefusesBrokenFiles) {
     }
     EXPECT_FALSE(Mixing::SoundBank::ReadWav(folder / "missing.wav", clip, error));
     EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
-    std::filesystem::remove_all(folder);
 }
 
 TEST(SoundBankTest, PrefersTheOggFileAndReadsAWavFileBroughtInItsPlace) {

@@ -127,10 +127,7 @@ std::string DirectorFixture::Describe(const std::any& aPayload) {
 
 void DirectorFixture::SetUp() {
     EngineTest::SetUp();
-    auto clip = std::make_shared<Engine::AudioClip>();
-    clip->Name = "long";
-    clip->Length = 10000.0f;
-    Engine::AssetCatalogue::Current().AddClip(clip);
+    AddClip("long", 10000.0f);
     Engine::AssetCatalogue::Current().AddMaterial(
         std::make_shared<Engine::Material>("Skybox", "skybox"));
     Engine::AudioSource::SetObserver(

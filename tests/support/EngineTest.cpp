@@ -1,6 +1,8 @@
 #include "tests/support/EngineTest.h"
 
 #include "engine/platform/Platform.h"
+#include "tests/support/Clips.h"
+#include "engine/scenefile/AssetCatalogue.h"
 #include "engine/core/ProcessState.h"
 #include "engine/scenefile/SceneReader.h"
 #include "engine/core/Time.h"
@@ -62,6 +64,10 @@ void EngineTest::LoadSceneText(const std::string& aJson,
     auto result = Engine::SceneReader::ReadText(aJson, "test scene", aAssetFolder);
     ASSERT_TRUE(result.LoadedScene) << result.Error;
     Engine::SceneManager::Install(std::move(result.LoadedScene));
+}
+
+void EngineTest::AddClip(const std::string& aName, float aLength) {
+    Engine::AssetCatalogue::Current().AddClip(SilentClip(aName, aLength));
 }
 
 std::vector<Delivery> EngineTest::Deliveries(const std::string& aType) const {

@@ -51,6 +51,8 @@ protected:
                                      Engine::Transform* aParent = nullptr);
     // Loads a scene from JSON text (asset folder: aAssetFolder); fails the test on error.
     void LoadSceneText(const std::string& aJson, const std::filesystem::path& aAssetFolder = {});
+    // Adds a clip without samples, aLength seconds long, to the catalogue as aName.
+    static void AddClip(const std::string& aName, float aLength);
 
     // Deliveries of one event type (all when empty), in order.
     std::vector<Delivery> Deliveries(const std::string& aType = "") const;

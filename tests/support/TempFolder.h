@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/FileContents.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -48,10 +50,7 @@ public:
     static void Write(const std::string& aPath, const std::string& aContents) {
         std::ofstream(aPath, std::ios::binary) << aContents;
     }
-    static std::string Read(const std::string& aPath) {
-        std::ifstream in(aPath, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    static std::string Read(const std::string& aPath) { return ReadFile(aPath); }
 
 private:
     std::string _path;

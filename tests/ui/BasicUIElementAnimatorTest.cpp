@@ -1,3 +1,4 @@
+#include "tests/support/VectorExpect.h"
 #include "ui/BasicUIElementAnimator.h"
 
 #include "engine/media/CanvasGroup.h"
@@ -13,9 +14,7 @@ namespace {
 const glm::vec3 kRest{1.0f, 2.0f, 3.0f};
 
 void ExpectNear(const glm::vec3& aActual, const glm::vec3& aExpected) {
-    EXPECT_NEAR(glm::distance(aActual, aExpected), 0.0f, 1e-3f)
-        << "(" << aActual.x << ", " << aActual.y << ", " << aActual.z << ") instead of ("
-        << aExpected.x << ", " << aExpected.y << ", " << aExpected.z << ")";
+    Testing::ExpectNear(aActual, aExpected, 1e-3f);
 }
 
 class BasicUIElementAnimatorTest : public Testing::EngineTest {

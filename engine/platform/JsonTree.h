@@ -1,52 +1,16 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace Engine {
-
-// JSON with comments (// and /* */) and trailing commas, read into nlohmann::json. Stricter
-// than the library where it would guess: numbers follow the JSON grammar and must fit (64-bit
-// integers, finite doubles), strings must be valid UTF-8 without raw control characters or
-// lone surrogates, nesting stops at MAX_DEPTH levels, a leading byte order mark is skipped.
-// Positions are not stored per value: the text is kept and walked again when a message needs
-// the line and column of a pointer, so memory stays a small multiple of the text's size.
-class JsonDocument {
-public:
-    static constexpr int MAX_DEPTH = 256;
-
-    struct Position {
-        int Line = 1;
-        int Column = 1; // in bytes, from 1
-    };
-
-    // On a syntax error returns none and sets aError to "line L, column C: what is wrong".
-    static std::optional<JsonDocument> Parse(const std::string& aText, std::string& aError);
-    // Reads and parses a file; aError also says when "the file is a directory", "the file is
-    // empty" or cannot be opened. The caller names the file in front of the message.
-    static std::optional<JsonDocument> ParseFile(const std::filesystem::path& aFile,
-                                                 std::string& aError);
-
-    const nlohmann::json& Root() const { return _root; }
-    const std::string& Text() const { return _text; } // as parsed
-    // Where the value at a JSON pointer ("/objects/3/name") starts; the nearest enclosing value
-    // for a pointer that names nothing.
-    Position PositionOf(const std::string& aPointer) const;
-    // "/objects/3/name (line 4, column 9)"
-    std::string Locate(const std::string& aPointer) const;
-
-private:
-    nlohmann::json _root;
-    std::string _text;
-};
 
 class JsonTree;
 
@@ -65,6 +29,8 @@ public:
     };
 
     Kind GetKind() const { return _kind; }
+    // "null", "boolean", "number", "string", "array" or "object", for messages.
+    const char* KindName() const;
     bool IsNull() const { return _kind == Kind::NUL; }
     bool IsBoolean() const { return _kind == Kind::BOOLEAN; }
     // INTEGER holds the negative whole numbers, UNSIGNED the others.
@@ -104,6 +70,7 @@ public:
     // The member of that name, none when absent or when this is no object.
     const JsonValue* Find(std::string_view aKey) const;
 
+    // For callers that hand the value on as nlohmann's (they include its whole header).
     nlohmann::json ToJson() const;
 
 private:
@@ -125,22 +92,41 @@ private:
     };
 };
 
-// The same text and rules as JsonDocument, read into one array of values in place of a node
-// per member: strings are views into the kept text where no escape needs decoding, and a
-// container's values sit side by side. Made once and never moved, so the views stay valid.
+// JSON with comments (// and /* */) and trailing commas: the one reader of every file the
+// system is given. Stricter than JSON libraries where they would guess: numbers follow the
+// JSON grammar and must fit (64-bit integers, finite doubles), strings must be valid UTF-8
+// without raw control characters or lone surrogates, nesting stops at MAX_DEPTH levels, a
+// member name may not repeat, a leading byte order mark is skipped.
+//
+// The values sit in one array in place of a node per member: strings are views into the kept
+// text where no escape needs decoding, and a container's values sit side by side. Positions
+// are not stored per value: the text is walked again when a message needs the line and column
+// of a pointer. Made once and never moved, so the views stay valid.
 class JsonTree {
 public:
     JsonTree(const JsonTree&) = delete;
     JsonTree& operator=(const JsonTree&) = delete;
 
-    // As JsonDocument::Parse and ParseFile, with the same messages.
+    static constexpr int MAX_DEPTH = 256;
+
+    struct Position {
+        int Line = 1;
+        int Column = 1; // in bytes, from 1
+    };
+
+    // On a syntax error returns none and sets aError to "line L, column C: what is wrong".
     static std::shared_ptr<const JsonTree> Parse(std::string aText, std::string& aError);
+    // Reads and parses a file; aError also says when "the file is a directory", "the file is
+    // empty" or cannot be opened. The caller names the file in front of the message.
     static std::shared_ptr<const JsonTree> ParseFile(const std::filesystem::path& aFile,
                                                      std::string& aError);
 
     const JsonValue& Root() const { return _nodes.back(); }
-    const std::string& Text() const { return _text; }
-    // As JsonDocument::Locate.
+    const std::string& Text() const { return _text; } // as parsed
+    // Where the value at a JSON pointer ("/objects/3/name") starts; the nearest enclosing value
+    // for a pointer that names nothing.
+    Position PositionOf(const std::string& aPointer) const;
+    // "/objects/3/name (line 4, column 9)"
     std::string Locate(const std::string& aPointer) const;
 
 private:

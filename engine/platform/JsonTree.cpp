@@ -1,13 +1,14 @@
-#include "engine/platform/JsonDocument.h"
+#include "engine/platform/JsonTree.h"
 
+#include "engine/platform/DecimalNumber.h"
 #include "engine/platform/TextFile.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <unordered_set>
@@ -68,56 +69,6 @@ std::vector<std::string> PointerSegments(const std::string& aPointer) {
     return segments;
 }
 
-// The value of a decimal number (valid JSON) of at most 15 significant digits times a power of
-// ten within 10^-22..10^22, or none. Both factors are exact doubles, so the one multiplication
-// or division rounds once, correctly: the double strtod gives, at a fraction of its cost.
-std::optional<double> ShortDecimal(const char* aBegin, const char* aEnd) {
-    constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    constexpr int kMostPower = 22;
-    constexpr int kMostDigits = 15;
-    const bool isNegative = *aBegin == '-';
-    const char* at = aBegin + (isNegative ? 1 : 0);
-    std::uint64_t digits = 0;
-    int significant = 0;
-    int power = 0;
-    bool isFraction = false;
-    for (; at < aEnd && *at != 'e' && *at != 'E'; ++at) {
-        if (*at == '.') {
-            isFraction = true;
-            continue;
-        }
-        if (digits != 0 || *at != '0') {
-            if (++significant > kMostDigits) {
-                return std::nullopt;
-            }
-            digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
-        }
-        power -= isFraction ? 1 : 0;
-    }
-    if (at < aEnd) {
-        ++at;
-        const bool isNegativeExponent = *at == '-';
-        at += *at == '-' || *at == '+' ? 1 : 0;
-        int exponent = 0;
-        for (; at < aEnd; ++at) {
-            if (exponent > 1000) {
-                return std::nullopt;
-            }
-            exponent = exponent * 10 + (*at - '0');
-        }
-        power += isNegativeExponent ? -exponent : exponent;
-    }
-    if (power < -kMostPower || power > kMostPower) {
-        return std::nullopt;
-    }
-    const double mantissa = static_cast<double>(digits);
-    const double value =
-        power < 0 ? mantissa / kPowersOfTen[-power] : mantissa * kPowersOfTen[power];
-    return isNegative ? -value : value;
-}
-
 struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -146,7 +97,7 @@ public:
         return root;
     }
 
-    JsonDocument::Position Locate(const std::string& aPointer) {
+    JsonTree::Position Locate(const std::string& aPointer) {
         _target = PointerSegments(aPointer);
         try {
             ParseDocument();
@@ -157,7 +108,7 @@ public:
     }
 
 private:
-    using Position = JsonDocument::Position;
+    using Position = JsonTree::Position;
 
     [[noreturn]] void FailAt(Position aWhere, const std::string& aMessage) const {
         throw Failure("line " + std::to_string(aWhere.Line) + ", column " +
@@ -254,8 +205,8 @@ private:
             _found = Here();
         }
         char c = Peek();
-        if ((c == '{' || c == '[') && aDepth > JsonDocument::MAX_DEPTH) {
-            FailAt(Here(), "nested too deeply (at most " + std::to_string(JsonDocument::MAX_DEPTH) +
+        if ((c == '{' || c == '[') && aDepth > JsonTree::MAX_DEPTH) {
+            FailAt(Here(), "nested too deeply (at most " + std::to_string(JsonTree::MAX_DEPTH) +
                                " levels)");
         }
         if (c == '{') {
@@ -567,8 +518,6 @@ private:
             }
             ParseDigits("in the exponent");
         }
-        // Whole numbers are converted in place; a double by the C library from a copy, on
-        // the stack for the short numbers of scene files.
         const char* begin = _text.data() + first;
         const char* end = _text.data() + _at;
         if (isIntegral && *begin == '-') {
@@ -586,25 +535,13 @@ private:
             FailAt(start,
                    "expected an integer that fits in 64 bits, found " + std::string(begin, end));
         }
-        if (const std::optional<double> value = ShortDecimal(begin, end)) {
-            return _build.Float(*value);
-        }
-        const std::size_t length = _at - first;
-        std::array<char, 64> shortCopy{};
-        std::string longCopy;
-        const char* number = shortCopy.data();
-        if (length < shortCopy.size()) {
-            _text.copy(shortCopy.data(), length, first);
-        } else {
-            longCopy.assign(begin, end);
-            number = longCopy.c_str();
-        }
-        double value = std::strtod(number, nullptr);
-        if (!std::isfinite(value)) {
+        const std::optional<double> value =
+            ReadDecimal(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+        if (!value) {
             FailAt(start, "expected a number within the range of a double, found " +
                               std::string(begin, end));
         }
-        return _build.Float(value);
+        return _build.Float(*value);
     }
 
     const std::string& _text;
@@ -615,36 +552,6 @@ private:
     std::string _decoded;
     std::vector<std::string> _target;
     Position _found;
-};
-
-// Makes nlohmann values, for the documents read as such.
-struct NlohmannBuild {
-    using Value = nlohmann::json;
-    struct ObjectState {
-        nlohmann::json Object = nlohmann::json::object();
-        nlohmann::json* Slot = nullptr;
-    };
-
-    Value Null() { return nullptr; }
-    Value Boolean(bool aValue) { return aValue; }
-    Value Integer(std::int64_t aValue) { return aValue; }
-    Value Unsigned(std::uint64_t aValue) { return aValue; }
-    Value Float(double aValue) { return aValue; }
-    Value String(std::string_view aText, bool) { return std::string(aText); }
-
-    ObjectState StartObject() { return {}; }
-    bool AddKey(ObjectState& aObject, std::string_view aKey, bool) {
-        auto [member, isNew] =
-            aObject.Object.get_ref<nlohmann::json::object_t&>().emplace(std::string(aKey), nullptr);
-        aObject.Slot = &member->second;
-        return isNew;
-    }
-    void AddMember(ObjectState& aObject, Value&& aValue) { *aObject.Slot = std::move(aValue); }
-    Value EndObject(ObjectState& aObject) { return std::move(aObject.Object); }
-
-    Value StartArray() { return nlohmann::json::array(); }
-    void AddElement(Value& aArray, Value&& aValue) { aArray.push_back(std::move(aValue)); }
-    Value EndArray(Value& aArray) { return std::move(aArray); }
 };
 
 // Makes nothing: for walking a text already known to be valid.
@@ -700,13 +607,6 @@ bool ReadJsonText(const std::filesystem::path& aFile, std::string& aText, std::s
 // Pretty-printed scene texts hold about one value per 20 bytes: room for one per 16 lets the
 // nodes of such a text fill one block, without the copies and fresh pages of growing.
 constexpr std::size_t kTextBytesPerValue = 16;
-
-std::string LocateInText(const std::string& aText, const std::string& aPointer) {
-    LocateBuild build;
-    JsonDocument::Position at = JsonParser<LocateBuild>(aText, build).Locate(aPointer);
-    return aPointer + " (line " + std::to_string(at.Line) + ", column " +
-           std::to_string(at.Column) + ")";
-}
 
 } // namespace
 
@@ -828,37 +728,6 @@ struct JsonTreeBuild {
     }
 };
 
-std::optional<JsonDocument> JsonDocument::Parse(const std::string& aText, std::string& aError) {
-    JsonDocument document;
-    try {
-        NlohmannBuild build;
-        document._root = JsonParser<NlohmannBuild>(aText, build).ParseDocument();
-    } catch (const Failure& failure) {
-        aError = failure.what();
-        return std::nullopt;
-    }
-    document._text = aText;
-    return document;
-}
-
-std::optional<JsonDocument> JsonDocument::ParseFile(const std::filesystem::path& aFile,
-                                                    std::string& aError) {
-    std::string text;
-    if (!ReadJsonText(aFile, text, aError)) {
-        return std::nullopt;
-    }
-    return Parse(text, aError);
-}
-
-JsonDocument::Position JsonDocument::PositionOf(const std::string& aPointer) const {
-    LocateBuild build;
-    return JsonParser<LocateBuild>(_text, build).Locate(aPointer);
-}
-
-std::string JsonDocument::Locate(const std::string& aPointer) const {
-    return LocateInText(_text, aPointer);
-}
-
 std::shared_ptr<const JsonTree> JsonTree::Parse(std::string aText, std::string& aError) {
     std::shared_ptr<JsonTree> tree(new JsonTree());
     tree->_text = std::move(aText);
@@ -890,8 +759,35 @@ std::shared_ptr<const JsonTree> JsonTree::ParseFile(const std::filesystem::path&
     return Parse(std::move(text), aError);
 }
 
+JsonTree::Position JsonTree::PositionOf(const std::string& aPointer) const {
+    LocateBuild build;
+    return JsonParser<LocateBuild>(_text, build).Locate(aPointer);
+}
+
 std::string JsonTree::Locate(const std::string& aPointer) const {
-    return LocateInText(_text, aPointer);
+    const Position at = PositionOf(aPointer);
+    return aPointer + " (line " + std::to_string(at.Line) + ", column " +
+           std::to_string(at.Column) + ")";
+}
+
+const char* JsonValue::KindName() const {
+    switch (_kind) {
+    case Kind::NUL:
+        return "null";
+    case Kind::BOOLEAN:
+        return "boolean";
+    case Kind::INTEGER:
+    case Kind::UNSIGNED:
+    case Kind::FLOAT:
+        return "number";
+    case Kind::STRING:
+        return "string";
+    case Kind::ARRAY:
+        return "array";
+    case Kind::OBJECT:
+        break;
+    }
+    return "object";
 }
 
 const JsonValue* JsonValue::Find(std::string_view aKey) const {

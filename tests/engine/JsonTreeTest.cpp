@@ -1,6 +1,7 @@
-#include "engine/platform/JsonDocument.h"
+#include "engine/platform/JsonTree.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <bit>
 #include <cstdint>
@@ -14,7 +15,7 @@
 
 namespace {
 
-using Engine::JsonDocument;
+using Engine::JsonTree;
 
 struct RefusedText {
     const char* Name;
@@ -54,7 +55,7 @@ std::string ManyMembersAnd(const std::string& aLast) {
     return text + aLast + "}";
 }
 
-const RefusedText kRefusedByBoth[] = {
+const RefusedText kRefusedRepeats[] = {
     {"repeated member among many", ManyMembersAnd("\n\"m0\": 0"),
      "line 2, column 1: expected a member name not used before in this object (\"m0\" repeats)"},
     {"repeated member spelt with an escape", R"({"ab": 1, "a\u0062": 2})",
@@ -63,27 +64,14 @@ const RefusedText kRefusedByBoth[] = {
      "line 1, column 10: expected a member name not used"},
 };
 
-TEST(JsonDocumentTest, RefusesWhatJsonDoesNotAllowWithItsPosition) {
-    for (const RefusedText& row : kRefusedTexts) {
-        SCOPED_TRACE(row.Name);
-        std::string error;
-        EXPECT_FALSE(JsonDocument::Parse(row.Text, error));
-        EXPECT_NE(error.find(row.Error), std::string::npos) << error;
-    }
-}
-
-// The scene tree and the document share one parser: the same text gives the same message.
-TEST(JsonDocumentTest, TheTreeRefusesWhatTheDocumentRefusesWithTheSameMessage) {
+TEST(JsonTreeTest, RefusesWhatJsonDoesNotAllowWithItsPosition) {
     std::vector<RefusedText> rows(std::begin(kRefusedTexts), std::end(kRefusedTexts));
-    rows.insert(rows.end(), std::begin(kRefusedByBoth), std::end(kRefusedByBoth));
+    rows.insert(rows.end(), std::begin(kRefusedRepeats), std::end(kRefusedRepeats));
     for (const RefusedText& row : rows) {
         SCOPED_TRACE(row.Name);
-        std::string documentError;
-        std::string treeError;
-        EXPECT_FALSE(JsonDocument::Parse(row.Text, documentError));
-        EXPECT_FALSE(Engine::JsonTree::Parse(row.Text, treeError));
-        EXPECT_NE(treeError.find(row.Error), std::string::npos) << treeError;
-        EXPECT_EQ(treeError, documentError);
+        std::string error;
+        EXPECT_FALSE(JsonTree::Parse(row.Text, error));
+        EXPECT_NE(error.find(row.Error), std::string::npos) << error;
     }
 }
 
@@ -105,7 +93,8 @@ void ExpectMembersFound(const Engine::JsonValue& aValue, const nlohmann::json& a
     }
 }
 
-TEST(JsonDocumentTest, TheTreeHoldsWhatTheDocumentHolds) {
+// What the tree holds equals what the JSON library reads from the same text.
+TEST(JsonTreeTest, TheTreeHoldsWhatTheJsonLibraryReads) {
     std::vector<std::pair<std::string, std::string>> texts = {
         {"short", R"("ab")"},
         {"escapes in names and values",
@@ -123,89 +112,54 @@ TEST(JsonDocumentTest, TheTreeHoldsWhatTheDocumentHolds) {
     }
     for (const auto& [name, text] : texts) {
         SCOPED_TRACE(name);
-        std::string documentError;
-        std::string treeError;
-        auto document = JsonDocument::Parse(text, documentError);
-        auto tree = Engine::JsonTree::Parse(text, treeError);
-        EXPECT_EQ(treeError, documentError);
-        if (!document || !tree) {
-            EXPECT_EQ(!document, !tree);
+        std::string error;
+        auto tree = JsonTree::Parse(text, error);
+        if (!tree) {
+            // Refused with its line: every kept input is checked for that below.
             continue;
         }
-        EXPECT_EQ(tree->Root().ToJson(), document->Root());
-        ExpectMembersFound(tree->Root(), document->Root());
+        const nlohmann::json expected = nlohmann::json::parse(text, nullptr, false, true);
+        EXPECT_EQ(tree->Root().ToJson(), expected);
+        ExpectMembersFound(tree->Root(), expected);
     }
 }
 
-TEST(JsonDocumentTest, ReadsTheEdgesOfWhatIsAllowed) {
+TEST(JsonTreeTest, ReadsTheEdgesOfWhatIsAllowed) {
     std::string error;
-    auto document = JsonDocument::Parse(
+    auto tree = JsonTree::Parse(
         "\xEF\xBB\xBF// the byte order mark is skipped\n"
         R"({"max": 18446744073709551615, "min": -9223372036854775808, "tiny": 1e-400,)"
         R"( "pair": "\ud83d\ude00", "deep": )" +
             std::string(255, '[') + std::string(255, ']') + ",}",
         error);
-    ASSERT_TRUE(document) << error;
-    const nlohmann::json& root = document->Root();
-    EXPECT_EQ(root["max"].get<std::uint64_t>(), 18446744073709551615u);
-    EXPECT_EQ(root["min"].get<std::int64_t>(), INT64_MIN);
-    EXPECT_EQ(root["tiny"].get<double>(), 0.0);
-    EXPECT_EQ(root["pair"].get<std::string>(), "\xF0\x9F\x98\x80");
+    ASSERT_TRUE(tree) << error;
+    const Engine::JsonValue& root = tree->Root();
+    EXPECT_EQ(root.Find("max")->Number<std::uint64_t>(), 18446744073709551615u);
+    EXPECT_EQ(root.Find("min")->Number<std::int64_t>(), INT64_MIN);
+    EXPECT_EQ(root.Find("tiny")->Number<double>(), 0.0);
+    EXPECT_EQ(root.Find("pair")->String(), "\xF0\x9F\x98\x80");
 }
 
-// Decimals of every length and power, near the edges of the short ones and past them, read as
-// the very doubles the C library gives.
-TEST(JsonDocumentTest, DecimalsReadAsTheDoublesOfTheCLibrary) {
-    std::vector<std::string> numbers = {"0.1",
-                                        "0.3",
-                                        "-0.0",
-                                        "0e5",
-                                        "4.35",
-                                        "1.50",
-                                        "0.000001234",
-                                        "1e22",
-                                        "1e23",
-                                        "1e-22",
-                                        "1e-23",
-                                        "123456789012345.6",
-                                        "12345678901234.5",
-                                        "999999999999999e22",
-                                        "9007199254740993e-22",
-                                        "2.2250738585072014e-308",
-                                        "1.7976931348623157e308",
-                                        "5e-324",
-                                        "1E+2",
-                                        "-7.25e-3",
-                                        "0.1000000000000000055511151231257827"};
-    // A fixed sequence of mantissas and powers, deterministic from run to run.
-    std::uint64_t state = 12345;
-    auto next = [&] {
-        state = state * 6364136223846793005u + 1442695040888963407u;
-        return state >> 33;
-    };
-    for (int i = 0; i < 4000; ++i) {
-        std::string digits =
-            std::to_string(next() % 1000000000) + std::to_string(next() % 10000000);
-        digits.resize(1 + next() % digits.size());
-        const std::size_t point = next() % (digits.size() + 1);
-        // Appended: "-" + string trips GCC 12's false -Wrestrict at -O3 (GCC bug 105329).
-        std::string number = next() % 2 ? "-" : "";
-        number += digits.substr(0, point) + "." + digits.substr(point) + "e" +
-                  std::to_string(int(next() % 61) - 30);
-        if (point == 0 || point == digits.size()) {
-            number.erase(number.find('.'), 1);
-        }
-        numbers.push_back(number);
-    }
+// Decimals in a document, short and long, tiny and signed, read as the very doubles the C
+// library gives (the conversion's own edges are in DecimalNumberTest).
+TEST(JsonTreeTest, DecimalsReadAsTheDoublesOfTheCLibrary) {
+    const std::vector<std::string> numbers = {"0.1",
+                                              "-0.0",
+                                              "1e-400",
+                                              "-7.25e-3",
+                                              "1E+2",
+                                              "5e-324",
+                                              "123456789012345.6",
+                                              "0.1000000000000000055511151231257827"};
     std::string text = "[";
     for (const std::string& number : numbers) {
-        text += number + ",";
+        text += number + ",\n";
     }
-    text.back() = ']';
+    text += "0.5]";
     std::string error;
-    auto tree = Engine::JsonTree::Parse(text, error);
+    auto tree = JsonTree::Parse(text, error);
     ASSERT_TRUE(tree) << error;
-    ASSERT_EQ(tree->Root().Size(), numbers.size());
+    ASSERT_EQ(tree->Root().Size(), numbers.size() + 1);
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         SCOPED_TRACE(numbers[i]);
         const double expected = std::strtod(numbers[i].c_str(), nullptr);
@@ -214,10 +168,10 @@ TEST(JsonDocumentTest, DecimalsReadAsTheDoublesOfTheCLibrary) {
     }
 }
 
-TEST(JsonDocumentTest, PositionsAreFoundForPointersAndTheirNearestValue) {
+TEST(JsonTreeTest, PositionsAreFoundForPointersAndTheirNearestValue) {
     std::string error;
-    auto document = JsonDocument::Parse("{\"a/b\": [1,\n  {\"c~\": true}]}", error);
-    ASSERT_TRUE(document) << error;
+    auto tree = JsonTree::Parse("{\"a/b\": [1,\n  {\"c~\": true}]}", error);
+    ASSERT_TRUE(tree) << error;
     struct Row {
         const char* Pointer;
         int Line;
@@ -233,7 +187,7 @@ TEST(JsonDocumentTest, PositionsAreFoundForPointersAndTheirNearestValue) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Pointer);
-        JsonDocument::Position at = document->PositionOf(row.Pointer);
+        JsonTree::Position at = tree->PositionOf(row.Pointer);
         EXPECT_EQ(at.Line, row.Line);
         EXPECT_EQ(at.Column, row.Column);
     }
@@ -241,18 +195,19 @@ TEST(JsonDocumentTest, PositionsAreFoundForPointersAndTheirNearestValue) {
 
 // Kept inputs (hand-made and found by the fuzz target) parse into values the library can write
 // back, or are refused with a line.
-TEST(JsonDocumentTest, EveryKeptInputParsesIntoWritableValuesOrGivesALine) {
+TEST(JsonTreeTest, EveryKeptInputParsesIntoWritableValuesOrGivesALine) {
     const std::filesystem::path inputs =
         std::filesystem::path(OSTMERE_SOURCE_DIR) / "tests/regressions/Json";
     for (const auto& entry : std::filesystem::directory_iterator(inputs)) {
         SCOPED_TRACE(entry.path().string());
         std::string error;
-        auto document = JsonDocument::ParseFile(entry.path(), error);
-        if (!document) {
+        auto tree = JsonTree::ParseFile(entry.path(), error);
+        if (!tree) {
             EXPECT_EQ(error.rfind("line ", 0), 0u) << error;
             continue;
         }
-        EXPECT_EQ(nlohmann::json::parse(document->Root().dump()), document->Root());
+        const nlohmann::json values = tree->Root().ToJson();
+        EXPECT_EQ(nlohmann::json::parse(values.dump()), values);
     }
 }
 
