@@ -127,8 +127,8 @@ TEST(SoundBankTest, ReadsPlainPcmPastOtherChunksAndRefusesBrokenFiles) {
 }
 
 TEST(SoundBankTest, PrefersTheOggFileAndReadsAWavFileBroughtInItsPlace) {
-    const auto folder = std::filesystem::temp_directory_path() / "ostmere-soundbank-ogg-test";
-    std::filesystem::create_directories(folder);
+    const TempFolder temp;
+    const std::filesystem::path folder = temp.Path();
     const auto generated = std::filesystem::path(OSTMERE_SOUNDS_DIR) / "clock_tick.ogg";
     std::filesystem::copy_file(generated, folder / "both.ogg",
                                std::filesystem::copy_options::overwrite_existing);
@@ -139,12 +139,12 @@ TEST(SoundBankTest, PrefersTheOggFileAndReadsAWavFileBroughtInItsPlace) {
     WriteFile(folder / "broken.ogg", "OggS but nothing after it");
 
     Mixing::SoundBank bank(folder);
-    auto both = bank.WithSamples(Silent("both", 4.0f));
+    auto both = bank.WithSamples(SilentClip("both", 4.0f));
     EXPECT_EQ(both->SampleRate, 32000);
     EXPECT_EQ(both->Samples.size(), 4u * 32000u);
-    auto brought = bank.WithSamples(Silent("brought", 1.0f));
+    auto brought = bank.WithSamples(SilentClip("brought", 1.0f));
     EXPECT_EQ(brought->Samples, (std::vector<float>{0.5f, 0.0f}));
-    std::shared_ptr<const Engine::AudioClip> broken = Silent("broken", 1.0f);
+    std::shared_ptr<const Engine::AudioClip> broken = SilentClip("broken", 1.0f);
     EXPECT_EQ(bank.WithSamples(broken), broken);
 
     Engine::AudioClip clip;
@@ -153,13 +153,12 @@ TEST(SoundBankTest, PrefersTheOggFileAndReadsAWavFileBroughtInItsPlace) {
     EXPECT_NE(error.find("broken.ogg is not an Ogg Vorbis file"), std::string::npos) << error;
     EXPECT_FALSE(Mixing::SoundBank::ReadOgg(folder / "missing.ogg", clip, error));
     EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
-    std::filesystem::remove_all(folder);
 }
 
 TEST(SoundBankTest, LetsGoOfUnusedClipsPastItsBoundButNeverOfOnesInUse) {
     Mixing::SoundBank bank(OSTMERE_SOUNDS_DIR);
     // The first clip stays in use all along, as a playing source keeps its clip.
-    auto first = bank.WithSamples(Silent("piano_muziek", 1.0f));
+    auto first = bank.WithSamples(SilentClip("piano_muziek", 1.0f));
     ASSERT_FALSE(first->Samples.empty());
     const std::size_t firstBytes = first->Samples.size() * sizeof(float);
     std::size_t decoded = 0;
@@ -168,7 +167,7 @@ TEST(SoundBankTest, LetsGoOfUnusedClipsPastItsBoundButNeverOfOnesInUse) {
             continue;
         }
         SCOPED_TRACE(entry.path().string());
-        auto clip = bank.WithSamples(Silent(entry.path().stem().string(), 1.0f));
+        auto clip = bank.WithSamples(SilentClip(entry.path().stem().string(), 1.0f));
         ASSERT_FALSE(clip->Samples.empty());
         const std::size_t bytes = clip->Samples.size() * sizeof(float);
         decoded += bytes;
@@ -176,7 +175,7 @@ TEST(SoundBankTest, LetsGoOfUnusedClipsPastItsBoundButNeverOfOnesInUse) {
                   std::max(Mixing::SoundBank::kMostKeptBytes, firstBytes + bytes));
     }
     ASSERT_GT(decoded, Mixing::SoundBank::kMostKeptBytes) << "too few clips to pass the bound";
-    EXPECT_EQ(bank.WithSamples(Silent("piano_muziek", 1.0f)), first);
+    EXPECT_EQ(bank.WithSamples(SilentClip("piano_muziek", 1.0f)), first);
 }
 
 } // namespace
