@@ -12,14 +12,20 @@ namespace Korvel::DownloadManagement {
 
 namespace {
 
+// The holder's process id, the first line of the file. An owner that has only just taken the
+// lock may not have written it yet, so an empty file is read again for a moment.
 std::string HolderOf(int aFile) {
-    char text[32] = {};
-    const ssize_t size = pread(aFile, text, sizeof text - 1, 0);
-    std::string holder = size > 0 ? std::string(text, static_cast<std::size_t>(size)) : "";
-    while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' ')) {
-        holder.pop_back();
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        char text[32] = {};
+        const ssize_t size = pread(aFile, text, sizeof text - 1, 0);
+        std::string holder = size > 0 ? std::string(text, static_cast<std::size_t>(size)) : "";
+        holder = holder.substr(0, holder.find('\n'));
+        if (!holder.empty() && holder.find_first_not_of("0123456789") == std::string::npos) {
+            return "process " + holder;
+        }
+        usleep(5000);
     }
-    return holder.empty() ? "another process" : "process " + holder;
+    return "another process";
 }
 
 } // namespace
@@ -42,8 +48,11 @@ DataFolderLock::DataFolderLock(const std::filesystem::path& aFolder) {
     }
     const std::string pid = std::to_string(getpid()) + "\n";
     // Only the message of a second process depends on this, so a failed write is let go.
-    const bool noted = ftruncate(file, 0) == 0 &&
-                       pwrite(file, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
+    // Written over the old id before the file is cut to it, so that a reader never finds the
+    // file empty once an id was in it.
+    const bool noted =
+        pwrite(file, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size()) &&
+        ftruncate(file, static_cast<off_t>(pid.size())) == 0;
     static_cast<void>(noted);
     _file = file;
 }

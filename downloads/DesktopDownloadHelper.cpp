@@ -47,16 +47,45 @@ std::filesystem::path BaseFolder(const std::filesystem::path& aBaseFolder) {
 
 DesktopDownloadHelper::DesktopDownloadHelper(const std::filesystem::path& aBaseFolder,
                                              DownloadService::Options aOptions)
-    : _lock(BaseFolder(aBaseFolder)) {
+    : _lock(BaseFolder(aBaseFolder)), _problem(_lock.Problem()) {
     if (!_lock.IsHeld()) {
-        Engine::Log::Warning("downloads are off: " + _lock.Problem());
+        Engine::Log::Warning("downloads are off: " + _problem);
         return;
     }
+    RemoveInterruptedWrites(BaseFolder(aBaseFolder));
     if (!aOptions.Owner) {
         aOptions.Owner = StoredQueueTransfers();
     }
     _service = std::make_unique<DownloadService>(BaseFolder(aBaseFolder), aOptions);
+    if (!_service->FolderProblem().empty()) {
+        _problem = _service->FolderProblem();
+        _service.reset();
+        Engine::Log::Warning("downloads are off: " + _problem);
+        return;
+    }
     Register();
+}
+
+// A write cut short by a crash leaves its temporary file beside the file it was to replace;
+// the lock says no writer of ours is at work, so what is left is garbage.
+void DesktopDownloadHelper::RemoveInterruptedWrites(const std::filesystem::path& aFolder) {
+    int removed = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(aFolder, error)) {
+        const std::string name = entry.path().filename().string();
+        for (const std::string file : {Engine::StoredSettings::FILE_NAME, "downloads.json"}) {
+            std::error_code ignored;
+            if (name.starts_with(file + ".tmp-") && entry.is_regular_file(ignored) &&
+                std::filesystem::remove(entry.path(), ignored)) {
+                ++removed;
+            }
+        }
+    }
+    if (removed > 0) {
+        Engine::Log::Info("downloads: removed " + std::to_string(removed) +
+                          " temporary file(s) that an interrupted write left in " +
+                          aFolder.string());
+    }
 }
 
 std::map<std::int64_t, DownloadService::OwnedTransfer>

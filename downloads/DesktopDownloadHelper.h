@@ -16,11 +16,12 @@ namespace Korvel::DownloadManagement {
 // The five static methods check their arguments' Java types and throw ArgumentError on a
 // mismatch. One helper at a time (a second throws ArgumentError from the bridge).
 //
-// The data folder has one owner: when another process holds its DataFolderLock, no service
-// starts and nothing is registered (the queue then runs as off the device), with a warning
-// naming that process. The service is told which transfers the download queue's stored
-// records hold, so that it rebuilds what its own records lost and keeps apart what the queue
-// no longer knows.
+// The data folder has one owner: when another process holds its DataFolderLock, or the
+// download folder is a link out of it (DownloadService::FolderProblem), no service runs and
+// nothing is registered (the queue then runs as off the device), with a warning saying why.
+// Once the lock is held, temporary files that a crash mid-write left are removed. The service is
+// told which transfers the download queue's stored records hold, so that it rebuilds what its own
+// records lost and keeps apart what the queue no longer knows.
 class DesktopDownloadHelper {
 public:
     static inline const Engine::JavaObject ACTIVITY{"OstmereDesktopActivity"};
@@ -33,9 +34,9 @@ public:
     DesktopDownloadHelper(const DesktopDownloadHelper&) = delete;
     DesktopDownloadHelper& operator=(const DesktopDownloadHelper&) = delete;
 
-    // False when the data folder belongs to another process; LockProblem says which.
+    // False when the data folder belongs to another process or cannot be used; Problem says why.
     bool IsRunning() const { return _service != nullptr; }
-    const std::string& LockProblem() const { return _lock.Problem(); }
+    const std::string& Problem() const { return _problem; }
     DownloadService& Service() { return *_service; } // only while IsRunning()
 
     // The transfers that the queue's stored records name (their downloadId, source, file name
@@ -44,8 +45,10 @@ public:
 
 private:
     void Register();
+    static void RemoveInterruptedWrites(const std::filesystem::path& aFolder);
 
     DataFolderLock _lock;
+    std::string _problem;
     std::unique_ptr<DownloadService> _service;
     bool _registeredPlayer = false;
 };

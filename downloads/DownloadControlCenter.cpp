@@ -2,6 +2,7 @@
 
 #include "downloads/DownloadManager.h"
 #include "downloads/PlainFileName.h"
+#include "downloads/RedactedUrl.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
@@ -53,15 +54,15 @@ void DownloadControlCenter::Awake() {
     if (_instance == nullptr) {
         _instance = this;
     }
-    Events::EventDispatcher::Ins().AddEventListener(
-        ManagedDownloadEvents::QUEUE_MANAGED_DOWNLOAD,
-        Events::GameEventDelegate::Bind<&DownloadControlCenter::HandleEvents>(this));
+    _listeners.Add({&ManagedDownloadEvents::QUEUE_MANAGED_DOWNLOAD},
+                   Events::GameEventDelegate::Bind<&DownloadControlCenter::HandleEvents>(this));
 }
 
 void DownloadControlCenter::OnDestroy() {
-    Events::EventDispatcher::Ins().RemoveEventListener(
-        ManagedDownloadEvents::QUEUE_MANAGED_DOWNLOAD,
-        Events::GameEventDelegate::Bind<&DownloadControlCenter::HandleEvents>(this));
+    if (_savePending) {
+        SaveDownloads();
+    }
+    _listeners.RemoveAll();
     if (_instance == this) {
         _instance = nullptr;
     }
@@ -126,12 +127,24 @@ void DownloadControlCenter::AddDownloadToQueue(ManagedDownload& aDownload) {
 
 void DownloadControlCenter::StartDownloads() {
     SortQueue();
-    const Records pass = _queuedDownloads;
-    Records taken;
-    for (const auto& record : pass) {
-        const bool mayStart = static_cast<int>(_activeDownloads.size()) < MaxActiveDownloads ||
-                              record->DownloadId() >= 0;
-        if (!mayStart || !HasSafeDestination(*record)) {
+    // Records only move from the queue to the other lists during the pass, never die, so plain
+    // pointers hold them; once no slot is free only restored transfers are left to look at.
+    std::vector<ManagedDownload*> pass;
+    pass.reserve(_queuedDownloads.size());
+    std::size_t restoredLeft = 0;
+    for (const auto& record : _queuedDownloads) {
+        pass.push_back(record.get());
+        restoredLeft += record->DownloadId() >= 0 ? 1 : 0;
+    }
+    std::vector<ManagedDownload*> taken;
+    for (ManagedDownload* record : pass) {
+        const bool slotFree = static_cast<int>(_activeDownloads.size()) < MaxActiveDownloads;
+        const bool restored = record->DownloadId() >= 0;
+        restoredLeft -= restored ? 1 : 0;
+        if (!(slotFree || restored) || !HasSafeDestination(*record)) {
+            if (!slotFree && restoredLeft == 0) {
+                break;
+            }
             continue;
         }
         taken.push_back(record);
@@ -140,7 +153,7 @@ void DownloadControlCenter::StartDownloads() {
     for (const auto& record : taken) {
         Remove(_queuedDownloads, *record);
     }
-    SaveDownloads();
+    SaveSoon();
     if (!_activeDownloads.empty()) {
         Engine::Routines::Start(*this, PollManagedDownloads());
     }
@@ -178,7 +191,7 @@ void DownloadControlCenter::FlagDownloadAsFinished(ManagedDownload& aManagedDown
     if (!Contains(_finishedDownloads, *record)) {
         _finishedDownloads.push_back(record);
     }
-    SaveDownloads();
+    SaveSoon();
 }
 
 void DownloadControlCenter::OnDownloadUpdate(ManagedDownload& aDownload) {
@@ -258,11 +271,24 @@ void DownloadControlCenter::UpdateDownloadedState() {
 }
 
 void DownloadControlCenter::LoadDownloads() {
-    for (const auto& record : ReadStored(STORED_MANAGED_DOWNLOADS, {})) {
+    for (const auto& record : ReadStored(STORED_MANAGED_DOWNLOADS, {}, _otherManaged)) {
         AddDownloadToQueue(*record);
     }
-    for (const auto& record : ReadStored(STORED_FINISHED_MANAGED_DOWNLOADS, _queuedDownloads)) {
+    for (const auto& record :
+         ReadStored(STORED_FINISHED_MANAGED_DOWNLOADS, _queuedDownloads, _otherFinished)) {
         _finishedDownloads.push_back(record);
+    }
+    if (!_otherManaged.empty() || !_otherFinished.empty()) {
+        std::string ids;
+        for (const auto* list : {&_otherManaged, &_otherFinished}) {
+            for (const auto& record : *list) {
+                ids += (ids.empty() ? "\"" : ", \"") + record->Id() + "\"";
+            }
+        }
+        Engine::Log::Info("DownloadControlCenter: the stored records of " + ids +
+                              ", which this list does not name, are kept as they are for the "
+                              "list they belong to",
+                          this);
     }
     SortQueue();
     const Records queued = _queuedDownloads;
@@ -272,7 +298,8 @@ void DownloadControlCenter::LoadDownloads() {
 }
 
 DownloadControlCenter::Records DownloadControlCenter::ReadStored(const std::string& aKey,
-                                                                 const Records& aAlreadyRead) {
+                                                                 const Records& aAlreadyRead,
+                                                                 Records& aOtherLists) {
     if (!Engine::StoredSettings::HasKey(aKey)) {
         return {};
     }
@@ -301,13 +328,14 @@ DownloadControlCenter::Records DownloadControlCenter::ReadStored(const std::stri
             continue;
         }
         const DownloadableConfig* config = FindConfig(record->Id());
-        if (config == nullptr) {
-            problems.push_back(where + "id \"" + record->Id() +
-                               "\" names no downloadable in DownloadablesConfig");
-        } else if (FindById(records, record->Id()) || FindById(aAlreadyRead, record->Id())) {
+        if (FindById(records, record->Id()) || FindById(aAlreadyRead, record->Id()) ||
+            FindById(_otherManaged, record->Id()) || FindById(_otherFinished, record->Id())) {
             problems.push_back(where + "a second record of id \"" + record->Id() + "\"");
+        } else if (config == nullptr) {
+            aOtherLists.push_back(record);
         } else {
-            records.push_back(InCurrentFolder(record, *config));
+            records.push_back(AsListed(InCurrentFolder(record, *config), *config,
+                                       aKey == STORED_FINISHED_MANAGED_DOWNLOADS));
         }
     }
     if (problems.empty()) {
@@ -345,6 +373,23 @@ DownloadControlCenter::InCurrentFolder(const std::shared_ptr<ManagedDownload>& a
                                              aRecord->DownloadId(), false);
 }
 
+// The list is the truth: a URL corrected there is fetched from, with the transfer's id kept
+// (the service starts that transfer over from the new URL). A finished file stays finished.
+std::shared_ptr<ManagedDownload>
+DownloadControlCenter::AsListed(const std::shared_ptr<ManagedDownload>& aRecord,
+                                const DownloadableConfig& aConfig, bool aFinished) {
+    if (aFinished || aRecord->Source() == aConfig.URL) {
+        return aRecord;
+    }
+    Engine::Log::Info("DownloadControlCenter: \"" + aRecord->Id() + "\" is now fetched from " +
+                          RedactedUrl(aConfig.URL) + ", as the list says (it was stored with " +
+                          RedactedUrl(aRecord->Source()) + ")",
+                      this);
+    return std::make_shared<ManagedDownload>(aRecord->Id(), aConfig.URL, aRecord->Destination(),
+                                             aRecord->Description(), aRecord->Priority(),
+                                             aRecord->DownloadId(), false);
+}
+
 std::string DownloadControlCenter::KeepAside(const std::string& aKey, const std::string& aText) {
     std::string aside = aKey + ".unreadable";
     for (int n = 2; Engine::StoredSettings::HasKey(aside); ++n) {
@@ -375,15 +420,46 @@ std::string DownloadControlCenter::ToStoredText(const Records& aRecords) {
     return array.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+// Both keys in one write: a record that moves from one list to the other is in exactly one of
+// them whenever the process ends.
 void DownloadControlCenter::SaveDownloads() {
+    _savePending = false;
     if (_saveBlocked) {
         return;
     }
     Records managed = _queuedDownloads;
     managed.insert(managed.end(), _activeDownloads.begin(), _activeDownloads.end());
-    Engine::StoredSettings::SetString(STORED_MANAGED_DOWNLOADS, ToStoredText(managed));
-    Engine::StoredSettings::SetString(STORED_FINISHED_MANAGED_DOWNLOADS,
-                                      ToStoredText(_finishedDownloads));
+    managed.insert(managed.end(), _otherManaged.begin(), _otherManaged.end());
+    Records finished = _finishedDownloads;
+    finished.insert(finished.end(), _otherFinished.begin(), _otherFinished.end());
+    Engine::StoredSettings::SetStrings(
+        {{STORED_MANAGED_DOWNLOADS, ToStoredText(managed)},
+         {STORED_FINISHED_MANAGED_DOWNLOADS, ToStoredText(finished)}});
+}
+
+// The stored lists are rewritten whole, so a burst of changes (many small files finishing)
+// is gathered into one save per SAVE_INTERVAL. What a crash loses of it, the service's own
+// records restore: a transfer it finished is found finished, one it started is adopted.
+void DownloadControlCenter::SaveSoon() {
+    if (_saveRoutineRunning) {
+        _savePending = true;
+        return;
+    }
+    SaveDownloads();
+    _saveRoutineRunning = true;
+    Engine::Routines::Start(*this, GatherSaves());
+}
+
+Engine::Routine DownloadControlCenter::GatherSaves() {
+    do {
+        co_await Engine::Routines::Wait(SAVE_INTERVAL);
+        if (_savePending) {
+            SaveDownloads();
+        } else {
+            break;
+        }
+    } while (true);
+    _saveRoutineRunning = false;
 }
 
 void DownloadControlCenter::CheckWifi() {
@@ -473,8 +549,13 @@ bool DownloadControlCenter::HasSafeDestination(const ManagedDownload& aDownload)
 }
 
 void DownloadControlCenter::SortQueue() {
-    std::sort(_queuedDownloads.begin(), _queuedDownloads.end(),
-              [](const auto& a, const auto& b) { return a->Priority() > b->Priority(); });
+    const auto higherFirst = [](const auto& a, const auto& b) {
+        return a->Priority() > b->Priority();
+    };
+    // Usually sorted already: a pass over it is cheaper than sorting a long queue again.
+    if (!std::is_sorted(_queuedDownloads.begin(), _queuedDownloads.end(), higherFirst)) {
+        std::sort(_queuedDownloads.begin(), _queuedDownloads.end(), higherFirst);
+    }
 }
 
 void DownloadControlCenter::Send(const std::string& aEventType, ManagedDownload& aDownload) {

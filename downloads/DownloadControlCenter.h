@@ -4,6 +4,7 @@
 #include "downloads/ManagedDownload.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
+#include "framework/BusListeners.h"
 
 #include <any>
 #include <memory>
@@ -23,15 +24,20 @@ namespace Korvel::DownloadManagement {
 // destination that is not "file://<download folder>/<plain name>", are refused with a warning
 // (the record, if any, stays where it is). A stored destination in another folder whose file
 // name is the configured one is moved to the current download folder (the data folder was
-// moved or copied), with an info line. Stored text that is not what SaveDownloads writes, records
-// of ids with no configured downloadable and repeated ids are skipped with a warning; the text of
-// such a key is first copied to "<key>.unreadable" (or "<key>.unreadable-N") in the stored
-// settings, and nothing is stored this run if that copy cannot be written.
+// moved or copied), with an info line. A stored record whose source is not the configured URL
+// takes the configured one (unless finished), with an info line. Stored records of ids that the
+// configuration does not name belong to another list on the same data folder: they are kept as
+// they are and stored back, never started. Stored text that is not what SaveDownloads writes and
+// repeated ids are skipped with a warning; the text of such a key is first copied to
+// "<key>.unreadable" (or "<key>.unreadable-N") in the stored settings, and nothing is stored
+// this run if that copy cannot be written. Both keys are written in one write, and the saves of
+// a burst of changes are gathered: at most one per SAVE_INTERVAL.
 class DownloadControlCenter : public Engine::Behaviour {
 public:
     static void BindFields(Engine::FieldBinder& aFields); // the fields scene files may set
     static constexpr float WIFI_POLL_INTERVAL = 4.0f;     // seconds, scaled
     static constexpr float PROGRESS_POLL_INTERVAL = 1.0f; // seconds, scaled
+    static constexpr float SAVE_INTERVAL = 0.5f;          // seconds, scaled: saves gathered
     static inline const std::string STORED_MANAGED_DOWNLOADS = "ManagedDownloads";
     static inline const std::string STORED_FINISHED_MANAGED_DOWNLOADS = "FinishedDownloads";
 
@@ -106,16 +112,27 @@ private:
     InCurrentFolder(const std::shared_ptr<ManagedDownload>& aRecord,
                     const DownloadableConfig& aConfig);
     void SortQueue();
+    // SaveDownloads now, or at the end of the current SAVE_INTERVAL when one ran in it.
+    void SaveSoon();
+    Engine::Routine GatherSaves();
     void Send(const std::string& aEventType, ManagedDownload& aDownload);
     // Reads one stored key, skipping what cannot be used (see the class comment).
-    Records ReadStored(const std::string& aKey, const Records& aAlreadyRead);
+    Records ReadStored(const std::string& aKey, const Records& aAlreadyRead, Records& aOtherLists);
+    std::shared_ptr<ManagedDownload> AsListed(const std::shared_ptr<ManagedDownload>& aRecord,
+                                              const DownloadableConfig& aConfig, bool aFinished);
     std::string KeepAside(const std::string& aKey, const std::string& aText);
 
     Records _finishedDownloads;
     Records _queuedDownloads;
     Records _activeDownloads;
+    // Stored records of downloadables this configuration does not name, kept as they are.
+    Records _otherManaged;
+    Records _otherFinished;
     bool _connected = true;
     bool _saveBlocked = false; // set when unreadable stored text could not be kept aside
+    bool _savePending = false;
+    bool _saveRoutineRunning = false;
+    Events::BusListeners _listeners;
 };
 
 } // namespace Korvel::DownloadManagement

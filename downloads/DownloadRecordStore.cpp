@@ -5,7 +5,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <sstream>
 #include <system_error>
 
 namespace Korvel::DownloadManagement {
@@ -13,6 +19,8 @@ namespace Korvel::DownloadManagement {
 namespace {
 
 const char* const ASIDE_MARK = ".unreadable-";
+// The journal is folded into a snapshot past this many lines, or twice the records.
+constexpr std::size_t JOURNAL_FOLD_LINES = 1000;
 
 nlohmann::json ToJson(const DownloadRecord& aRecord) {
     return {{"id", aRecord.Id},
@@ -23,6 +31,9 @@ nlohmann::json ToJson(const DownloadRecord& aRecord) {
             {"totalBytes", aRecord.TotalBytes},
             {"done", aRecord.Done},
             {"validator", aRecord.Validator},
+            {"etag", aRecord.ETag},
+            {"contentType", aRecord.ContentType},
+            {"unverifiedEnd", aRecord.UnverifiedEnd},
             {"failures", aRecord.Failures},
             {"lastError", aRecord.LastError},
             {"permanentFailure", aRecord.PermanentFailure},
@@ -102,6 +113,9 @@ DownloadRecord FromJson(const RecordReader& aReader) {
     record.TotalBytes = aReader.Integer("totalBytes", -1, INT64_MAX);
     record.Done = aReader.Flag("done");
     record.Validator = aReader.Text("validator", false);
+    record.ETag = aReader.Text("etag", false);
+    record.ContentType = aReader.Text("contentType", false);
+    record.UnverifiedEnd = aReader.Integer("unverifiedEnd", -1, INT64_MAX, false, -1);
     record.Failures = static_cast<int>(aReader.Integer("failures", 0, 1 << 30, false));
     record.LastError = aReader.Text("lastError", false);
     record.PermanentFailure = aReader.Flag("permanentFailure", false);
@@ -127,6 +141,7 @@ bool DownloadRecordStore::Parse(const std::string& aText, Contents& aContents) {
     try {
         RecordReader file(json);
         aContents.NextId = file.Integer("nextId", 0, MAX_ID + 1);
+        aContents.Generation = file.Integer("generation", 0, MAX_ID, false);
         if (!json.at("downloads").is_array()) {
             throw std::runtime_error("\"downloads\" is not an array");
         }
@@ -155,7 +170,70 @@ bool DownloadRecordStore::Parse(const std::string& aText, Contents& aContents) {
     return true;
 }
 
+namespace {
+
+// Applies the journal's lines that continue aContents' generation; false when the journal
+// continues another one (it is older than the snapshot) and was not applied.
+bool Replay(const std::string& aText, DownloadRecordStore::Contents& aContents) {
+    std::istringstream lines(aText);
+    std::string line;
+    if (!std::getline(lines, line) || lines.eof()) {
+        return false;
+    }
+    const auto head = nlohmann::json::parse(line, nullptr, false);
+    if (!head.is_object() || head.value("generation", std::int64_t{-1}) != aContents.Generation) {
+        return false;
+    }
+    for (std::size_t number = 2; std::getline(lines, line); ++number) {
+        if (lines.eof()) {
+            break; // cut short by a crash: the change never happened
+        }
+        try {
+            const auto change = nlohmann::json::parse(line);
+            RecordReader reader(change);
+            aContents.NextId = std::max(
+                aContents.NextId, reader.Integer("nextId", 0, DownloadRecordStore::MAX_ID + 1));
+            if (change.contains("removed")) {
+                aContents.Downloads.erase(
+                    reader.Integer("removed", 0, DownloadRecordStore::MAX_ID));
+                continue;
+            }
+            RecordReader recordReader(change.at("record"));
+            const auto id = recordReader.Integer("id", 0, DownloadRecordStore::MAX_ID);
+            auto record = FromJson(recordReader);
+            record.Id = id;
+            aContents.NextId = std::max(aContents.NextId, id + 1);
+            aContents.Downloads[id] = std::move(record);
+        } catch (const std::exception& error) {
+            aContents.Problems.push_back("journal line " + std::to_string(number) + ": " +
+                                         error.what());
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 DownloadRecordStore::DownloadRecordStore(std::filesystem::path aFile) : _file(std::move(aFile)) {}
+
+DownloadRecordStore::~DownloadRecordStore() {
+    if (_journal >= 0) {
+        close(_journal);
+    }
+}
+
+std::filesystem::path DownloadRecordStore::JournalFile() const {
+    return _file.string() + ".journal";
+}
+
+void DownloadRecordStore::Peek(const std::filesystem::path& aFile, Contents& aContents) {
+    std::string text;
+    aContents = {};
+    if (Engine::ReadTextFile(aFile, text) && Parse(text, aContents) &&
+        Engine::ReadTextFile(aFile.string() + ".journal", text)) {
+        Replay(text, aContents);
+    }
+}
 
 std::vector<std::string> DownloadRecordStore::Load(Contents& aContents) {
     aContents = {};
@@ -164,6 +242,11 @@ std::vector<std::string> DownloadRecordStore::Load(Contents& aContents) {
         return {};
     }
     const bool readable = Parse(text, aContents);
+    std::string journal;
+    if (readable && Engine::ReadTextFile(JournalFile(), journal)) {
+        Replay(journal, aContents);
+    }
+    _generation = aContents.Generation;
     if (aContents.Problems.empty()) {
         return {};
     }
@@ -202,11 +285,60 @@ std::string DownloadRecordStore::Save(const Records& aRecords, std::int64_t aNex
     for (const auto& [id, record] : aRecords) {
         downloads.push_back(ToJson(record));
     }
-    nlohmann::json json = {{"nextId", aNextId}, {"downloads", std::move(downloads)}};
+    nlohmann::json json = {
+        {"nextId", aNextId}, {"generation", _generation + 1}, {"downloads", std::move(downloads)}};
     if (auto failure = Engine::WriteTextFileAtomically(
-            _file, json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n")) {
+            _file, json.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n")) {
         return "download records not saved to " + _file.string() + ": " + *failure;
     }
+    ++_generation;
+    return StartJournal();
+}
+
+std::string DownloadRecordStore::StartJournal() {
+    if (_journal >= 0) {
+        close(_journal);
+    }
+    _journalLines = 0;
+    _journal = open(JournalFile().c_str(),
+                    O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const std::string head = "{\"generation\": " + std::to_string(_generation) + "}\n";
+    if (_journal < 0 || write(_journal, head.data(), head.size()) != ssize_t(head.size())) {
+        const std::string error = std::strerror(errno);
+        if (_journal >= 0) {
+            close(_journal);
+            _journal = -1;
+        }
+        return "download records journal " + JournalFile().string() +
+               " cannot be written: " + error;
+    }
+    return {};
+}
+
+std::string DownloadRecordStore::SaveChange(const Records& aRecords, std::int64_t aId,
+                                            std::int64_t aNextId) {
+    if (_saveBlocked) {
+        return Save(aRecords, aNextId);
+    }
+    if (_journal < 0 || _journalLines > std::max(JOURNAL_FOLD_LINES, 2 * aRecords.size())) {
+        return Save(aRecords, aNextId);
+    }
+    const auto found = aRecords.find(aId);
+    nlohmann::json change = {{"nextId", aNextId}};
+    if (found == aRecords.end()) {
+        change["removed"] = aId;
+    } else {
+        change["record"] = ToJson(found->second);
+    }
+    // One write of a whole line: a crash leaves it whole or cut short, never mixed.
+    const std::string line =
+        change.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    if (write(_journal, line.data(), line.size()) != ssize_t(line.size())) {
+        close(_journal);
+        _journal = -1;
+        return Save(aRecords, aNextId);
+    }
+    ++_journalLines;
     return {};
 }
 

@@ -1,12 +1,14 @@
 #include "downloads/DownloadService.h"
 
 #include "downloads/PlainFileName.h"
+#include "downloads/RedactedUrl.h"
 #include "engine/core/Log.h"
 #include "engine/platform/TextFile.h"
 
 #include <curl/curl.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +28,7 @@ namespace {
 
 // Big enough that the body reaches the disk in few large writes.
 constexpr std::size_t WRITE_BUFFER_BYTES = 4 << 20;
+constexpr std::size_t FIRST_BUFFER_BYTES = 64 << 10;
 constexpr long CURL_RECEIVE_BUFFER_BYTES = CURL_MAX_READ_SIZE;
 constexpr long CONNECT_TIMEOUT_SECONDS = 15;
 // A body that delivers nothing for this long counts as a failed attempt.
@@ -92,6 +95,63 @@ bool IsPermanentStatus(long aStatus) {
     return aStatus >= 400 && aStatus < 500 && aStatus != 408 && aStatus != 429;
 }
 
+bool IsBusyStatus(long aStatus) {
+    return aStatus == 408 || aStatus == 429 || aStatus == 503;
+}
+
+// Failures of the request itself that the same request will meet again.
+bool IsPermanentCurlResult(CURLcode aResult) {
+    switch (aResult) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_TOO_MANY_REDIRECTS:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The media type of a Content-Type value, lower case, without parameters.
+std::string MediaType(const std::string& aValue) {
+    std::string type = aValue.substr(0, aValue.find(';'));
+    while (!type.empty() && (type.back() == ' ' || type.back() == '\t')) {
+        type.pop_back();
+    }
+    std::transform(type.begin(), type.end(), type.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return type;
+}
+
+// Weak comparison of two ETags: the same opaque tag, "W/" or not.
+bool SameETag(const std::string& aLeft, const std::string& aRight) {
+    auto opaque = [](const std::string& aTag) {
+        return aTag.starts_with("W/") ? aTag.substr(2) : aTag;
+    };
+    return opaque(aLeft) == opaque(aRight);
+}
+
+// The record of aRecord's transfer as it stands before its first byte, fetching from aUrl.
+DownloadRecord FromByteZero(const DownloadRecord& aRecord, const std::string& aUrl) {
+    DownloadRecord fresh;
+    fresh.Id = aRecord.Id;
+    fresh.Url = aUrl;
+    fresh.FileName = aRecord.FileName;
+    fresh.Description = aRecord.Description;
+    return fresh;
+}
+
+bool IsHtmlName(const std::string& aFileName) {
+    std::string name = aFileName;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name.ends_with(".html") || name.ends_with(".htm");
+}
+
 std::string FormatSeconds(double aSeconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", aSeconds);
@@ -112,16 +172,24 @@ struct DownloadService::Transfer {
     std::int64_t Offset = 0;   // bytes the file had when the request went out
     std::int64_t Received = 0; // bytes of the file so far, buffered ones included
     std::int64_t TotalBytes = -1;
+    std::string FileName;
     std::string KnownValidator; // of the bytes the file had when the request went out
-    std::string Validator;      // of the reply
+    std::string KnownETag;
+    std::string KnownContentType;
+    std::int64_t KnownUnverifiedEnd = -1;
+    std::string Validator; // of the reply
     std::string ContentRangeHeader;
     std::string ETagHeader;
     std::string LastModifiedHeader;
+    std::string ContentTypeHeader;
+    bool Chunked = false;
+    bool FullReply = false; // a 200: the body is the file from byte 0
     bool HeadRead = false;
     bool AlreadyWhole = false; // a 416 showed that the partial file is the whole file
     bool StartedOver = false;  // the partial file was dropped: the next attempt is from 0
     std::string FailReason;    // set when the reply or the disk ended the attempt
     bool PermanentFailure = false;
+    bool BusyServer = false;
     std::vector<char> Buffer;
     std::size_t Buffered = 0;
     char CurlError[CURL_ERROR_SIZE] = {};
@@ -138,6 +206,12 @@ struct DownloadService::Transfer {
         if (File >= 0) {
             close(File);
         }
+    }
+
+    std::string EffectiveUrl() const {
+        const char* url = nullptr;
+        curl_easy_getinfo(Easy, CURLINFO_EFFECTIVE_URL, &url);
+        return url ? url : "";
     }
 
     bool Fail(std::string aReason, bool aPermanent = false) {
@@ -196,6 +270,8 @@ struct DownloadService::Transfer {
             transfer.ContentRangeHeader.clear();
             transfer.ETagHeader.clear();
             transfer.LastModifiedHeader.clear();
+            transfer.ContentTypeHeader.clear();
+            transfer.Chunked = false;
         }
         const auto colon = line.find(':');
         if (colon != std::string::npos) {
@@ -210,6 +286,10 @@ struct DownloadService::Transfer {
                 transfer.ETagHeader = value;
             } else if (name == "last-modified") {
                 transfer.LastModifiedHeader = value;
+            } else if (name == "content-type") {
+                transfer.ContentTypeHeader = value;
+            } else if (name == "transfer-encoding") {
+                transfer.Chunked = MediaType(value).find("chunked") != std::string::npos;
             }
         }
         return aSize * aCount;
@@ -237,11 +317,15 @@ struct DownloadService::Transfer {
             return StartOver("HTTP 416 (range not satisfiable)");
         }
         if (status < 200 || status >= 300) {
+            BusyServer = IsBusyStatus(status);
             return Fail("HTTP " + std::to_string(status), IsPermanentStatus(status));
         }
         Validator = ReplyValidator();
         curl_off_t length = -1;
         curl_easy_getinfo(Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        if (!IsTheFile(status, length)) {
+            return false;
+        }
         if (status == 206) {
             if (!ReadPartialHead()) {
                 return false;
@@ -251,9 +335,38 @@ struct DownloadService::Transfer {
             if (Offset > 0 && !Truncate()) {
                 return false;
             }
+            FullReply = true;
             TotalBytes = length >= 0 ? length : -1;
         }
         Service->ReportHead(*this);
+        return true;
+    }
+
+    // False (a failed attempt that keeps the partial file) for a reply that is plainly not
+    // the file: a page of another type than the bytes so far, a full reply of another size
+    // under the same validator, an HTML page for a file that is no HTML page.
+    bool IsTheFile(long aStatus, curl_off_t aLength) {
+        const std::string type = MediaType(ContentTypeHeader);
+        const std::string known = MediaType(KnownContentType);
+        const std::string kept =
+            Offset > 0 ? "; the " + std::to_string(Offset) + " bytes received are kept" : "";
+        if (Offset > 0 && !known.empty() && !type.empty() && type != known) {
+            return Fail("the reply is of type " + type + ", not " + known +
+                        " like the bytes received before" + kept);
+        }
+        if (type == "text/html" && !IsHtmlName(FileName)) {
+            return Fail("the server sent an HTML page, not the file (a captive portal or a "
+                        "login page?)" +
+                        kept);
+        }
+        const bool sameValidator = (!KnownValidator.empty() || !KnownETag.empty()) &&
+                                   Validator == KnownValidator && SameETag(ETagHeader, KnownETag);
+        if (aStatus == 200 && Offset > 0 && sameValidator && TotalBytes >= 0 && aLength >= 0 &&
+            aLength != TotalBytes) {
+            return Fail("a full reply of " + std::to_string(aLength) +
+                        " bytes where the file has " + std::to_string(TotalBytes) +
+                        " under the same validator" + kept);
+        }
         return true;
     }
 
@@ -264,7 +377,8 @@ struct DownloadService::Transfer {
                              "\")");
         }
         const bool changedValidator =
-            !KnownValidator.empty() && !Validator.empty() && Validator != KnownValidator;
+            (!KnownValidator.empty() && !Validator.empty() && Validator != KnownValidator) ||
+            (!KnownETag.empty() && !ETagHeader.empty() && !SameETag(KnownETag, ETagHeader));
         const bool changedSize = range->Total >= 0 && TotalBytes >= 0 && range->Total != TotalBytes;
         if (Offset > 0 && (changedValidator || changedSize)) {
             return StartOver("the file changed on the server");
@@ -291,6 +405,10 @@ struct DownloadService::Transfer {
     bool Append(const char* aData, std::size_t aSize) {
         if (!HeadRead && !ReadHead()) {
             return false;
+        }
+        // Grown as the body comes, so that a small file never pays for a large buffer.
+        while (Buffered + aSize > Buffer.size() && Buffer.size() < WRITE_BUFFER_BYTES) {
+            Buffer.resize(std::max(FIRST_BUFFER_BYTES, Buffer.size() * 2));
         }
         if (Buffered + aSize > Buffer.size() && !Flush()) {
             return false;
@@ -321,12 +439,27 @@ DownloadService::DownloadService(const std::filesystem::path& aBaseFolder, Optio
         _downloadFolder = _baseFolder / DOWNLOAD_FOLDER;
     }
     std::error_code error;
+    if (std::filesystem::is_symlink(_downloadFolder, error)) {
+        _folderProblem = "the download folder " + _downloadFolder.string() +
+                         " is a symbolic link (to " +
+                         std::filesystem::read_symlink(_downloadFolder, error).string() +
+                         "); downloads are only written inside the data folder: remove the "
+                         "link, or give a --data-dir on the disk it points to";
+    }
     std::filesystem::create_directories(_downloadFolder, error);
-    if (error) {
+    if (error && _folderProblem.empty()) {
         Engine::Log::Warning("download service: cannot create " + _downloadFolder.string() + ": " +
                              error.message());
     }
     RestoreRecords(aOptions);
+    if (!_folderProblem.empty()) {
+        _schedules.clear();
+    } else {
+        CheckFinishedFiles();
+    }
+    if (_restoredChanges) {
+        SaveLocked();
+    }
     static std::once_flag curlReady;
     std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     _multi = curl_multi_init();
@@ -370,9 +503,13 @@ void DownloadService::RestoreRecords(const Options& aOptions) {
             _records[id] = record;
             rebuilt += (rebuilt.empty() ? "" : ", ") + std::to_string(id);
         }
-        for (const auto& [id, record] : _records) {
+        for (auto& [id, record] : _records) {
             if (!record.Done && !aOptions.Owner->contains(id)) {
                 _orphans.insert(id);
+            }
+            const auto owned = aOptions.Owner->find(id);
+            if (!record.Done && owned != aOptions.Owner->end() && owned->second.Url != record.Url) {
+                StartOverFrom(record, owned->second.Url);
             }
         }
     }
@@ -380,14 +517,83 @@ void DownloadService::RestoreRecords(const Options& aOptions) {
         Engine::Log::Warning("download service: the records of transfers " + rebuilt +
                              ", which the download queue still holds, were missing; rebuilt "
                              "from the queue's records");
-        SaveLocked();
         Poll();
+    }
+    if (!rebuilt.empty()) {
+        SaveLocked();
     }
     for (const auto& [id, record] : _records) {
         if (!record.Done && !_orphans.contains(id)) {
             _schedules[id] = Schedule{};
         }
     }
+}
+
+// The bytes so far came from another URL: they are dropped, not continued.
+void DownloadService::StartOverFrom(DownloadRecord& aRecord, const std::string& aUrl) {
+    std::error_code ignored;
+    std::filesystem::remove(
+        _downloadFolder / (aRecord.FileName + "." + std::to_string(aRecord.Id) + ".part"), ignored);
+    Engine::Log::Info("download service: download " + std::to_string(aRecord.Id) + " of " +
+                      aRecord.FileName + " is now fetched from " + RedactedUrl(aUrl) + " (was " +
+                      RedactedUrl(aRecord.Url) + "), from byte 0");
+    aRecord = FromByteZero(aRecord, aUrl);
+    _restoredChanges = true;
+}
+
+void DownloadService::CheckFinishedFiles() {
+    bool moved = false;
+    for (auto& [id, record] : _records) {
+        const auto part = _downloadFolder / (record.FileName + "." + std::to_string(id) + ".part");
+        std::error_code error;
+        const bool hasPart =
+            std::filesystem::is_regular_file(std::filesystem::symlink_status(part, error));
+        if (record.Done && !hasPart && !IsInPlace(record) &&
+            std::filesystem::exists(
+                std::filesystem::symlink_status(_downloadFolder / record.FileName, error))) {
+            // A power loss took the end of a file that had not reached the device yet.
+            Engine::Log::Warning(
+                "download service: " + (_downloadFolder / record.FileName).string() +
+                " is not the whole file it was (" + std::to_string(record.TotalBytes) +
+                " bytes) and is fetched again");
+            std::filesystem::remove(_downloadFolder / record.FileName, error);
+            record = FromByteZero(record, record.Url);
+            _schedules[id] = Schedule{};
+            _restoredChanges = true;
+            continue;
+        }
+        if (!record.Done && !hasPart && record.TotalBytes > 0 && IsInPlace(record)) {
+            // The rename reached the disk, the journal line saying done did not.
+            record.Done = true;
+            record.BytesDone = record.TotalBytes;
+            _schedules.erase(id);
+            _restoredChanges = true;
+            continue;
+        }
+        if (!record.Done || !hasPart) {
+            continue;
+        }
+        std::filesystem::rename(part, _downloadFolder / record.FileName, error);
+        if (error) {
+            Engine::Log::Warning("download service: cannot move the finished " + part.string() +
+                                 " into place: " + error.message());
+            continue;
+        }
+        moved = true;
+        Engine::Log::Info("download service: moved the finished " + part.string() +
+                          " into place (the last run ended before it could)");
+    }
+    if (moved) {
+        Engine::FlushFolder(_downloadFolder);
+    }
+}
+
+// A link, a folder or a file of another size under the file's name is not the file.
+bool DownloadService::IsInPlace(const DownloadRecord& aRecord) const {
+    struct stat status {};
+    return aRecord.TotalBytes >= 0 &&
+           lstat((_downloadFolder / aRecord.FileName).c_str(), &status) == 0 &&
+           S_ISREG(status.st_mode) && status.st_size == aRecord.TotalBytes;
 }
 
 std::int64_t DownloadService::PartFilesNextId() const {
@@ -429,7 +635,7 @@ std::int64_t DownloadService::StartManagedDownload(const std::string& aUrl,
     if (name.starts_with(folder)) {
         name.erase(0, folder.size());
     }
-    const bool safe = IsPlainFileName(name);
+    const bool safe = IsPlainFileName(name) && _folderProblem.empty();
     std::int64_t id = 0;
     {
         std::lock_guard lock(_mutex);
@@ -442,7 +648,7 @@ std::int64_t DownloadService::StartManagedDownload(const std::string& aUrl,
                 record.Url = aUrl;
                 record.Description = aDescription;
                 _schedules[orphan] = Schedule{};
-                SaveLocked();
+                SaveLocked(orphan);
                 Wake();
                 return orphan;
             }
@@ -456,12 +662,14 @@ std::int64_t DownloadService::StartManagedDownload(const std::string& aUrl,
             record.Description = aDescription;
             _schedules[id] = Schedule{};
         }
-        SaveLocked();
+        SaveLocked(id);
     }
     if (!safe) {
         Engine::Log::Warning("download service: refused download " + std::to_string(id) + " of " +
-                             aUrl + ": destination \"" + aDestination +
-                             "\" is not a plain file name inside " + _downloadFolder.string());
+                             RedactedUrl(aUrl) + ": destination \"" + aDestination + "\": " +
+                             (_folderProblem.empty() ? "\"" + name + "\" " + FileNameProblem(name) +
+                                                           " inside " + _downloadFolder.string()
+                                                     : _folderProblem));
         return id;
     }
     Wake();
@@ -480,8 +688,7 @@ double DownloadService::GetDownloadProgress(std::int64_t aId) {
         record = found->second;
     }
     if (record.Done) {
-        std::error_code error;
-        return std::filesystem::exists(_downloadFolder / record.FileName, error) ? 1.0 : 0.0;
+        return IsInPlace(record) ? 1.0 : 0.0;
     }
     if (record.TotalBytes <= 0) {
         return 0.0;
@@ -489,6 +696,16 @@ double DownloadService::GetDownloadProgress(std::int64_t aId) {
     double fraction =
         static_cast<double>(record.BytesDone) / static_cast<double>(record.TotalBytes);
     return std::clamp(fraction, 0.0, std::nextafter(1.0, 0.0));
+}
+
+bool DownloadService::IsMissing(std::int64_t aId) {
+    bool done = false;
+    {
+        std::lock_guard lock(_mutex);
+        auto found = _records.find(aId);
+        done = found != _records.end() && found->second.Done;
+    }
+    return done && GetDownloadProgress(aId) != 1.0;
 }
 
 std::optional<DownloadService::Failure> DownloadService::FailureOf(std::int64_t aId) {
@@ -503,7 +720,8 @@ std::optional<DownloadService::Failure> DownloadService::FailureOf(std::int64_t 
     const double retryIn = schedule == _schedules.end() || schedule->second.Running
                                ? 0.0
                                : std::max(0.0, schedule->second.NotBefore - Now());
-    return Failure{record.LastError, retryIn, record.PermanentFailure, record.Failures};
+    const bool busy = schedule != _schedules.end() && schedule->second.Busy;
+    return Failure{record.LastError, retryIn, record.PermanentFailure, busy, record.Failures};
 }
 
 std::uint64_t DownloadService::WaitForChange(std::uint64_t aSeen, double aSeconds) {
@@ -513,12 +731,18 @@ std::uint64_t DownloadService::WaitForChange(std::uint64_t aSeen, double aSecond
     return _changes;
 }
 
-void DownloadService::CancelOrphans() {
+void DownloadService::CancelOrphans(const std::set<std::string>& aFileNames) {
     std::string cancelled;
     int adopted = 0;
     {
         std::lock_guard lock(_mutex);
+        std::set<std::int64_t> cancelling;
         for (auto id : _orphans) {
+            if (aFileNames.contains(_records.at(id).FileName)) {
+                cancelling.insert(id);
+            }
+        }
+        for (auto id : cancelling) {
             const auto& record = _records.at(id);
             std::error_code ignored;
             std::filesystem::remove(
@@ -527,7 +751,7 @@ void DownloadService::CancelOrphans() {
             _records.erase(id);
         }
         adopted = std::exchange(_adopted, 0);
-        if (!_orphans.empty()) {
+        if (!cancelling.empty()) {
             SaveLocked();
         }
         _orphans.clear();
@@ -590,6 +814,13 @@ void DownloadService::SaveLocked() {
     }
 }
 
+void DownloadService::SaveLocked(std::int64_t aId) {
+    auto error = _store.SaveChange(_records, aId, _nextId);
+    if (!error.empty()) {
+        _pendingWarnings.push_back("download service: " + error);
+    }
+}
+
 void DownloadService::ReportBytes(const Transfer& aTransfer) {
     std::lock_guard lock(_mutex);
     auto& record = _records.at(aTransfer.Id);
@@ -604,7 +835,9 @@ void DownloadService::ReportHead(const Transfer& aTransfer) {
     record.BytesDone = aTransfer.Received;
     record.TotalBytes = aTransfer.TotalBytes;
     record.Validator = aTransfer.Validator;
-    SaveLocked();
+    record.ETag = aTransfer.ETagHeader;
+    record.ContentType = aTransfer.ContentTypeHeader;
+    SaveLocked(aTransfer.Id);
 }
 
 void DownloadService::WorkerLoop() {
@@ -671,7 +904,7 @@ double DownloadService::StartDueTransfers(std::vector<std::unique_ptr<Transfer>>
                     nextStart > 0 ? std::min(nextStart, schedule.NotBefore) : schedule.NotBefore;
                 continue;
             }
-            if (aActive.size() + due.size() >= MAX_ACTIVE_TRANSFERS) {
+            if (aActive.size() + due.size() >= std::size_t(_options.MaxActiveTransfers)) {
                 continue;
             }
             schedule.Running = true;
@@ -694,16 +927,32 @@ DownloadService::BeginTransfer(const DownloadRecord& aRecord) {
     transfer->FinalPath = _downloadFolder / aRecord.FileName;
     transfer->PartPath =
         _downloadFolder / (aRecord.FileName + "." + std::to_string(aRecord.Id) + ".part");
-    transfer->File = open(transfer->PartPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    off_t size = transfer->File >= 0 ? lseek(transfer->File, 0, SEEK_END) : -1;
-    if (size < 0) {
-        RecordFailure(*transfer, "cannot open " + transfer->PartPath.string() + ": " + ErrnoText());
+    // Never through a link: a part file that points elsewhere would write outside the folder.
+    transfer->File =
+        open(transfer->PartPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (transfer->File < 0) {
+        const bool link = errno == ELOOP;
+        RecordFailure(
+            *transfer,
+            "cannot open " + transfer->PartPath.string() + ": " +
+                (link ? std::string("it is a symbolic link; not written through it") : ErrnoText()),
+            link || errno == ENAMETOOLONG);
         return nullptr;
     }
+    struct stat status {};
+    if (fstat(transfer->File, &status) != 0 || !S_ISREG(status.st_mode)) {
+        RecordFailure(*transfer, transfer->PartPath.string() + " is not a regular file", true);
+        return nullptr;
+    }
+    const off_t size = lseek(transfer->File, 0, SEEK_END);
     transfer->Offset = size;
     transfer->Received = size;
+    transfer->FileName = aRecord.FileName;
     transfer->TotalBytes = aRecord.TotalBytes;
     transfer->KnownValidator = aRecord.Validator;
+    transfer->KnownETag = aRecord.ETag;
+    transfer->KnownContentType = aRecord.ContentType;
+    transfer->KnownUnverifiedEnd = aRecord.UnverifiedEnd;
     if (aRecord.TotalBytes >= 0 && size > aRecord.TotalBytes && !transfer->Truncate()) {
         RecordFailure(*transfer, transfer->FailReason);
         return nullptr;
@@ -712,13 +961,13 @@ DownloadService::BeginTransfer(const DownloadRecord& aRecord) {
         Complete(*transfer);
         return nullptr;
     }
-    transfer->Buffer.resize(WRITE_BUFFER_BYTES);
     CURL* easy = curl_easy_init();
     transfer->Easy = easy;
     curl_easy_setopt(easy, CURLOPT_URL, aRecord.Url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, CONNECT_TIMEOUT_SECONDS);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -755,50 +1004,85 @@ void DownloadService::FinishTransfer(Transfer& aTransfer, int aCurlResult) {
         aTransfer.TotalBytes = aTransfer.Offset;
         Complete(aTransfer);
     } else if (!aTransfer.FailReason.empty()) {
-        RecordFailure(aTransfer, aTransfer.FailReason, aTransfer.PermanentFailure);
+        RecordFailure(aTransfer, aTransfer.FailReason, aTransfer.PermanentFailure,
+                      aTransfer.BusyServer);
+    } else if (result == CURLE_TOO_MANY_REDIRECTS) {
+        RecordFailure(aTransfer,
+                      "more than " + std::to_string(MAX_REDIRECTS) +
+                          " redirects (a redirect loop?); the last one went to " +
+                          aTransfer.EffectiveUrl(),
+                      true);
     } else if (result != CURLE_OK) {
-        const bool badUrl = result == CURLE_UNSUPPORTED_PROTOCOL || result == CURLE_URL_MALFORMAT;
         RecordFailure(aTransfer,
                       aTransfer.CurlError[0] ? aTransfer.CurlError : curl_easy_strerror(result),
-                      badUrl);
+                      IsPermanentCurlResult(result));
     } else if (aTransfer.TotalBytes >= 0 && aTransfer.Received != aTransfer.TotalBytes) {
         RecordFailure(aTransfer, "truncated body: " + std::to_string(aTransfer.Received) + " of " +
                                      std::to_string(aTransfer.TotalBytes) + " bytes");
+    } else if (aTransfer.TotalBytes < 0 && !aTransfer.Chunked &&
+               !(aTransfer.FullReply && aTransfer.KnownUnverifiedEnd == aTransfer.Received)) {
+        CheckEnd(aTransfer);
     } else {
         aTransfer.TotalBytes = aTransfer.Received;
         Complete(aTransfer);
     }
 }
 
-void DownloadService::Complete(Transfer& aTransfer) {
-    // On disk before it is renamed and marked done: a power loss must not leave a short file
-    // that the records call whole.
-    const bool flushed = fsync(aTransfer.File) == 0;
-    const std::string flushError = flushed ? "" : ErrnoText();
+// A body that ends without having told its length may have been cut anywhere. The next
+// attempt asks for the bytes from its end: a 416 for exactly this size, a 206 telling the total
+// or a second full reply ending at the same byte settles it.
+void DownloadService::CheckEnd(Transfer& aTransfer) {
     close(aTransfer.File);
     aTransfer.File = -1;
-    if (!flushed) {
-        RecordFailure(aTransfer, "cannot flush " + aTransfer.PartPath.string() + ": " + flushError);
+    std::lock_guard lock(_mutex);
+    auto& record = _records.at(aTransfer.Id);
+    auto& schedule = _schedules.at(aTransfer.Id);
+    record.BytesDone = aTransfer.Received;
+    record.TotalBytes = -1;
+    record.UnverifiedEnd = aTransfer.Received;
+    schedule.NotBefore = 0;
+    schedule.Running = false;
+    SaveLocked(aTransfer.Id);
+}
+
+// The order makes every crash recoverable: the record says done (with the size) before the
+// rename, so a service that finds a done record with its part file finishes the rename instead
+// of fetching the file again. The file is not flushed to the device: a file that a power loss
+// cut short is found by its size at the next start (CheckFinishedFiles) and fetched again,
+// and "done" is only ever reported for a file of the whole size (GetDownloadProgress).
+void DownloadService::Complete(Transfer& aTransfer) {
+    const bool closed = close(aTransfer.File) == 0;
+    aTransfer.File = -1;
+    if (!closed) {
+        RecordFailure(aTransfer,
+                      "cannot write " + aTransfer.PartPath.string() + ": " + ErrnoText());
         return;
+    }
+    {
+        std::lock_guard lock(_mutex);
+        auto& record = _records.at(aTransfer.Id);
+        record.BytesDone = aTransfer.Received;
+        record.TotalBytes = aTransfer.Received;
+        record.UnverifiedEnd = -1;
+        record.Done = true;
+        record.Failures = 0;
+        record.LastError.clear();
+        record.PermanentFailure = false;
+        SaveLocked(aTransfer.Id);
     }
     std::error_code error;
     std::filesystem::rename(aTransfer.PartPath, aTransfer.FinalPath, error);
     if (error) {
+        {
+            std::lock_guard lock(_mutex);
+            _records.at(aTransfer.Id).Done = false;
+        }
         RecordFailure(aTransfer, "cannot move " + aTransfer.PartPath.string() + " to " +
                                      aTransfer.FinalPath.string() + ": " + error.message());
         return;
     }
-    Engine::FlushFolder(aTransfer.FinalPath.parent_path());
     std::lock_guard lock(_mutex);
-    auto& record = _records.at(aTransfer.Id);
-    record.BytesDone = aTransfer.Received;
-    record.TotalBytes = aTransfer.Received;
-    record.Done = true;
-    record.Failures = 0;
-    record.LastError.clear();
-    record.PermanentFailure = false;
     _schedules.erase(aTransfer.Id);
-    SaveLocked();
     SignalChangeLocked();
 }
 
@@ -808,11 +1092,11 @@ void DownloadService::AbortTransfer(Transfer& aTransfer) {
     std::lock_guard lock(_mutex);
     _records.at(aTransfer.Id).BytesDone = aTransfer.Received;
     _schedules.at(aTransfer.Id).Running = false;
-    SaveLocked();
+    SaveLocked(aTransfer.Id);
 }
 
 void DownloadService::RecordFailure(const Transfer& aTransfer, const std::string& aReason,
-                                    bool aPermanent) {
+                                    bool aPermanent, bool aBusy) {
     std::lock_guard lock(_mutex);
     auto& record = _records.at(aTransfer.Id);
     auto& schedule = _schedules.at(aTransfer.Id);
@@ -820,6 +1104,9 @@ void DownloadService::RecordFailure(const Transfer& aTransfer, const std::string
     record.TotalBytes = aTransfer.StartedOver ? -1 : aTransfer.TotalBytes;
     if (aTransfer.StartedOver) {
         record.Validator.clear();
+        record.ETag.clear();
+        record.ContentType.clear();
+        record.UnverifiedEnd = -1;
     }
     if (aTransfer.Received > schedule.BestBytes) {
         schedule.BestBytes = aTransfer.Received;
@@ -830,13 +1117,16 @@ void DownloadService::RecordFailure(const Transfer& aTransfer, const std::string
         std::min(_options.RetryBaseDelay * std::exp2(record.Failures - 1), _options.RetryMaxDelay);
     schedule.NotBefore = Now() + delay;
     schedule.Running = false;
-    record.LastError = aReason;
+    record.LastError = RedactedUrl(aReason);
     record.PermanentFailure = aPermanent;
+    schedule.Busy = aBusy;
     record.RetryAt = EpochSeconds() + static_cast<std::int64_t>(std::ceil(delay));
-    _pendingWarnings.push_back("download " + std::to_string(record.Id) + " of " + record.Url +
-                               " failed: " + aReason + "; retrying in " + FormatSeconds(delay) +
-                               " s");
-    SaveLocked();
+    if (_options.LogFailures) {
+        _pendingWarnings.push_back("download " + std::to_string(record.Id) + " of " +
+                                   RedactedUrl(record.Url) + " failed: " + record.LastError +
+                                   "; retrying in " + FormatSeconds(delay) + " s");
+    }
+    SaveLocked(aTransfer.Id);
     SignalChangeLocked();
 }
 

@@ -79,11 +79,8 @@ DownloadableConfig ReadDownloadable(const nlohmann::json& aValue, const std::str
     ReadMember(aValue, "Id", entry.Id, true, aPointer);
     ReadMember(aValue, "URL", entry.URL, true, aPointer);
     ReadMember(aValue, "fileName", entry.fileName, true, aPointer);
-    if (!IsPlainFileName(entry.fileName)) {
-        throw ConfigError{aPointer + "/fileName",
-                          "\"" + entry.fileName +
-                              "\" is not a plain file name (not empty, \".\" or \"..\", no \"/\" "
-                              "or \"\\\")"};
+    if (const auto problem = FileNameProblem(entry.fileName); !problem.empty()) {
+        throw ConfigError{aPointer + "/fileName", "\"" + entry.fileName + "\" " + problem};
     }
     ReadMember(aValue, "description", entry.description, false, aPointer);
     ReadMember(aValue, "Priority", entry.Priority, false, aPointer);
@@ -100,11 +97,10 @@ DownloadableListConfig ReadList(const nlohmann::json& aValue) {
     std::int64_t maxActive = 0;
     if (aValue.contains("MaxActiveDownloads")) {
         ReadMember(aValue, "MaxActiveDownloads", maxActive, true, "");
-        if (maxActive < 1 || maxActive > INT_MAX) {
+        if (maxActive < 1 || maxActive > DownloadableListConfig::MAX_ACTIVE_DOWNLOADS) {
             throw ConfigError{"/MaxActiveDownloads",
-                              std::to_string(maxActive) +
-                                  " would never start a download or is out of range; give 1 "
-                                  "or more"};
+                              std::to_string(maxActive) + " is out of range; give 1 to " +
+                                  std::to_string(DownloadableListConfig::MAX_ACTIVE_DOWNLOADS)};
         }
         list.MaxActiveDownloads = static_cast<int>(maxActive);
     }

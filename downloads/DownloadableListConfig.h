@@ -19,6 +19,9 @@ namespace Korvel::DownloadManagement {
 // ignores the asset's, the `downloads` command takes it from the file.
 class DownloadableListConfig {
 public:
+    // The most transfers at once that a list may ask for; the desktop service runs that many.
+    static constexpr int MAX_ACTIVE_DOWNLOADS = 64;
+
     std::vector<DownloadableConfig> Downloadables;
     std::optional<int> MaxActiveDownloads;
 
@@ -30,8 +33,8 @@ public:
         std::string Message;
     };
     // nullptr with aError describing the first bad value: a wrong type, a number out of
-    // range, a MaxActiveDownloads below 1, a fileName that is not a plain name, a repeated Id
-    // or fileName.
+    // range, a MaxActiveDownloads outside 1 to MAX_ACTIVE_DOWNLOADS, a fileName that
+    // FileNameProblem refuses, a repeated Id or fileName.
     static std::shared_ptr<DownloadableListConfig> FromJson(const nlohmann::json& aValue,
                                                             ReadError& aError);
     // The text of a list (JSON with comments); never throws. Text that is no JSON, a number

@@ -7,6 +7,7 @@ namespace Korvel::Events {
 void BusListeners::Add(std::initializer_list<const std::string*> aEvents,
                        const GameEventDelegate& aHandler) {
     EventDispatcher& bus = EventDispatcher::Ins();
+    _added.reserve(_added.size() + aEvents.size());
     for (const std::string* event : aEvents) {
         bus.AddEventListener(*event, aHandler);
         _added.emplace_back(event, aHandler);

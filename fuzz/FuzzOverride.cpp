@@ -1,9 +1,12 @@
 // The --set parser: any text is parsed or refused with a message; what parses is applied to
-// the bundled scene, which then loads or names the override in its message.
+// the bundled scene, which then loads or names the override in its message, and a scene that
+// loads is played for ten seconds with the simulated viewer.
 #include "apps/player/PlayerComponents.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "engine/scenefile/SceneReader.h"
+#include "fuzz/FuzzPlay.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +31,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSize) {
+    Engine::ProcessState::Reset();
     Engine::Log::SetEcho(false);
     const std::string text(reinterpret_cast<const char*>(aData), aSize);
     Engine::SceneOverride override;
@@ -40,8 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
     }
     auto result = Engine::SceneReader::ReadText(BundledScene(), "ostmere.scene.json",
                                                 OSTMERE_ASSETS_DIR, {override});
-    if (!result.LoadedScene && result.Error.find("--set") == std::string::npos) {
-        __builtin_trap();
+    if (!result.LoadedScene) {
+        if (result.Error.find("--set") == std::string::npos) {
+            __builtin_trap();
+        }
+        return 0;
     }
+    Engine::SceneManager::Install(std::move(result.LoadedScene));
+    PlayFrames(600);
+    Engine::SceneManager::Unload();
     return 0;
 }

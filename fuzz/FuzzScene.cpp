@@ -1,11 +1,11 @@
 // The scene reader: any text gives a scene or a message naming the file; a scene that loads
-// runs a few frames.
+// runs two seconds with the simulated viewer looking at what it unlocks.
 #include "apps/player/PlayerComponents.h"
-#include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/SceneManager.h"
 #include "engine/scenefile/SceneReader.h"
+#include "fuzz/FuzzPlay.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,9 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
         return 0;
     }
     Engine::SceneManager::Install(std::move(result.LoadedScene));
-    for (int frame = 0; frame < 5; ++frame) {
-        Engine::FrameLoop::Step();
-    }
+    PlayFrames(120);
     Engine::SceneManager::Unload();
     return 0;
 }

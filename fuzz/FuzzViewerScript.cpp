@@ -1,10 +1,21 @@
-// The viewer script: any text gives a viewer or a message naming the file.
+// The viewer script: any text gives a viewer or a message naming the file; a viewer that fits
+// the bundled scene looks around it for three seconds.
+#include "apps/player/PlayerComponents.h"
 #include "apps/player/ScriptedViewer.h"
+#include "engine/core/ProcessState.h"
+#include "engine/core/SceneManager.h"
+#include "engine/scenefile/SceneLoader.h"
+#include "fuzz/FuzzPlay.h"
 #include "engine/core/Log.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    RegisterPlayerComponents();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSize) {
     Engine::Log::SetEcho(false);
@@ -17,9 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
         }
         return 0;
     }
-    viewer->CheckScene();
-    for (int frame = 1; frame <= 3; ++frame) {
-        viewer->Update(frame / 60.0, 1.0f / 60.0f);
+    Engine::ProcessState::Reset();
+    Engine::Log::SetEcho(false);
+    if (!Engine::SceneLoader::LoadFile(OSTMERE_ASSETS_DIR "/ostmere.scene.json", error)) {
+        __builtin_trap();
     }
+    PlayFrames(*viewer, 180);
+    Engine::SceneManager::Unload();
     return 0;
 }

@@ -1,8 +1,5 @@
 #include "mixer/AudioMixer.h"
 
-#include "engine/media/AudioSource.h"
-#include "engine/core/Transform.h"
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -14,6 +11,8 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr float kToneLevel = 0.08f;
 constexpr float kNoiseLevel = 0.09f;
 constexpr double kEdgeSeconds = 0.02; // fade at the clip's ends against clicks
+// Behind the head the sound is low-passed from here: most of what is above 4 kHz is lost.
+constexpr double kDullCutoffHz = 2000.0;
 
 std::uint32_t NameHash(const std::string& aName) {
     std::uint32_t hash = 2166136261u;
@@ -47,6 +46,16 @@ double Drift(double aA, double aB, double aLength, bool aLoop) {
     return d;
 }
 
+// The sample aDelay samples (fractional, below the history's length) before the newest.
+template <std::size_t N>
+float Delayed(const std::array<float, N>& aHistory, std::size_t aNewest, float aDelay) {
+    const auto whole = static_cast<std::size_t>(aDelay);
+    const float fraction = aDelay - static_cast<float>(whole);
+    const float later = aHistory[(aNewest + N - whole) % N];
+    const float earlier = aHistory[(aNewest + N - whole - 1) % N];
+    return later + (earlier - later) * fraction;
+}
+
 float Recorded(const Engine::AudioClip& aClip, double aSeconds) {
     double at = aSeconds * aClip.SampleRate;
     auto index = static_cast<std::size_t>(at);
@@ -59,26 +68,10 @@ float Recorded(const Engine::AudioClip& aClip, double aSeconds) {
 }
 } // namespace
 
-AudioMixer::AudioMixer(int aSampleRate) : _sampleRate(aSampleRate) {}
-
-glm::vec2 AudioMixer::StereoGain(const Engine::AudioSource& aSource,
-                                 const Engine::Transform& aListener) {
-    const float blend = std::clamp(aSource.SpatialBlend, 0.0f, 1.0f);
-    if (blend <= 0.0f) {
-        return glm::vec2(1.0f);
-    }
-    const glm::vec3 offset = aSource.GetTransform().Position() - aListener.Position();
-    const float distance = glm::length(offset);
-    const float minimum = std::max(aSource.MinDistance, 1e-3f);
-    const float attenuation = distance > minimum ? minimum / distance : 1.0f;
-    // Right of the listener is +x in its own frame; a source at the listener is ahead.
-    const glm::vec3 local = glm::inverse(aListener.Rotation()) * offset;
-    const float side = distance > 1e-6f ? std::clamp(local.x / distance, -1.0f, 1.0f) : 0.0f;
-    const float angle = (side + 1.0f) * static_cast<float>(kTwoPi) / 8.0f; // 0 left, pi/2 right
-    const glm::vec2 spatial =
-        std::sqrt(2.0f) * attenuation * glm::vec2(std::cos(angle), std::sin(angle));
-    return glm::mix(glm::vec2(1.0f), spatial, blend);
-}
+AudioMixer::AudioMixer(int aSampleRate)
+    : _sampleRate(aSampleRate),
+      _dullCoefficient(static_cast<float>(
+          1.0 - std::exp(-kTwoPi * kDullCutoffHz / static_cast<double>(aSampleRate)))) {}
 
 void AudioMixer::Update(std::vector<Voice> aVoices) {
     std::lock_guard guard(_lock);
@@ -139,23 +132,76 @@ float AudioMixer::NextSample(Track& aTrack) const {
     return std::clamp(sample, -kNoiseLevel, kNoiseLevel);
 }
 
-void AudioMixer::Mix(float* aOut, int aFrames) {
-    std::fill(aOut, aOut + static_cast<std::ptrdiff_t>(aFrames) * kChannels, 0.0f);
-    std::lock_guard guard(_lock);
-    for (auto& [id, track] : _tracks) {
-        const glm::vec2 target = std::clamp(track.Source.Volume, 0.0f, 1.0f) * track.Source.Gain;
-        const glm::vec2 from = track.Heard.x < 0.0f ? target : track.Heard;
-        for (int frame = 0; frame < aFrames; ++frame) {
-            const float along = static_cast<float>(frame + 1) / static_cast<float>(aFrames);
-            const glm::vec2 gain = glm::mix(from, target, along);
-            const float sample = NextSample(track);
-            const auto at = static_cast<std::size_t>(frame) * kChannels;
-            aOut[at] += sample * gain.x;
-            aOut[at + 1] += sample * gain.y;
+void AudioMixer::FollowSpeech(int aFrames) {
+    _duckGains.resize(static_cast<std::size_t>(aFrames));
+    const float down = std::pow(10.0f, kDuckDb / 20.0f);
+    const auto step = static_cast<float>((1.0 - down) / (kDuckRampSeconds * _sampleRate));
+    _speaking.clear();
+    for (const auto& [id, track] : _tracks) {
+        if (!track.Source.Clip->Text.empty()) {
+            _speaking.push_back(&track);
         }
-        track.Heard = target;
     }
-    for (int i = 0; i < aFrames * kChannels; ++i) {
+    for (int frame = 0; frame < aFrames; ++frame) {
+        const double later = static_cast<double>(frame) / _sampleRate;
+        bool words = false;
+        for (const Track* speaking : _speaking) {
+            const Track& track = *speaking;
+            const double at = track.Position + later;
+            // The lead covers the start as long as words last longer than it, as they do.
+            words = words || track.Source.Clip->SpeaksAt(at) ||
+                    track.Source.Clip->SpeaksAt(at + kDuckLeadSeconds);
+        }
+        const float target = words ? down : 1.0f;
+        _duck += std::clamp(target - _duck, -step, step);
+        _duckGains[static_cast<std::size_t>(frame)] = _duck;
+    }
+}
+
+void AudioMixer::MixTrack(Track& aTrack, int aFrames, float* aOut, float* aSpeech) {
+    const bool speaks = !aTrack.Source.Clip->Text.empty();
+    Hearing target = aTrack.Source.Heard;
+    target.Gain *= std::clamp(aTrack.Source.Volume, 0.0f, 1.0f);
+    target.Delay = glm::clamp(target.Delay, 0.0f, HeadModel::kMostDelay);
+    const Hearing from = aTrack.Last.value_or(target);
+    for (int frame = 0; frame < aFrames; ++frame) {
+        const float along = static_cast<float>(frame + 1) / static_cast<float>(aFrames);
+        const float dullness = glm::mix(from.Dullness, target.Dullness, along);
+        const float dry = NextSample(aTrack);
+        aTrack.Dull += _dullCoefficient * (dry - aTrack.Dull);
+        aTrack.Newest = (aTrack.Newest + 1) % kHistory;
+        aTrack.History[aTrack.Newest] = dry + dullness * (aTrack.Dull - dry);
+        const glm::vec2 delay =
+            glm::min(glm::mix(from.Delay, target.Delay, along) * static_cast<float>(_sampleRate),
+                     glm::vec2(static_cast<float>(kHistory - 2)));
+        glm::vec2 gain = glm::mix(from.Gain, target.Gain, along);
+        if (!speaks) {
+            gain *= _duckGains[static_cast<std::size_t>(frame)];
+        }
+        const auto at = static_cast<std::size_t>(frame) * kChannels;
+        for (int ear = 0; ear < kChannels; ++ear) {
+            const float heard = Delayed(aTrack.History, aTrack.Newest, delay[ear]) * gain[ear];
+            aOut[at + static_cast<std::size_t>(ear)] += heard;
+            if (speaks && aSpeech) {
+                aSpeech[at + static_cast<std::size_t>(ear)] += heard;
+            }
+        }
+    }
+    aTrack.Last = target;
+}
+
+void AudioMixer::Mix(float* aOut, int aFrames, float* aSpeech) {
+    const auto count = static_cast<std::ptrdiff_t>(aFrames) * kChannels;
+    std::fill(aOut, aOut + count, 0.0f);
+    if (aSpeech) {
+        std::fill(aSpeech, aSpeech + count, 0.0f);
+    }
+    std::lock_guard guard(_lock);
+    FollowSpeech(aFrames);
+    for (auto& [id, track] : _tracks) {
+        MixTrack(track, aFrames, aOut, aSpeech);
+    }
+    for (std::ptrdiff_t i = 0; i < count; ++i) {
         aOut[i] = std::clamp(aOut[i], -1.0f, 1.0f);
     }
 }

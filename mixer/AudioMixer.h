@@ -1,19 +1,17 @@
 #pragma once
 
 #include "engine/media/AudioClip.h"
+#include "mixer/HeadModel.h"
 
 #include <glm/glm.hpp>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
-
-namespace Engine {
-class AudioSource;
-class Transform;
-} // namespace Engine
 
 namespace Mixing {
 
@@ -24,12 +22,19 @@ namespace Mixing {
 // A clip without samples is heard as a stand-in so that a person notices it plays: a soft
 // noise when it loops (ambience), a quiet tone otherwise (narration, effects); pitch and noise
 // colour come from the clip's name, so each clip sounds different. Both peak below 0.1.
-// A voice's channel gains change smoothly over one Mix call, so a fade or a turn of the head
-// does not click.
+// A voice's hearing (gains, delays, dullness) changes smoothly over one Mix call, so a fade or
+// a turn of the head neither clicks nor steps.
+// While the words of a speaking clip sound (from a little before), every voice that does not
+// speak is lowered by kDuckDb, with linear ramps of kDuckRampSeconds: the story's own volumes
+// leave the voice too little room above its music and effects.
 class AudioMixer {
 public:
     static constexpr int kChannels = 2;
     static constexpr double kResyncSeconds = 0.15; // drift after which a voice jumps
+    static constexpr float kDuckDb = -13.0f;
+    static constexpr double kDuckRampSeconds = 0.3;
+    // The duck is down when the words begin.
+    static constexpr double kDuckLeadSeconds = kDuckRampSeconds;
 
     struct Voice {
         std::uint64_t SourceId = 0; // the source's instance id
@@ -37,21 +42,16 @@ public:
         float Playhead = 0.0f;      // seconds into the clip
         bool Loop = false;
         std::shared_ptr<const Engine::AudioClip> Clip;
-        glm::vec2 Gain{1.0f}; // left, right: the pan and distance attenuation
+        Hearing Heard; // from the listener's place
     };
 
     explicit AudioMixer(int aSampleRate);
 
-    // The channel gains of aSource heard from aListener: flat (1, 1) for a spatial blend of 0;
-    // fully spatial, an equal-power pan by the direction in the listener's frame (sqrt 2 into
-    // the near channel at the side, 1 and 1 ahead) times MinDistance / distance beyond the
-    // minimum distance; blends in between mix the two.
-    static glm::vec2 StereoGain(const Engine::AudioSource& aSource,
-                                const Engine::Transform& aListener);
     // Main thread: the voices to mix from now on; voices left out fall silent.
     void Update(std::vector<Voice> aVoices);
-    // Audio thread: overwrites aFrames stereo frames (2 * aFrames floats) with the mix.
-    void Mix(float* aOut, int aFrames);
+    // Audio thread: overwrites aFrames stereo frames (2 * aFrames floats) with the mix; when
+    // aSpeech is given, it gets as many frames of the speaking voices' share of the mix.
+    void Mix(float* aOut, int aFrames, float* aSpeech = nullptr);
     // How often a playing voice jumped to its source's playhead: each jump repeats or skips
     // sound, so a mix fed in step with the story has none but where the story seeks.
     long Jumps() const { return _jumps; }
@@ -59,20 +59,32 @@ public:
     int SampleRate() const { return _sampleRate; }
 
 private:
+    // The last samples of a voice, to read each ear's delayed copy from.
+    static constexpr std::size_t kHistory = 64;
     struct Track {
         Voice Source;
         double Position = 0.0; // seconds into the clip
         float NoiseState = 0.0f;
-        glm::vec2 Heard{-1.0f}; // the channel gains at the end of the last Mix; < 0: none yet
+        std::optional<Hearing> Last; // the hearing at the end of the last Mix
+        float Dull = 0.0f;           // the low-passed sound behind the head
+        std::array<float, kHistory> History{};
+        std::size_t Newest = 0;
         std::uint32_t Seed = 0;
     };
 
     float NextSample(Track& aTrack) const;
+    void MixTrack(Track& aTrack, int aFrames, float* aOut, float* aSpeech);
+    // The duck's gain for each of the next aFrames frames, into _duckGains.
+    void FollowSpeech(int aFrames);
 
     const int _sampleRate;
+    const float _dullCoefficient; // of the one-pole low-pass behind the head
     std::mutex _lock;
     std::unordered_map<std::uint64_t, Track> _tracks;
     long _jumps = 0; // main thread
+    float _duck = 1.0f;
+    std::vector<float> _duckGains;
+    std::vector<const Track*> _speaking; // the tracks whose clips have words, for FollowSpeech
 };
 
 } // namespace Mixing

@@ -1,5 +1,6 @@
 #include "mixer/SoundBank.h"
 
+#include "engine/platform/JsonTree.h"
 #include "engine/core/Log.h"
 #include "engine/platform/TextFile.h"
 
@@ -18,6 +19,8 @@ namespace Mixing {
 namespace {
 
 constexpr std::uint32_t kPcm = 1; // the fmt chunk's format tag of plain integer samples
+// Far above any sound's rate, far below where an int or the mixer's steps would overflow.
+constexpr std::uint32_t kMostSampleRate = 1000000;
 
 struct WavFormat {
     std::uint32_t Tag = 0;
@@ -120,6 +123,13 @@ std::shared_ptr<const Engine::AudioClip> SoundBank::Load(const Engine::AudioClip
                              "; a stand-in plays (build the project to make the sounds)");
         return nullptr;
     }
+    if (!loaded->Text.empty()) {
+        ReadSpokenSpans();
+        if (auto span = _spoken->find(aClip.Name); span != _spoken->end()) {
+            loaded->SpokenFrom = span->second.From;
+            loaded->SpokenTo = span->second.To;
+        }
+    }
     return loaded;
 }
 
@@ -137,6 +147,39 @@ void SoundBank::LetGoOfUnused(std::size_t aIncomingBytes) {
             return;
         }
         _clips.erase(oldest);
+    }
+}
+
+void SoundBank::ReadSpokenSpans() {
+    if (_spoken) {
+        return;
+    }
+    _spoken.emplace();
+    const std::filesystem::path file = _folder / kSpokenFile;
+    if (!std::filesystem::exists(file)) {
+        return;
+    }
+    std::string error;
+    const std::shared_ptr<const Engine::JsonTree> document =
+        Engine::JsonTree::ParseFile(file, error);
+    if (!document || !document->Root().IsObject()) {
+        Engine::Log::Warning(file.string() + ": " + (document ? "expected an object" : error) +
+                             "; captions and the duck take each speaking clip whole");
+        return;
+    }
+    for (const Engine::JsonValue& span : document->Root().Children()) {
+        const std::string name(span.Key());
+        const Engine::JsonValue* from = span.Find("from");
+        const Engine::JsonValue* to = span.Find("to");
+        if (!from || !to || !from->IsNumber() || !to->IsNumber()) {
+            // Appended, not "/" + segment: GCC 12 at -O3 misreads that as an overlapping copy.
+            std::string pointer = "/";
+            pointer += Engine::JsonPointerSegment(name);
+            Engine::Log::Warning(file.string() + ": " + document->Locate(pointer) +
+                                 ": expected {\"from\": seconds, \"to\": seconds}");
+            continue;
+        }
+        _spoken->emplace(name, Span{from->Number<float>(), to->Number<float>()});
     }
 }
 
@@ -160,6 +203,11 @@ bool SoundBank::ReadWav(const std::filesystem::path& aFile, Engine::AudioClip& a
     if (format->Tag != kPcm || format->Channels != 1 || format->Bits != 16 ||
         format->SampleRate < 1) {
         aError = aFile.string() + " is not mono 16-bit PCM";
+        return false;
+    }
+    if (format->SampleRate > kMostSampleRate) {
+        aError = aFile.string() + " gives a sample rate of " + std::to_string(format->SampleRate) +
+                 " Hz; a sound has 1 to " + std::to_string(kMostSampleRate);
         return false;
     }
     aClip.SampleRate = static_cast<int>(format->SampleRate);

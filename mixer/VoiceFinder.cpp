@@ -24,7 +24,7 @@ std::vector<AudioMixer::Voice> VoiceFinder::PlayingVoices(SoundBank* aBank) {
         voices.push_back({source->InstanceId(), source->Volume, source->Playhead(),
                           source->IsLooping(),
                           aBank ? aBank->WithSamples(source->Clip) : source->Clip,
-                          listener ? AudioMixer::StereoGain(*source, *listener) : glm::vec2(1.0f)});
+                          listener ? HeadModel::Hear(*source, *listener) : Hearing{}});
     }
     return voices;
 }

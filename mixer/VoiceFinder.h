@@ -24,7 +24,9 @@ public:
 private:
     void Rescan(std::uint64_t aComponentsVersion);
 
-    std::vector<Engine::Ref<Engine::AudioSource>> _sources; // hierarchy order, inactive too
+    // Hierarchy order when listed (a source moved to another parent keeps its place), inactive
+    // ones too.
+    std::vector<Engine::Ref<Engine::AudioSource>> _sources;
     std::uint64_t _scannedVersion = 0;
 };
 

@@ -74,9 +74,11 @@ for row in "${rows[@]}"; do
         result="an error other than a missing header"
     fi
     if [ "$result" = "$expected" ]; then
-        echo "ok    ${source%/*} $( [ "$result" = sees ] && echo sees || echo "cannot see" ) $header"
+        verb="$([ "$result" = sees ] && echo sees || echo "cannot see")"
+        echo "ok    ${source%/*} $verb $header"
     else
-        echo "FAIL  ${source%/*} should $( [ "$expected" = sees ] && echo see || echo "not see" ) $header ($result)"
+        verb="$([ "$expected" = sees ] && echo see || echo "not see")"
+        echo "FAIL  ${source%/*} should $verb $header ($result)"
         [ "$result" = sees ] || sed -n 1,5p "$probe_dir/out"
         status=1
     fi

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Makes the story's sounds from the clips of a catalogue: every narration clip spoken in Dutch
-by espeak-ng from the words of its id, every other clip synthesised here. Each clip becomes
-OUT/NAME.ogg (mono Ogg Vorbis, encoded by vorbis-tools' oggenc from 16-bit samples), padded with
-silence or cut to the length the catalogue declares, so a window and a headless run keep one
-timing; Vorbis keeps the exact sample count. Deterministic and incremental: OUT/sounds.json
-keeps a key per clip, and only clips that are missing or whose key changed are made again.
+by espeak-ng from its text (the words of its id when it has none), every other clip synthesised
+here. Each clip becomes OUT/NAME.ogg (mono Ogg Vorbis, encoded by vorbis-tools' oggenc from 16-bit
+samples), padded with silence or cut to the length the catalogue declares, so a window and a
+headless run keep one timing; Vorbis keeps the exact sample count. OUT/spoken.json gives, per
+narration clip, the seconds of the clip from which to which the words sound:
+{"NAME": {"from": 0.52, "to": 1.87}}, for captions and for lowering the rest under the voice.
+Deterministic and incremental: OUT/sounds.json keeps a key per clip, and only clips that are
+missing or whose key changed are made again.
 
 usage: generate-sounds.py CATALOGUE OUT"""
 
@@ -20,7 +23,7 @@ import sys
 import tempfile
 import wave
 
-VERSION = 3  # raise when a recipe changes, so every clip is made again
+VERSION = 4  # raise when a recipe changes, so every clip is made again
 RATE = 32000  # samples per second of the synthesised clips; espeak-ng keeps its own rate
 # Vorbis quality: speech and the synthesised sounds stay clean at about 48 kbit/s mono, a tenth
 # of the 16-bit samples' size.
@@ -32,8 +35,11 @@ def is_narration(name):
     return name.startswith("scene") or name == "kelto_eind"
 
 
-def spoken_words(name):
-    """"scene1_het_is_al_twee_uur" -> "het is al twee uur"; scene markers are not spoken."""
+def spoken_words(name, clip):
+    """The clip's text, else "scene1_het_is_al_twee_uur" -> "het is al twee uur" (scene markers
+    are not spoken)."""
+    if clip.get("text"):
+        return clip["text"]
     words = [w for w in name.split("_") if not re.fullmatch(r"scene\d*|\d+", w)]
     return " ".join(words)
 
@@ -364,17 +370,28 @@ def fitted(samples, rate, seconds):
     return samples + [0.0] * (n - len(samples))
 
 
-# Peak levels: the voice above the music, ambience under both, so that a mix of all that the
-# story plays at once stays below full scale.
+# Peak levels, set by measuring the story's soundtrack (`ostmere play --audio-out F --loudness`):
+# the programme near -16 LUFS with its true peak below -1 dBTP, the voice 10 LU above what
+# sounds with it (the mixer lowers the rest while words sound), no effect more than 6 LU above
+# the programme.
 MUSIC = ("piano_muziek", "eindmuziek", "TV_news_item")
+LOUD_EFFECTS = {"time_warp": 0.3, "scream": 0.45}
 
 
 def peak_level(name, loop):
     if is_narration(name):
-        return 0.7
+        return 0.72
     if name in MUSIC:
-        return 0.3
-    return 0.2 if loop else 0.5
+        return 0.67
+    if name in LOUD_EFFECTS:
+        return LOUD_EFFECTS[name]
+    return 0.45 if loop else 0.5
+
+
+def evened(samples, drive=2.0):
+    """A soft limit on the voice's peaks, so that it carries over the room at the same peak."""
+    peak = max(1e-9, max((abs(s) for s in samples), default=0.0))
+    return [math.tanh(drive * s / peak) for s in samples]
 
 
 def write_ogg(path, samples, rate, level):
@@ -394,6 +411,13 @@ def write_ogg(path, samples, rate, level):
     os.replace(temporary, path)
 
 
+def sounding_span(samples, rate):
+    """Seconds from the first to past the last sample louder than a hundredth of the peak."""
+    peak = max((abs(s) for s in samples), default=0.0)
+    loud = [i for i, s in enumerate(samples) if abs(s) > peak / 100] or [0]
+    return round(loud[0] / rate, 3), round((loud[-1] + 1) / rate, 3)
+
+
 def spoken(words, seconds):
     with tempfile.TemporaryDirectory() as folder:
         raw = os.path.join(folder, "voice.wav")
@@ -403,23 +427,43 @@ def spoken(words, seconds):
             data = source.readframes(source.getnframes())
     samples = [value / 32768.0 for (value,) in struct.iter_unpack("<h", data)]
     # Half a second of silence before the words, as a narrator takes a breath.
-    return fitted([0.0] * (rate // 2) + samples, rate, seconds), rate
+    samples = fitted([0.0] * (rate // 2) + evened(samples), rate, seconds)
+    return samples, rate, sounding_span(samples, rate)
 
 
 def key_of(name, clip):
-    words = spoken_words(name) if is_narration(name) else ""
-    text = json.dumps([VERSION, name, clip["length"], clip.get("loop", False), words])
+    words = spoken_words(name, clip) if is_narration(name) else ""
+    level = peak_level(name, clip.get("loop", False))
+    text = json.dumps([VERSION, name, clip["length"], clip.get("loop", False), words, level])
     return hashlib.sha256(text.encode()).hexdigest()
 
 
 def make(name, clip, path):
+    """Writes the clip's sound; returns the span of its words, or None when it does not speak."""
     seconds = float(clip["length"])
+    span = None
     if is_narration(name):
-        samples, rate = spoken(spoken_words(name), seconds)
+        samples, rate, (start, end) = spoken(spoken_words(name, clip), seconds)
+        span = {"from": start, "to": end}
     else:
         seed = int(hashlib.sha256(name.encode()).hexdigest()[:8], 16)
         samples, rate = fitted(recipe_of(name)(random.Random(seed), seconds).samples, RATE, seconds), RATE
     write_ogg(path, samples, rate, peak_level(name, clip.get("loop", False)))
+    return span
+
+
+def read_json(path):
+    try:
+        with open(path) as source:
+            return json.load(source)
+    except (OSError, ValueError):
+        return {}
+
+
+def write_json(path, value):
+    with open(path + ".part", "w") as sink:
+        json.dump(value, sink, indent=1, sort_keys=True)
+    os.replace(path + ".part", path)
 
 
 def read_catalogue(path):
@@ -435,11 +479,10 @@ def main():
     out = sys.argv[2]
     os.makedirs(out, exist_ok=True)
     manifest_path = os.path.join(out, "sounds.json")
-    try:
-        with open(manifest_path) as source:
-            manifest = json.load(source)
-    except (OSError, ValueError):
-        manifest = {}
+    spans_path = os.path.join(out, "spoken.json")
+    manifest = read_json(manifest_path)
+    stored_spans = read_json(spans_path)
+    spans = {name: span for name, span in stored_spans.items() if name in clips}
     made = []
     for name, clip in sorted(clips.items()):
         path = os.path.join(out, name + ".ogg")
@@ -447,14 +490,19 @@ def main():
         if os.path.exists(os.path.join(out, name + ".wav")):
             os.remove(os.path.join(out, name + ".wav"))
         key = key_of(name, clip)
-        if manifest.get(name) == key and os.path.exists(path):
+        known = name in spans or not is_narration(name)
+        if manifest.get(name) == key and os.path.exists(path) and known:
             continue
-        make(name, clip, path)
+        span = make(name, clip, path)
+        if span:
+            spans[name] = span
         manifest[name] = key
         made.append(name)
-        with open(manifest_path + ".part", "w") as sink:
-            json.dump(manifest, sink, indent=1, sort_keys=True)
-        os.replace(manifest_path + ".part", manifest_path)
+        # The spans first: a clip whose key is stored is not made again.
+        write_json(spans_path, spans)
+        write_json(manifest_path, manifest)
+    if spans != stored_spans:
+        write_json(spans_path, spans)
     print("sounds: made %d of %d clips in %s" % (len(made), len(clips), out))
 
 

@@ -31,7 +31,9 @@ void CaptureScreenshot::MakeScreenshot() {
                 path + " was not written",
             this);
     } else {
-        Engine::Log::Warning("screenshot not saved: the capture could not write " + path, this);
+        Engine::Log::Warning("screenshot not saved: cannot write " + path + ": " +
+                                 Engine::ScreenCapture::LastFailure(),
+                             this);
     }
 }
 

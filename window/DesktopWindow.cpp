@@ -29,16 +29,33 @@ bool DesktopWindow::Open(const Options& aOptions, std::string& aError) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                    (aOptions.Hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-    _window = SDL_CreateWindow(aOptions.Title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, aOptions.Width, aOptions.Height, flags);
-    if (!_window) {
-        aError = std::string("cannot open a window: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return false;
+    // Four samples a pixel smooth the edges on a display; a driver without them gets a plain
+    // framebuffer. SDL's offscreen driver (tests, renders) gets none: Mesa keeps memory of its
+    // multisampled surfaces past the window's end, and the eyes' pictures are multisampled
+    // anyway.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const int wanted = driver && std::string(driver) == "offscreen" ? 0 : kSamples;
+    std::string error;
+    for (int samples : {wanted, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        _window = SDL_CreateWindow(aOptions.Title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, aOptions.Width, aOptions.Height, flags);
+        if (!_window) {
+            error = std::string("cannot open a window: ") + SDL_GetError();
+            continue;
+        }
+        _context = SDL_GL_CreateContext(_window);
+        if (_context) {
+            break;
+        }
+        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        SDL_DestroyWindow(_window);
+        _window = nullptr;
     }
-    _context = SDL_GL_CreateContext(_window);
     if (!_context) {
-        aError = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        aError = error;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     SDL_GL_MakeCurrent(_window, _context);

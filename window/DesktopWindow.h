@@ -14,6 +14,7 @@ namespace Desktop {
 // releases the mouse, a click captures it again, Escape with the mouse released closes the window.
 class DesktopWindow {
 public:
+    static constexpr int kSamples = 4; // multisampling of the window's framebuffer
     struct Options {
         std::string Title = "Ostmere";
         int Width = 1280; // pixels

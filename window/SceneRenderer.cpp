@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace Desktop {
 
@@ -57,9 +58,45 @@ glm::vec2 RectSize(const Engine::GameObject& aElement) {
     return rect ? rect->SizeDelta : glm::vec2(100.0f);
 }
 
+// True for what moves with the head: the camera's object and everything below it.
+bool IsHeadLocked(const Engine::Transform& aTransform) {
+    const Engine::Camera* camera = Engine::Camera::Main();
+    if (!camera) {
+        return false;
+    }
+    return aTransform.IsChildOf(camera->GetTransform());
+}
+
+// Left-handed, depth -1 to 1 as perspectiveLH_NO: the view's tangents aEdges (left, right,
+// bottom, top) reach the clip space's edges. (GLM's frustumLH_NO shifts the centre the wrong
+// way for a left-handed view.)
+glm::mat4 OffAxisProjection(const glm::vec4& aEdges, float aNear, float aFar) {
+    const float width = aEdges[1] - aEdges[0];
+    const float height = aEdges[3] - aEdges[2];
+    glm::mat4 projection(0.0f);
+    projection[0][0] = 2.0f / width;
+    projection[1][1] = 2.0f / height;
+    projection[2][0] = -(aEdges[1] + aEdges[0]) / width;
+    projection[2][1] = -(aEdges[3] + aEdges[2]) / height;
+    projection[2][2] = (aFar + aNear) / (aFar - aNear);
+    projection[2][3] = 1.0f;
+    projection[3][2] = -2.0f * aFar * aNear / (aFar - aNear);
+    return projection;
+}
+
 glm::mat4 RectModel(const Engine::GameObject& aElement) {
     glm::vec2 size = RectSize(aElement);
     return glm::scale(aElement.GetTransform().LocalToWorldMatrix(), glm::vec3(size, 1.0f));
+}
+
+// The canvas that an element belongs to: the nearest at or above it.
+const Engine::Canvas* NearestCanvas(const Engine::GameObject& aElement) {
+    for (const Engine::Transform* t = &aElement.GetTransform(); t; t = t->Parent()) {
+        if (const auto* canvas = t->GetGameObject().GetComponent<Engine::Canvas>()) {
+            return canvas;
+        }
+    }
+    return nullptr;
 }
 } // namespace
 
@@ -88,28 +125,11 @@ glm::vec4 SceneRenderer::SkyColor() {
     return {0.0f, 0.0f, 0.0f, 1.0f};
 }
 
-void SceneRenderer::Render(int aWidth, int aHeight, float aEyeOffset, bool aEndsFrame) {
-    glViewport(0, 0, aWidth, aHeight);
-    glm::vec4 sky = SkyColor();
-    glClearColor(sky.r, sky.g, sky.b, 1.0f);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    Engine::Camera* camera = Engine::Camera::Main();
-    if (!camera || aWidth < 1 || aHeight < 1) {
-        return;
-    }
-    const Engine::Transform& head = camera->GetTransform();
-    const glm::vec3 eye = head.Position() + head.Right() * aEyeOffset;
-    float aspect = static_cast<float>(aWidth) / static_cast<float>(aHeight);
-    glm::mat4 projection = glm::perspectiveLH_NO(glm::radians(camera->FieldOfView), aspect,
-                                                 camera->NearClip, camera->FarClip);
-    DrawScene(head, eye, projection, aEndsFrame);
-}
-
-void SceneRenderer::RenderView(const View& aView, bool aEndsFrame) {
-    const glm::ivec4& area = aView.Viewport;
-    glViewport(area.x, area.y, area.z, area.w);
-    glScissor(area.x, area.y, area.z, area.w);
+void SceneRenderer::Render(const View& aView) {
+    const int width = aView.Viewport.z;
+    const int height = aView.Viewport.w;
+    glViewport(aView.Viewport.x, aView.Viewport.y, width, height);
+    glScissor(aView.Viewport.x, aView.Viewport.y, width, height);
     glEnable(GL_SCISSOR_TEST);
     glm::vec4 sky = SkyColor();
     glClearColor(sky.r, sky.g, sky.b, 1.0f);
@@ -117,26 +137,30 @@ void SceneRenderer::RenderView(const View& aView, bool aEndsFrame) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
     Engine::Camera* camera = Engine::Camera::Main();
-    if (!camera || area.z < 1 || area.w < 1) {
+    if (!camera || width < 1 || height < 1) {
         return;
     }
     const Engine::Transform& head = camera->GetTransform();
-    DrawScene(head, head.Position() + head.Rotation() * aView.EyeOffset, aView.Projection,
-              aEndsFrame);
-}
-
-void SceneRenderer::DrawScene(const Engine::Transform& aHead, const glm::vec3& aEye,
-                              const glm::mat4& aProjection, bool aEndsFrame) {
+    const glm::vec3 eye = head.Position() + head.Right() * aView.EyeOffset;
     glm::mat4 view =
-        glm::mat4_cast(glm::conjugate(aHead.Rotation())) * glm::translate(glm::mat4(1.0f), -aEye);
-    glm::mat4 viewProjection = aProjection * view;
+        glm::mat4_cast(glm::conjugate(head.Rotation())) * glm::translate(glm::mat4(1.0f), -eye);
+    glm::mat4 projection{1.0f};
+    if (aView.Projection) {
+        projection = *aView.Projection;
+    } else if (aView.Frustum) {
+        projection = OffAxisProjection(*aView.Frustum, camera->NearClip, camera->FarClip);
+    } else {
+        float aspect = static_cast<float>(width) / static_cast<float>(height);
+        projection = glm::perspectiveLH_NO(glm::radians(camera->FieldOfView), aspect,
+                                           camera->NearClip, camera->FarClip);
+    }
+    glm::mat4 viewProjection = projection * view;
 
     std::vector<DrawItem> opaque;
     std::vector<DrawItem> blended;
-    std::vector<DrawItem> ui;
-    CollectMeshes(opaque, blended, aEye);
-    CollectSprites(blended, aEye);
-    CollectUi(ui);
+    CollectMeshes(opaque, blended, eye);
+    CollectSprites(blended, eye);
+    CollectUi(blended, eye);
     std::stable_sort(blended.begin(), blended.end(), [](const DrawItem& a, const DrawItem& b) {
         return a.SortingOrder != b.SortingOrder ? a.SortingOrder < b.SortingOrder
                                                 : a.Distance > b.Distance;
@@ -158,11 +182,22 @@ void SceneRenderer::DrawScene(const Engine::Transform& aHead, const glm::vec3& a
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    Draw(blended, viewProjection);
-    Draw(ui, viewProjection);
+    auto headLocked = std::stable_partition(blended.begin(), blended.end(),
+                                            [](const DrawItem& a) { return !a.HeadLocked; });
+    const std::span<const DrawItem> all(blended);
+    const auto world = static_cast<std::size_t>(headLocked - blended.begin());
+    Draw(all.first(world), viewProjection);
+    glDisable(GL_DEPTH_TEST);
+    Draw(all.subspan(world), viewProjection);
+    if (!_caption.empty() && _text.HasFont()) {
+        std::vector<DrawItem> caption;
+        CollectCaption(caption, head);
+        Draw(caption, viewProjection);
+    }
+    glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
-    if (aEndsFrame) {
+    if (aView.EndsFrame) {
         _labels.swap(_labelsUsed);
         _labelsUsed.clear();
         _textures.Collect();
@@ -194,7 +229,14 @@ void SceneRenderer::CollectMeshes(std::vector<DrawItem>& aOpaque, std::vector<Dr
         const Engine::Transform& transform = mesh->GetTransform();
         DrawItem item = MakeItem(kind, material, mesh->Mesh, transform.LocalToWorldMatrix());
         item.Distance = glm::length(transform.Position() - aEye);
+        item.HeadLocked = IsHeadLocked(transform);
         item.Inputs.Time = time;
+        if (kind == Kind::ROOM) {
+            // The room's panorama was painted from its parent's origin.
+            const Engine::Transform* viewpoint = transform.Parent();
+            item.Inputs.Frame =
+                viewpoint ? glm::inverse(viewpoint->LocalToWorldMatrix()) * item.Model : item.Model;
+        }
         (ShaderLibrary::IsOpaque(kind, material, item.Inputs.Tint) ? aOpaque : aBlended)
             .push_back(item);
     }
@@ -218,6 +260,7 @@ void SceneRenderer::CollectSprites(std::vector<DrawItem>& aBlended, const glm::v
             MakeItem(kind, material, Engine::MeshShape::QUAD, transform.LocalToWorldMatrix());
         item.SortingOrder = sprite->SortingOrder;
         item.Distance = glm::length(transform.Position() - aEye);
+        item.HeadLocked = IsHeadLocked(transform);
         item.Inputs.MainTexture = picture;
         item.Inputs.Tint = sprite->Color;
         item.Inputs.Time = time;
@@ -225,7 +268,7 @@ void SceneRenderer::CollectSprites(std::vector<DrawItem>& aBlended, const glm::v
     }
 }
 
-void SceneRenderer::CollectUi(std::vector<DrawItem>& aUi) {
+void SceneRenderer::CollectUi(std::vector<DrawItem>& aBlended, const glm::vec3& aEye) {
     const Engine::Scene& scene = Engine::SceneManager::Current();
     for (const Engine::GameObject* root : scene.Roots()) {
         root->VisitHierarchy(false, [&](const Engine::GameObject& aObject) {
@@ -237,24 +280,35 @@ void SceneRenderer::CollectUi(std::vector<DrawItem>& aUi) {
             if (alpha <= 0.0f) {
                 return true;
             }
+            // An element shows only inside its canvas's rectangle: a page taller than the
+            // phone's screen is cut at the screen's edges.
+            const Engine::Canvas* canvas = NearestCanvas(aObject);
+            DrawItem placed =
+                MakeItem(Kind::TEXTURE, nullptr, Engine::MeshShape::QUAD, RectModel(aObject));
+            placed.HeadLocked = IsHeadLocked(aObject.GetTransform());
+            if (canvas) {
+                placed.Inputs.Clip =
+                    glm::inverse(RectModel(canvas->GetGameObject())) * placed.Model;
+                placed.SortingOrder = canvas->SortingOrder;
+                placed.Distance = glm::length(canvas->GetTransform().Position() - aEye);
+            }
             if (drawsImage) {
-                const Engine::Material* material = image->ImageMaterial.get();
-                DrawItem item = MakeItem(ShaderLibrary::KindOf(material), material,
-                                         Engine::MeshShape::QUAD, RectModel(aObject));
+                DrawItem item = placed;
+                item.Material = image->ImageMaterial.get();
+                item.Kind = ShaderLibrary::KindOf(item.Material);
                 item.Inputs.MainTexture =
                     image->SpriteAsset ? image->SpriteAsset->SourceTexture : nullptr;
                 item.Inputs.Tint = image->Color * glm::vec4(1.0f, 1.0f, 1.0f, alpha);
                 item.Inputs.Fill = std::clamp(image->FillAmount, 0.0f, 1.0f);
                 item.Inputs.Time = static_cast<float>(Engine::Time::Now());
-                aUi.push_back(item);
+                aBlended.push_back(item);
             }
             if (drawsText) {
-                DrawItem item =
-                    MakeItem(Kind::TEXTURE, nullptr, Engine::MeshShape::QUAD, RectModel(aObject));
+                DrawItem item = placed;
                 item.Inputs.MainTexture =
                     TextTexture(text->Content, text->FontSize, RectSize(aObject));
                 item.Inputs.Tint = text->Color * glm::vec4(1.0f, 1.0f, 1.0f, alpha);
-                aUi.push_back(item);
+                aBlended.push_back(item);
             }
             return true;
         });
@@ -286,7 +340,33 @@ std::shared_ptr<Engine::Texture> SceneRenderer::TextTexture(const std::string& a
     return texture;
 }
 
-void SceneRenderer::Draw(const std::vector<DrawItem>& aItems, const glm::mat4& aViewProjection) {
+void SceneRenderer::CollectCaption(std::vector<DrawItem>& aItems, const Engine::Transform& aHead) {
+    constexpr float kLinePixels = 64.0f;
+    constexpr float kPadding = 0.35f; // of a line, around the text
+    const auto lines = static_cast<float>(1 + std::count(_caption.begin(), _caption.end(), '\n'));
+    const float lineDegrees = kCaptionXHeightDegrees / _text.XHeightPerLine();
+    const float boxLines = lines + 2.0f * kPadding;
+    // A pixel to spare, so that the rasterizer never wraps a line of its own.
+    const float boxColumns =
+        (_text.Width(_caption, kLinePixels) + 1.0f) / kLinePixels + 2.0f * kPadding;
+    const float metresPerLine = kCaptionDistance * std::tan(glm::radians(lineDegrees));
+    const glm::vec2 size = metresPerLine * glm::vec2(boxColumns, boxLines);
+    const float top = -kCaptionDistance * std::tan(glm::radians(kCaptionTopDegrees));
+    const glm::mat4 model =
+        glm::translate(glm::mat4(1.0f), aHead.Position()) * glm::mat4_cast(aHead.Rotation()) *
+        glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, top - size.y / 2, kCaptionDistance)) *
+        glm::scale(glm::mat4(1.0f), glm::vec3(size, 1.0f));
+    DrawItem box = MakeItem(Kind::TEXTURE, nullptr, Engine::MeshShape::QUAD, model);
+    box.Inputs.Tint = glm::vec4(0.05f, 0.05f, 0.05f, 0.7f);
+    aItems.push_back(box);
+    DrawItem words = MakeItem(Kind::TEXTURE, nullptr, Engine::MeshShape::QUAD, model);
+    const glm::vec2 pixels = kLinePixels * glm::vec2(boxColumns, boxLines);
+    words.Inputs.MainTexture = TextTexture(_caption, static_cast<int>(kLinePixels), pixels);
+    words.Inputs.Tint = glm::vec4(0.95f, 0.95f, 0.9f, 1.0f);
+    aItems.push_back(words);
+}
+
+void SceneRenderer::Draw(std::span<const DrawItem> aItems, const glm::mat4& aViewProjection) {
     for (const DrawItem& item : aItems) {
         ShaderLibrary::DrawInputs inputs = item.Inputs;
         inputs.ModelViewProjection = aViewProjection * item.Model;

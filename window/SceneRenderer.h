@@ -12,38 +12,60 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace Desktop {
 
 // Draws the current scene as the main camera sees it, reading the core's data each frame and
-// changing none of it. Order: clear to the sky colour; opaque meshes with depth; sprites and
-// transparent meshes by sorting order, then farthest first; UI elements of enabled canvases in
-// hierarchy order. Only objects active in the hierarchy and enabled renderers are drawn.
-// Needs a current GL 3.3 core context for its whole life.
+// changing none of it. Order: clear to the sky colour; opaque meshes with depth; then sprites,
+// transparent meshes and the UI elements of enabled canvases by sorting order (for UI, its
+// canvas's), then farthest first (for UI, its canvas's distance, so that a canvas's elements
+// keep their hierarchy order); a UI element shows only inside its canvas's rectangle. Whatever
+// hangs below the camera (the reticle, the dwell ring, the phone in the hand) is head-locked: it
+// is drawn after the rest, in the same order among itself, without the depth test, so nothing
+// of the room ever covers the viewer's feedback; the caption, if any, comes last of all. Only
+// objects active in the hierarchy and enabled renderers are drawn. Needs a current GL 3.3 core
+// context for its whole life.
 class SceneRenderer {
 public:
     // aFontFile: the TrueType font of UI text; without it text is not drawn (one warning).
     explicit SceneRenderer(const std::filesystem::path& aFontFile);
 
-    // Draws into the bound framebuffer of aWidth x aHeight pixels, from the main camera moved
-    // by aEyeOffset metres along its right axis (an eye of a stereo view). aEndsFrame is false
-    // for a view that another view of the same frame follows (the left eye): labels and
-    // textures that no view used are freed once a frame.
-    void Render(int aWidth, int aHeight, float aEyeOffset = 0.0f, bool aEndsFrame = true);
-
-    // One view of a headset runtime's frame: the part of the bound framebuffer it fills (left,
-    // bottom, width, height in pixels), where its eye sits against the main camera (metres, in
-    // the camera's own axes) and the projection the runtime gives it (its lens, left-handed:
-    // +z ahead).
+    // One view of the scene: a rectangle of the bound framebuffer, seen from the main camera
+    // moved by EyeOffset metres along its right axis (an eye of a stereo view).
     struct View {
-        glm::ivec4 Viewport{0};
-        glm::vec3 EyeOffset{0.0f};
-        glm::mat4 Projection{1.0f};
+        glm::ivec4 Viewport{0}; // left, bottom, width, height in pixels
+        float EyeOffset = 0.0f;
+        // Tangents of the view's edges from its axis (left, right, bottom, top); none: the
+        // camera's vertical field of view, centred, at the viewport's aspect.
+        std::optional<glm::vec4> Frustum;
+        // False for a view that another view of the same frame follows (the left eye): labels
+        // and textures that no view used are freed once a frame.
+        bool EndsFrame = true;
+        // A headset runtime's own projection of the view (its lens), for the engine's view
+        // space (+z ahead); in place of Frustum when given.
+        std::optional<glm::mat4> Projection;
     };
-    // Draws aView as Render draws, clearing only the view's part of the framebuffer.
-    void RenderView(const View& aView, bool aEndsFrame = true);
+
+    // Clears the view's rectangle to the sky colour and draws the scene into it.
+    void Render(const View& aView);
+    // The whole of a framebuffer of aWidth x aHeight pixels, from the camera.
+    void Render(int aWidth, int aHeight) {
+        View whole;
+        whole.Viewport = {0, 0, aWidth, aHeight};
+        Render(whole);
+    }
+
+    // Words shown over everything, head-locked below the centre at kCaptionDistance (so both
+    // eyes of a stereo view see them at that depth): light text on a dark translucent box, at
+    // most two lines ('\n' splits them), kCaptionXHeightDegrees of x-height. "": none.
+    void SetCaption(std::string aText) { _caption = std::move(aText); }
+    static constexpr float kCaptionDistance = 2.0f;       // metres ahead of the head
+    static constexpr float kCaptionXHeightDegrees = 1.8f; // readable in a headset
+    static constexpr float kCaptionTopDegrees = 9.0f;     // below the line of sight
 
     // The colour behind everything: "_Color" of the catalogue's "Skybox" material or of a
     // skybox mesh in the scene, else black.
@@ -57,7 +79,8 @@ private:
         glm::mat4 Model{1.0f};
         ShaderLibrary::DrawInputs Inputs;
         int SortingOrder = 0;
-        float Distance = 0.0f; // metres from the camera
+        float Distance = 0.0f;   // metres from the camera
+        bool HeadLocked = false; // below the camera's object
     };
 
     static DrawItem MakeItem(ShaderLibrary::Kind aKind, const Engine::Material* aMaterial,
@@ -66,13 +89,11 @@ private:
     void CollectMeshes(std::vector<DrawItem>& aOpaque, std::vector<DrawItem>& aBlended,
                        const glm::vec3& aEye);
     void CollectSprites(std::vector<DrawItem>& aBlended, const glm::vec3& aEye);
-    void CollectUi(std::vector<DrawItem>& aUi);
+    void CollectUi(std::vector<DrawItem>& aBlended, const glm::vec3& aEye);
     std::shared_ptr<Engine::Texture> TextTexture(const std::string& aContent, int aFontSize,
                                                  const glm::vec2& aSize);
-    void Draw(const std::vector<DrawItem>& aItems, const glm::mat4& aViewProjection);
-    // Everything after the clear, from aEye through aProjection.
-    void DrawScene(const Engine::Transform& aHead, const glm::vec3& aEye,
-                   const glm::mat4& aProjection, bool aEndsFrame);
+    void Draw(std::span<const DrawItem> aItems, const glm::mat4& aViewProjection);
+    void CollectCaption(std::vector<DrawItem>& aItems, const Engine::Transform& aHead);
 
     TextureCache _textures;
     ShaderLibrary _shaders;
@@ -81,6 +102,7 @@ private:
     // Rendered labels by content, size and box; dropped when a frame did not use them.
     std::map<std::string, std::shared_ptr<Engine::Texture>> _labels;
     std::map<std::string, std::shared_ptr<Engine::Texture>> _labelsUsed;
+    std::string _caption;
 };
 
 } // namespace Desktop

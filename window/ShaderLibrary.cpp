@@ -34,7 +34,8 @@ ShaderLibrary::ShaderLibrary(TextureCache& aTextures)
       _color(std::make_unique<GlProgram>(ShaderSources::Get("unlit_color"))),
       _texture(std::make_unique<GlProgram>(ShaderSources::Get("texture"))),
       _ring(std::make_unique<GlProgram>(ShaderSources::Get("progress_ring"))),
-      _panorama(std::make_unique<GlProgram>(ShaderSources::Get("panorama"))) {}
+      _panorama(std::make_unique<GlProgram>(ShaderSources::Get("panorama"))),
+      _room(std::make_unique<GlProgram>(ShaderSources::Get("room"))) {}
 
 ShaderLibrary::Kind ShaderLibrary::KindOf(const Engine::Material* aMaterial) {
     static const std::map<std::string, Kind, std::less<>> kKinds{
@@ -49,6 +50,7 @@ ShaderLibrary::Kind ShaderLibrary::KindOf(const Engine::Material* aMaterial) {
         {"unlit_texture", Kind::UNLIT_TEXTURE},
         {"progress_ring", Kind::PROGRESS_RING},
         {"panorama", Kind::PANORAMA},
+        {"room", Kind::ROOM},
         {"skybox", Kind::SKYBOX},
         {"ui", Kind::TEXTURE}};
     if (!aMaterial) {
@@ -62,8 +64,8 @@ bool ShaderLibrary::IsOpaque(Kind aKind, const Engine::Material* aMaterial,
                              const glm::vec4& aTint) {
     const Engine::Material& material = OrDefault(aMaterial);
     float alpha = aTint.a * VectorOr(material, "_Color", glm::vec4(1.0f)).a;
-    bool opaqueKind =
-        aKind == Kind::PANORAMA || aKind == Kind::UNLIT_COLOR || aKind == Kind::UNLIT_TEXTURE;
+    bool opaqueKind = aKind == Kind::PANORAMA || aKind == Kind::ROOM ||
+                      aKind == Kind::UNLIT_COLOR || aKind == Kind::UNLIT_TEXTURE;
     return opaqueKind && alpha >= 0.999f;
 }
 
@@ -115,6 +117,12 @@ void ShaderLibrary::Bind(Kind aKind, const Engine::Material* aMaterial, const Dr
         program->Use();
         BindPanorama(*program, material);
         break;
+    case Kind::ROOM:
+        program = _room.get();
+        program->Use();
+        BindTexture(*program, 0, "uMainTex", material.MainTexture());
+        program->Set("uFrame", aInputs.Frame);
+        break;
     case Kind::UNLIT_TEXTURE:
     case Kind::TEXTURE:
         program->Use();
@@ -122,6 +130,7 @@ void ShaderLibrary::Bind(Kind aKind, const Engine::Material* aMaterial, const Dr
                     material.MainTexture() ? material.MainTexture() : aInputs.MainTexture);
         program->Set("uMainST", VectorOr(material, "_MainTex_ST", kIdentityST));
         program->Set("uFill", aInputs.Fill);
+        program->Set("uClip", aInputs.Clip);
         break;
     }
     program->Set("uMvp", aInputs.ModelViewProjection);

@@ -24,6 +24,7 @@ public:
         UNLIT_TEXTURE,
         PROGRESS_RING,
         PANORAMA,
+        ROOM,   // a box room showing its panorama by direction from its parent's origin
         SKYBOX, // not drawn: its "_Color" is the clear colour
         TEXTURE // ui and every unknown name
     };
@@ -35,6 +36,11 @@ public:
         glm::vec4 Tint{1.0f};                         // renderer or UI colour, group alpha in a
         float Fill = 1.0f;                            // UI image fill from the left, [0..1]
         float Time = 0.0f;                            // seconds, for animated effects
+        // Maps the quad's corners into the rectangle that bounds what shows of it, whose
+        // middle half in x and y (-0.5..0.5) is kept; identity keeps the whole quad.
+        glm::mat4 Clip{1.0f};
+        // A room's corners in the frame of the viewpoint its panorama was painted from.
+        glm::mat4 Frame{1.0f};
     };
 
     explicit ShaderLibrary(TextureCache& aTextures);
@@ -63,6 +69,7 @@ private:
     std::unique_ptr<GlProgram> _texture;
     std::unique_ptr<GlProgram> _ring;
     std::unique_ptr<GlProgram> _panorama;
+    std::unique_ptr<GlProgram> _room;
 };
 
 } // namespace Desktop

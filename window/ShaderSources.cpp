@@ -16,6 +16,39 @@ void main() {
 }
 )";
 
+// The vertex stage of the texture program also passes where the vertex lies in its clip
+// rectangle (see uClip), so that a UI element shows only inside its canvas.
+const char* const kClippedVertex = R"(
+uniform mat4 uMvp;
+uniform mat4 uClip;
+in vec3 aPosition;
+in vec2 aUv;
+out vec2 vUv;
+out vec2 vClip;
+void main() {
+    vUv = aUv;
+    vClip = (uClip * vec4(aPosition, 1.0)).xy;
+    gl_Position = uMvp * vec4(aPosition, 1.0);
+}
+)";
+
+// A room is a box around its viewpoint with the room's panorama painted from there: each
+// point of the box takes the panorama's texel in its direction, so walls stand at their
+// painted depth. uFrame maps the box's corners into the viewpoint's frame.
+const char* const kRoomVertex = R"(
+uniform mat4 uMvp;
+uniform mat4 uFrame;
+in vec3 aPosition;
+in vec2 aUv;
+out vec2 vUv;
+out vec3 vDirection;
+void main() {
+    vUv = aUv;
+    vDirection = (uFrame * vec4(aPosition, 1.0)).xyz;
+    gl_Position = uMvp * vec4(aPosition, 1.0);
+}
+)";
+
 // Shared by the fragment programs: a hash noise for dissolves without a noise texture.
 #define FRAGMENT_HEADER                                                                            \
     "in vec2 vUv;\n"                                                                               \
@@ -73,6 +106,8 @@ void main() {
 }
 )";
 
+// A void opens from its middle outwards as "_VoidAppear" rises, its rim frayed by the dissolve
+// noise and soft, and fades out before the quad's edge: a hole in the room, never a square.
 const char* const kVoid = FRAGMENT_HEADER R"(
 uniform sampler2D uMainTex;
 uniform sampler2D uDissolveTex;
@@ -84,8 +119,11 @@ void main() {
     if (uVoidAppear <= 0.0) discard;
     float n = uHasDissolve == 1
         ? texture(uDissolveTex, vUv * uDissolveST.xy + uDissolveST.zw).r : hashNoise(vUv);
-    float shown = uVoidAppear >= 1.0 ? 1.0 : smoothstep(n - 0.04, n + 0.04, uVoidAppear);
+    float r = length(vUv * 2.0 - 1.0);
+    float level = r * 0.45 + n * 0.2;
+    float shown = smoothstep(level - 0.06, level + 0.06, uVoidAppear) * (1.0 - smoothstep(0.7, 1.0, r));
     float a = uColor.a * uOpacity * shown * texture(uMainTex, vUv).a;
+    if (a <= 0.0) discard;
     fragColor = vec4(uColor.rgb, a) * uTint;
 }
 )";
@@ -125,28 +163,53 @@ void main() {
 // Clear texels are discarded, so that an opaque texture with holes (a room's window) leaves
 // the depth behind it free for what shows through.
 const char* const kTexture = FRAGMENT_HEADER R"(
+in vec2 vClip;
 uniform sampler2D uMainTex;
 uniform vec4 uMainST;
 uniform float uFill;
 void main() {
-    if (vUv.x > uFill) discard;
+    if (vUv.x > uFill || any(greaterThan(abs(vClip), vec2(0.5001)))) discard;
     vec4 c = texture(uMainTex, vUv * uMainST.xy + uMainST.zw);
     if (c.a <= 0.0) discard;
     fragColor = c * uColor * uTint;
 }
 )";
 
+// The panorama's u turns with the azimuth as on the sphere mesh (0 behind, 0.5 straight
+// ahead), v runs from straight down to straight up. u is read with its seam behind, except
+// where that seam passes between neighbouring pixels: there it is read with its seam straight
+// ahead, so the texture's level of detail stays right across the seam. Every pixel of a 2 x 2
+// block makes the same choice, which keeps the lookup's own derivatives smooth.
+const char* const kRoom = FRAGMENT_HEADER R"(
+in vec3 vDirection;
+uniform sampler2D uMainTex;
+void main() {
+    vec3 d = normalize(vDirection);
+    float seamAhead = atan(-d.x, -d.z) / 6.2831853;
+    float seamBehind = fract(seamAhead);
+    float u = fwidth(seamBehind) < 0.25 ? seamBehind : seamAhead;
+    float v = 1.0 - acos(clamp(d.y, -1.0, 1.0)) / 3.14159265;
+    vec4 c = texture(uMainTex, vec2(u, v));
+    if (c.a <= 0.0) discard;
+    fragColor = c * uColor * uTint;
+}
+)";
+
+// The ring's edges fade over a pixel, so that it stays smooth however small it is drawn.
 const char* const kRing = FRAGMENT_HEADER R"(
 uniform float uProgress;
 uniform float uOpacity;
 void main() {
     vec2 p = vUv * 2.0 - 1.0;
     float r = length(p);
-    if (r > 1.0 || r < 0.7) discard;
+    float pixel = max(fwidth(r), 1e-4);
+    float band = clamp((1.0 - r) / pixel + 0.5, 0.0, 1.0) * clamp((r - 0.7) / pixel + 0.5, 0.0, 1.0);
     float a = atan(p.x, p.y);
     float f = (a < 0.0 ? a + 6.2831853 : a) / 6.2831853;
-    if (f > uProgress) discard;
-    fragColor = vec4(uColor.rgb, uColor.a * uOpacity) * uTint;
+    float filled = clamp((uProgress - f) * 6.2831853 * r / pixel + 0.5, 0.0, 1.0);
+    float alpha = uColor.a * uOpacity * band * filled;
+    if (alpha <= 0.0) discard;
+    fragColor = vec4(uColor.rgb, alpha) * uTint;
 }
 )";
 
@@ -179,17 +242,22 @@ void main() {
 }
 )";
 
-// Barrel distortion of one eye's picture, against the pincushion of a headset's lens: the
-// picture is sampled at p (1 + k1 r^2 + k2 r^4) / fit from the eye's centre, where fit keeps
-// the middle of the eye's edges in view; outside the picture is black. k1 = k2 = 0 copies.
+// One eye's half of the screen through its lens: each pixel lies at a tangent from the lens's
+// axis (uTangentScale, uTangentOffset), the lens shows it to the eye at that tangent times
+// 1 + k1 r^2 + k2 r^4 (uDistortion), and the eye's picture, drawn for the tangents uFrustum
+// (left, right, bottom, top), gives its colour there; black outside the picture. With both
+// coefficients 0 the pass copies.
 const char* const kLens = FRAGMENT_HEADER R"(
 uniform sampler2D uMainTex;
+uniform vec2 uTangentScale;
+uniform vec2 uTangentOffset;
 uniform vec2 uDistortion;
+uniform vec4 uFrustum;
 void main() {
-    vec2 p = vUv * 2.0 - 1.0;
-    float r2 = dot(p, p);
-    float fit = 1.0 + uDistortion.x + uDistortion.y;
-    vec2 uv = p * (1.0 + uDistortion.x * r2 + uDistortion.y * r2 * r2) / fit * 0.5 + 0.5;
+    vec2 t = vUv * uTangentScale + uTangentOffset;
+    float r2 = dot(t, t);
+    vec2 seen = t * (1.0 + uDistortion.x * r2 + uDistortion.y * r2 * r2);
+    vec2 uv = (seen - uFrustum.xz) / (uFrustum.yw - uFrustum.xz);
     if (uv.x < 0.0 || uv.x > 1.0 || uv.y < 0.0 || uv.y > 1.0) {
         fragColor = vec4(0.0, 0.0, 0.0, 1.0);
     } else {
@@ -204,8 +272,9 @@ const std::vector<ShaderSources::Program>& ShaderSources::All() {
                                                 {"void", kVertex, kVoid},
                                                 {"distortion_void", kVertex, kDistortion},
                                                 {"unlit_color", kVertex, kColor},
-                                                {"texture", kVertex, kTexture},
+                                                {"texture", kClippedVertex, kTexture},
                                                 {"progress_ring", kVertex, kRing},
+                                                {"room", kRoomVertex, kRoom},
                                                 {"panorama", kVertex, kPanorama},
                                                 {"lens", kVertex, kLens}};
     return kPrograms;

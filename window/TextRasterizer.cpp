@@ -100,6 +100,36 @@ bool TextRasterizer::LoadFont(const std::filesystem::path& aFontFile, std::strin
     return true;
 }
 
+float TextRasterizer::XHeightPerLine() const {
+    if (!HasFont()) {
+        return 0.5f;
+    }
+    const auto& font = *static_cast<const stbtt_fontinfo*>(_font.get());
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    int top = 0;
+    stbtt_GetCodepointBox(&font, 'x', &left, &bottom, &right, &top);
+    int ascent = 0;
+    int descent = 0;
+    int gap = 0;
+    stbtt_GetFontVMetrics(&font, &ascent, &descent, &gap);
+    return static_cast<float>(top - bottom) / static_cast<float>(ascent - descent);
+}
+
+float TextRasterizer::Width(const std::string& aUtf8, float aPixelHeight) const {
+    if (!HasFont()) {
+        return 0.0f;
+    }
+    const auto& font = *static_cast<const stbtt_fontinfo*>(_font.get());
+    const Layout layout(font, stbtt_ScaleForPixelHeight(&font, aPixelHeight));
+    float widest = 0.0f;
+    for (const auto& line : layout.Lines(DecodeUtf8(aUtf8), HUGE_VALF)) {
+        widest = std::max(widest, layout.Width(line));
+    }
+    return widest;
+}
+
 std::shared_ptr<Engine::Texture> TextRasterizer::Render(const std::string& aUtf8,
                                                         float aPixelHeight, int aWidth,
                                                         int aHeight) const {

@@ -16,6 +16,12 @@ public:
     // False with aError when the font file cannot be read or is no TrueType font.
     bool LoadFont(const std::filesystem::path& aFontFile, std::string& aError);
     bool HasFont() const { return !_fontData.empty(); }
+    // The font's x-height as a fraction of the line height that Render's aPixelHeight gives;
+    // 0.5 without a font.
+    float XHeightPerLine() const;
+    // The width in pixels of aUtf8's widest line ('\n' splits them) at aPixelHeight, unwrapped;
+    // 0 without a font.
+    float Width(const std::string& aUtf8, float aPixelHeight) const;
 
     // A aWidth x aHeight texture (pixels, each at least 1) with the text at aPixelHeight pixels
     // per line; an empty transparent texture without a font.

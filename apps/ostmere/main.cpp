@@ -80,6 +80,12 @@ int main(int argc, char** argv) {
     AddRunOptions(playCommand, play);
     playCommand->add_option("--trace", play.TraceFile, "JSON lines trace file, - for stdout");
     playCommand->add_option("--audio-out", play.AudioOut, "WAV file of the mixed sound (48 kHz)");
+    playCommand
+        ->add_flag("--loudness", play.Loudness,
+                   "print the soundtrack's loudness, true peak and narration levels")
+        ->needs(playCommand->get_option("--audio-out"));
+    playCommand->add_option("--captions-out", play.CaptionsOut,
+                            "WebVTT file of the narration's captions, in story time");
     playCommand->add_flag("--quiet", play.Quiet, "no timeline and no log on stderr");
     playCommand->add_flag("--bench", play.Bench, "print wall time, frames and speed");
 
@@ -97,7 +103,12 @@ int main(int argc, char** argv) {
     viewCommand->add_option("--quit-after", view.QuitAfter, "close after this many seconds");
     viewCommand->add_option("--capture", view.Capture, "PNG of the last frame, on close");
     viewCommand->add_flag("--stereo", view.Stereo, "both eyes side by side, for a headset");
-    viewCommand->add_flag("--no-lens", view.NoLens, "stereo without the lens pass");
+    viewCommand->add_flag("--no-lens", view.NoLens, "stereo: each eye straight into its half");
+    viewCommand->add_option("--viewer-profile", view.ViewerProfile, "stereo: v1, v2 or FILE.json")
+        ->capture_default_str();
+    viewCommand->add_option("--screen-inches", view.ScreenInches, "stereo: the screen's diagonal")
+        ->capture_default_str();
+    viewCommand->add_flag("--captions", view.Captions, "show the narration's words");
     viewCommand->add_option("--viewer", view.ViewerKind, "auto or a viewer file looks around");
     viewCommand->add_option("--record", view.Record, "viewer script of your head and keys");
     viewCommand->add_option("--bench-frames", view.BenchFrames,
@@ -112,7 +123,14 @@ int main(int argc, char** argv) {
     renderCommand->add_option("--yaw", render.Yaw, "degrees, the head's turn at that time");
     renderCommand->add_option("--pitch", render.Pitch, "degrees, positive looks down");
     renderCommand->add_flag("--stereo", render.Stereo, "both eyes, side by side");
-    renderCommand->add_flag("--no-lens", render.NoLens, "stereo without the lens pass");
+    renderCommand->add_flag("--no-lens", render.NoLens, "stereo: each eye straight into its half");
+    renderCommand
+        ->add_option("--viewer-profile", render.ViewerProfile, "stereo: v1, v2 or FILE.json")
+        ->capture_default_str();
+    renderCommand
+        ->add_option("--screen-inches", render.ScreenInches, "stereo: the screen's diagonal")
+        ->capture_default_str();
+    renderCommand->add_flag("--captions", render.Captions, "show the narration's words");
     renderCommand->add_option("--size", render.Size, "WxH pixels")->capture_default_str();
     renderCommand->add_option("--viewer", render.ViewerKind, "auto, none or a viewer file")
         ->capture_default_str();

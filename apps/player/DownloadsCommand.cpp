@@ -12,34 +12,43 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/StoredSettings.h"
 #include "engine/platform/TextFile.h"
-#include "framework/EventDispatcher.h"
+#include "framework/BusListeners.h"
 #include "framework/ManagedDownloadEvents.h"
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <optional>
+#include <set>
+#include <unordered_set>
 
 using namespace Korvel::DownloadManagement;
 
 namespace {
 
-volatile std::sig_atomic_t gInterrupted = 0;
+volatile std::sig_atomic_t gStopSignal = 0;
 
-void OnInterrupt(int) {
-    gInterrupted = 1;
+void OnStopSignal(int aSignal) {
+    gStopSignal = aSignal;
 }
+
+// The signals that stop a run as Ctrl-C does, each with its conventional exit code 128 + n.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 constexpr double kFramePause = 0.033;   // seconds between frames, unless a transfer ends
 constexpr double kRedrawInterval = 0.2; // seconds between progress bar redraws
-// Permanent failures (a 404, a bad scheme) are tried this often before the run gives up.
+// Failures that retrying will not mend (a 404, a bad scheme, a certificate that is not
+// trusted) are tried this often before the run gives up on the file.
 constexpr int kAttemptsBeforeGivingUp = 3;
 
 double Clamped(double aProgress) {
@@ -50,9 +59,20 @@ std::string Percent(double aProgress) {
     return std::to_string(static_cast<int>(Clamped(aProgress) * 100.0)) + "%";
 }
 
+std::string ClockTimeIn(double aSeconds) {
+    const std::time_t at =
+        std::time(nullptr) + static_cast<std::time_t>(std::ceil(std::max(0.0, aSeconds)));
+    std::tm local{};
+    localtime_r(&at, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%H:%M:%S", &local);
+    return text;
+}
+
 std::string FailingText(const std::string& aReason, double aRetryInSeconds) {
     return "failing: " + aReason + ", retry in " +
-           std::to_string(static_cast<long long>(std::ceil(aRetryInSeconds))) + " s";
+           std::to_string(static_cast<long long>(std::ceil(aRetryInSeconds))) + " s (at " +
+           ClockTimeIn(aRetryInSeconds) + ")";
 }
 
 std::optional<DownloadService::Failure> FailureOf(DownloadService& aService,
@@ -60,20 +80,76 @@ std::optional<DownloadService::Failure> FailureOf(DownloadService& aService,
     return aRecord.DownloadId() >= 0 ? aService.FailureOf(aRecord.DownloadId()) : std::nullopt;
 }
 
+// What the run decides about each file that keeps failing: a file is given up on once retrying
+// cannot help (a permanent failure, kAttemptsBeforeGivingUp times) or has not helped for
+// RetryFor seconds without a byte of progress. A server that says it is busy (408, 429, 503)
+// is waited for: it recovers by itself.
+class GivingUp {
+public:
+    explicit GivingUp(double aRetryForSeconds) : _retryFor(aRetryForSeconds) {}
+
+    // Looks at every active record; true when one was newly given up on.
+    bool Update(const DownloadControlCenter& aQueue, DownloadService& aService) {
+        const auto now = std::chrono::steady_clock::now();
+        bool newly = false;
+        for (const auto& record : aQueue.ActiveDownloads()) {
+            if (_givenUp.contains(record->Id())) {
+                continue;
+            }
+            const auto failure = FailureOf(aService, *record);
+            auto& streak = _streaks[record->Id()];
+            if (!failure || failure->Attempts < streak.Attempts) {
+                streak = {};
+            }
+            if (!failure) {
+                continue;
+            }
+            if (streak.Attempts == 0) {
+                streak.Since = now;
+            }
+            streak.Attempts = failure->Attempts;
+            const double failingFor = std::chrono::duration<double>(now - streak.Since).count();
+            const bool hopeless =
+                !failure->Busy && (failure->Permanent ? failure->Attempts >= kAttemptsBeforeGivingUp
+                                                      : failingFor >= _retryFor);
+            if (hopeless) {
+                _givenUp[record->Id()] = failure->Reason;
+                newly = true;
+            }
+        }
+        return newly;
+    }
+
+    std::size_t Count() const { return _givenUp.size(); }
+    // The reason a file was given up on; none while it is not.
+    std::optional<std::string> ReasonFor(const std::string& aId) const {
+        auto found = _givenUp.find(aId);
+        return found == _givenUp.end() ? std::nullopt : std::optional(found->second);
+    }
+
+private:
+    struct Streak {
+        int Attempts = 0;
+        std::chrono::steady_clock::time_point Since{};
+    };
+    double _retryFor;
+    std::map<std::string, Streak> _streaks;
+    std::map<std::string, std::string> _givenUp;
+};
+
 // Shows what the queue announces: bars of the active records on a terminal, lines otherwise.
+// A failure is shown once, and again only when its reason changes.
 class ProgressReport {
 public:
     ProgressReport(const DownloadControlCenter& aQueue, DownloadService& aService, bool aTerminal)
         : _queue(aQueue), _service(aService), _terminal(aTerminal) {
-        for (const auto* type : {&ManagedDownloadEvents::MANAGED_DOWNLOAD_QUEUED,
-                                 &ManagedDownloadEvents::MANAGED_DOWNLOAD_STARTED,
-                                 &ManagedDownloadEvents::MANAGED_DOWNLOAD_PROGRESS_UPDATE,
-                                 &ManagedDownloadEvents::MANAGED_DOWNLOAD_ENDED,
-                                 &ManagedDownloadEvents::MANAGED_DOWNLOAD_DISCONNECTED}) {
-            Korvel::Events::EventDispatcher::Ins().AddEventListener(
-                *type,
-                Korvel::Events::GameEventDelegate::Bind<&ProgressReport::HandleEvents>(this));
-        }
+        _listeners.Add(
+            {&ManagedDownloadEvents::MANAGED_DOWNLOAD_QUEUED,
+             &ManagedDownloadEvents::MANAGED_DOWNLOAD_STARTED,
+             &ManagedDownloadEvents::MANAGED_DOWNLOAD_PROGRESS_UPDATE,
+             &ManagedDownloadEvents::MANAGED_DOWNLOAD_ENDED,
+             &ManagedDownloadEvents::MANAGED_DOWNLOAD_DISCONNECTED},
+            Korvel::Events::GameEventDelegate::Bind<&ProgressReport::HandleEvents>(this));
         if (_terminal) {
             // Log lines are printed above the bars instead of through them.
             Engine::Log::SetEcho(false);
@@ -89,7 +165,9 @@ public:
     // Holds listeners that point back at it.
     ProgressReport(const ProgressReport&) = delete;
     ProgressReport& operator=(const ProgressReport&) = delete;
+    // The queue outlives the report and may still announce records, at its destruction too.
     ~ProgressReport() {
+        _listeners.RemoveAll();
         if (_terminal) {
             Engine::Log::RemoveSink(_sink);
             Engine::Log::SetEcho(true);
@@ -110,36 +188,39 @@ public:
             (aEventType == ManagedDownloadEvents::MANAGED_DOWNLOAD_PROGRESS_UPDATE
                  ? " " + Percent(record->Progress())
                  : "");
-        if (_terminal) {
-            if (aEventType != ManagedDownloadEvents::MANAGED_DOWNLOAD_PROGRESS_UPDATE) {
-                _pending.push_back(line);
-            }
-        } else {
-            std::cout << line << std::endl;
+        if (aEventType != ManagedDownloadEvents::MANAGED_DOWNLOAD_PROGRESS_UPDATE || !_terminal) {
+            Print(line);
         }
     }
 
-    // Plain lines only: a line for each new failure of an active record.
-    void ReportFailures() {
-        if (_terminal) {
-            return;
-        }
+    // A line for each failure of an active record whose reason is new for it.
+    void ReportFailures(const GivingUp& aGivingUp) {
         for (const auto& record : _queue.ActiveDownloads()) {
             const auto failure = FailureOf(_service, *record);
-            const int attempts = failure ? failure->Attempts : 0;
-            if (attempts == _reportedAttempts[record->Id()]) {
+            auto& shown = _shownReason[record->Id()];
+            if (!failure) {
+                shown.clear();
                 continue;
             }
-            _reportedAttempts[record->Id()] = attempts;
-            if (failure) {
-                std::cout << record->Id() << " " << FailingText(failure->Reason, failure->RetryIn)
-                          << std::endl;
+            if (failure->Reason == shown || aGivingUp.ReasonFor(record->Id())) {
+                continue;
             }
+            shown = failure->Reason;
+            Print(record->Id() + " " + FailingText(failure->Reason, failure->RetryIn) +
+                  (failure->Busy ? "; the server says it is busy, so this run waits for it" : ""));
+        }
+    }
+
+    void Print(const std::string& aLine) {
+        if (_terminal) {
+            _pending.push_back(aLine);
+        } else {
+            std::cout << aLine << std::endl;
         }
     }
 
     // Terminal only: redraws the bars, at most every kRedrawInterval seconds unless aNow.
-    void Draw(bool aNow) {
+    void Draw(bool aNow, const GivingUp& aGivingUp) {
         const auto now = std::chrono::steady_clock::now();
         if (!_terminal ||
             (!aNow && std::chrono::duration<double>(now - _lastDraw).count() < kRedrawInterval)) {
@@ -156,11 +237,12 @@ public:
         _pending.clear();
         _drawnBars = 0;
         for (const auto& record : _queue.ActiveDownloads()) {
+            if (aGivingUp.ReasonFor(record->Id())) {
+                continue;
+            }
             const int filled = static_cast<int>(Clamped(record->Progress()) * kBarWidth);
-            const auto failure = FailureOf(_service, *record);
             out += "[" + std::string(filled, '#') + std::string(kBarWidth - filled, '.') + "] " +
-                   Percent(record->Progress()) + " " + record->Id() +
-                   (failure ? "  " + FailingText(failure->Reason, failure->RetryIn) : "") + "\n";
+                   Percent(record->Progress()) + " " + record->Id() + "\n";
             ++_drawnBars;
         }
         std::cout << out << std::flush;
@@ -182,69 +264,153 @@ private:
     const DownloadControlCenter& _queue;
     DownloadService& _service;
     bool _terminal;
-    std::map<std::string, int> _reportedAttempts;
+    std::map<std::string, std::string> _shownReason;
     int _sink = 0;
+    Korvel::Events::BusListeners _listeners;
     int _drawnBars = 0;
     std::vector<std::string> _pending;
     std::map<std::string, int> _lastStep;
     std::chrono::steady_clock::time_point _lastDraw{};
 };
 
-bool IsFinished(const DownloadControlCenter& aQueue, const std::string& aId) {
-    for (const auto& record : aQueue.FinishedDownloads()) {
-        if (record->Id() == aId) {
-            return true;
-        }
-    }
-    return false;
-}
+enum class Outcome { RUNNING, ALL_THERE, CANNOT_FINISH };
 
-bool AllFinished(const DownloadControlCenter& aQueue, const DownloadableListConfig& aConfig) {
-    for (const auto& entry : aConfig.Downloadables) {
-        if (!entry.InternalFile && !IsFinished(aQueue, entry.Id)) {
-            return false;
+// Where each configured file stands, looked up by id. The files found missing at the start
+// (finished records whose file has been removed since) stay missing: the queue does not fetch
+// a finished file again, and a file that finishes during the run is in place.
+class FileStates {
+public:
+    FileStates(const DownloadControlCenter& aQueue, const DownloadableListConfig& aConfig)
+        : _queue(aQueue), _config(aConfig) {
+        for (const auto& record : aQueue.FinishedDownloads()) {
+            const auto* entry = FindEntry(record->Id());
+            if (entry && !DownloadControlCenter::GetExternalFilePath(entry->fileName)) {
+                _missing.insert(record->Id());
+            }
         }
     }
-    return true;
-}
 
-// True when no remaining record can finish: every active one keeps failing for good and the
-// waiting ones cannot start (behind them, or refused by the queue, which leaves them queued).
-bool FailsForGood(const DownloadControlCenter& aQueue, DownloadService& aService) {
-    const auto& active = aQueue.ActiveDownloads();
-    if (active.empty()) {
-        return !aQueue.QueuedDownloads().empty();
+    bool IsFinished(const std::string& aId) {
+        Refresh();
+        return _finished.contains(aId);
     }
-    for (const auto& record : active) {
-        const auto failure = FailureOf(aService, *record);
-        if (!failure || !failure->Permanent || failure->Attempts < kAttemptsBeforeGivingUp) {
-            return false;
+    bool IsMissing(const std::string& aId) const { return _missing.contains(aId); }
+
+    // ALL_THERE when every configured non-internal file is finished and in place;
+    // CANNOT_FINISH when none left can get there: each is missing, given up on, or waits for
+    // a slot that no transfer will free.
+    Outcome OutcomeOf(const GivingUp& aGivingUp) {
+        Refresh();
+        bool allThere = true;
+        bool anyMayFinish = false;
+        const bool slotMayFree = _queue.ActiveDownloads().size() > aGivingUp.Count();
+        for (const auto& entry : _config.Downloadables) {
+            if (entry.InternalFile || (_finished.contains(entry.Id) && !IsMissing(entry.Id))) {
+                continue;
+            }
+            allThere = false;
+            const ManagedDownload* record = _queue.GetDownloadById(entry.Id);
+            if (record == nullptr || (!IsMissing(entry.Id) && !aGivingUp.ReasonFor(entry.Id) &&
+                                      (record->IsActive() || slotMayFree))) {
+                anyMayFinish = true;
+                break;
+            }
+        }
+        return allThere       ? Outcome::ALL_THERE
+               : anyMayFinish ? Outcome::RUNNING
+                              : Outcome::CANNOT_FINISH;
+    }
+
+private:
+    const DownloadableConfig* FindEntry(const std::string& aId) const {
+        for (const auto& entry : _config.Downloadables) {
+            if (entry.Id == aId) {
+                return &entry;
+            }
+        }
+        return nullptr;
+    }
+
+    // Records only ever join the finished list, so its new tail is all there is to add.
+    void Refresh() {
+        const auto& finished = _queue.FinishedDownloads();
+        for (; _finishedSeen < finished.size(); ++_finishedSeen) {
+            _finished.insert(finished[_finishedSeen]->Id());
         }
     }
-    return aQueue.QueuedDownloads().empty() ||
-           static_cast<int>(active.size()) >= aQueue.MaxActiveDownloads;
+
+    const DownloadControlCenter& _queue;
+    const DownloadableListConfig& _config;
+    std::unordered_set<std::string> _finished;
+    std::size_t _finishedSeen = 0;
+    std::set<std::string> _missing;
+};
+
+std::string StateOf(const DownloadControlCenter& aQueue, DownloadService& aService,
+                    const DownloadableConfig& aEntry, const GivingUp& aGivingUp,
+                    FileStates& aFiles) {
+    const ManagedDownload* record = aQueue.GetDownloadById(aEntry.Id);
+    if (record == nullptr) {
+        return "not requested (internal file)";
+    }
+    if (aFiles.IsMissing(aEntry.Id)) {
+        return "missing: finished earlier, but its file has been removed; a finished file is not "
+               "fetched again (remove " +
+               Engine::StoredSettings::FilePath() + " to start the queue over)";
+    }
+    if (aFiles.IsFinished(aEntry.Id)) {
+        return "finished";
+    }
+    if (auto reason = aGivingUp.ReasonFor(aEntry.Id)) {
+        return "gave up: " + *reason;
+    }
+    if (record->IsQueued()) {
+        return "waiting";
+    }
+    const auto failure = FailureOf(aService, *record);
+    return "downloading " + Percent(record->Progress()) +
+           (failure ? ", " + FailingText(failure->Reason, failure->RetryIn) : "");
 }
 
 void PrintSummary(const DownloadControlCenter& aQueue, DownloadService& aService,
-                  const DownloadableListConfig& aConfig) {
+                  const DownloadableListConfig& aConfig, const GivingUp& aGivingUp,
+                  FileStates& aFiles) {
     std::cout << "\nsummary:\n";
     for (const auto& entry : aConfig.Downloadables) {
-        const ManagedDownload* record = aQueue.GetDownloadById(entry.Id);
-        std::string state = "not requested (internal file)";
-        if (record != nullptr) {
-            const auto failure = FailureOf(aService, *record);
-            state = IsFinished(aQueue, entry.Id) ? "finished"
-                    : record->IsQueued()         ? "waiting"
-                    : failure ? "downloading " + Percent(record->Progress()) + ", " +
-                                    FailingText(failure->Reason, failure->RetryIn)
-                              : "downloading " + Percent(record->Progress());
-        }
-        std::cout << "  " << entry.Id << ": " << state;
-        if (auto path = DownloadControlCenter::GetExternalFilePath(entry.fileName)) {
-            std::cout << ", " << std::filesystem::file_size(*path) << " bytes at " << *path;
+        std::cout << "  " << entry.Id << ": "
+                  << StateOf(aQueue, aService, entry, aGivingUp, aFiles);
+        if (auto path = DownloadControlCenter::GetExternalFilePath(entry.fileName);
+            path && aFiles.IsFinished(entry.Id)) {
+            std::error_code error;
+            std::cout << ", " << std::filesystem::file_size(*path, error) << " bytes at " << *path;
         }
         std::cout << "\n";
     }
+}
+
+// The transfers the stored queue names, as this list has them: a file the list no longer
+// names belongs to another list and is left alone (paused, with its bytes); a URL the list
+// gives anew is fetched from.
+std::map<std::int64_t, DownloadService::OwnedTransfer>
+ListedTransfers(const DownloadableListConfig& aConfig) {
+    std::map<std::int64_t, DownloadService::OwnedTransfer> listed;
+    for (auto [id, transfer] : DesktopDownloadHelper::StoredQueueTransfers()) {
+        for (const auto& entry : aConfig.Downloadables) {
+            if (entry.fileName == transfer.FileName) {
+                transfer.Url = entry.URL;
+                listed[id] = transfer;
+            }
+        }
+    }
+    return listed;
+}
+
+std::set<std::string> ListedFileNames(const DownloadableListConfig& aConfig) {
+    std::set<std::string> names;
+    for (const auto& entry : aConfig.Downloadables) {
+        names.insert(entry.fileName);
+    }
+    return names;
 }
 
 std::string TransferState(const DownloadRecordStore::Records& aTransfers, std::int64_t aId) {
@@ -311,6 +477,10 @@ DownloadsCommand::DownloadsCommand(CLI::App& aApp)
     _command->add_option("--wifi", _wifi, "the Wi-Fi switch of the download service")
         ->check(CLI::IsMember({"on", "off"}));
     _command->add_flag("--status", _status, "print the stored download records and exit");
+    _command
+        ->add_option("--retry-for", _retryFor,
+                     "seconds a file that keeps failing is retried before the run gives up on it")
+        ->check(CLI::Range(1.0, 1e6));
 }
 
 int DownloadsCommand::Run() {
@@ -345,9 +515,7 @@ int DownloadsCommand::PrintStatus() const {
         }
     }
     DownloadRecordStore::Contents transfers;
-    if (Engine::ReadTextFile(folder / "downloads.json", text)) {
-        DownloadRecordStore::Parse(text, transfers);
-    }
+    DownloadRecordStore::Peek(folder / "downloads.json", transfers);
     PrintStoredList(DownloadControlCenter::STORED_MANAGED_DOWNLOADS, settings, transfers.Downloads);
     PrintStoredList(DownloadControlCenter::STORED_FINISHED_MANAGED_DOWNLOADS, settings,
                     transfers.Downloads);
@@ -361,8 +529,13 @@ int DownloadsCommand::RunQueue() {
         std::cerr << "ostmere downloads: " << error << "\n";
         return 2;
     }
+    const int maxActive = config->MaxActiveDownloads.value_or(2);
 
-    DesktopDownloadHelper helper;
+    DownloadService::Options options;
+    options.Owner = ListedTransfers(*config);
+    options.MaxActiveTransfers = std::max(options.MaxActiveTransfers, maxActive);
+    options.LogFailures = false; // the report shows each failure once
+    DesktopDownloadHelper helper({}, options);
     if (!helper.IsRunning()) {
         return 2;
     }
@@ -372,29 +545,52 @@ int DownloadsCommand::RunQueue() {
     object.SetActive(false);
     auto& queue = object.AddComponent<DownloadControlCenter>();
     queue.DownloadablesConfig = config;
-    queue.MaxActiveDownloads = config->MaxActiveDownloads.value_or(queue.MaxActiveDownloads);
+    queue.MaxActiveDownloads = maxActive;
     ProgressReport report(queue, service, isatty(STDOUT_FILENO) != 0);
     object.SetActive(true);
+    if (_wifi == "off") {
+        report.Print("waiting for Wi-Fi (--wifi off): nothing is fetched and every transfer stays "
+                     "paused; Ctrl-C stops, keeping the queue for a run with --wifi on");
+    }
 
-    gInterrupted = 0;
-    auto previousHandler = std::signal(SIGINT, OnInterrupt);
+    gStopSignal = 0;
+    std::map<int, void (*)(int)> previousHandlers;
+    for (int signal : kStopSignals) {
+        previousHandlers[signal] = std::signal(signal, OnStopSignal);
+    }
+    // A reader that goes away (`| head`) must not end the run unsaved: writes fail instead.
+    const auto previousPipe = std::signal(SIGPIPE, SIG_IGN);
+    GivingUp givingUp(_retryFor);
     auto last = std::chrono::steady_clock::now();
     bool started = false;
-    bool givenUp = false;
+    bool stdoutLost = false;
     std::uint64_t changes = 0;
-    while (gInterrupted == 0 && !(started && AllFinished(queue, *config)) && !givenUp) {
+    std::optional<FileStates> files;
+    Outcome outcome = Outcome::RUNNING;
+    while (gStopSignal == 0 && outcome == Outcome::RUNNING) {
         const auto now = std::chrono::steady_clock::now();
         const float delta = std::chrono::duration<float>(now - last).count();
         last = now;
         Engine::FrameLoop::Step(std::min(delta, Engine::FrameLoop::kMaxDelta));
         if (!started) {
             // The queue's start has asked for every file it knows of.
-            service.CancelOrphans();
+            service.CancelOrphans(ListedFileNames(*config));
+            files.emplace(queue, *config);
             started = true;
         }
-        report.ReportFailures();
-        report.Draw(false);
-        givenUp = FailsForGood(queue, service);
+        if (givingUp.Update(queue, service)) {
+            // A file given up on no longer holds one of the slots: the next file starts.
+            queue.MaxActiveDownloads = maxActive + static_cast<int>(givingUp.Count());
+            queue.StartDownloads();
+        }
+        report.ReportFailures(givingUp);
+        report.Draw(false, givingUp);
+        if (!std::cout && !stdoutLost) {
+            stdoutLost = true;
+            std::cerr << "ostmere downloads: the output cannot be written (" << std::strerror(errno)
+                      << "); the downloads go on without it\n";
+        }
+        outcome = files->OutcomeOf(givingUp);
         // A transfer that ends wakes the loop, so its end is seen at once, not at the next poll.
         const auto seen = service.WaitForChange(changes, kFramePause);
         if (seen != changes) {
@@ -402,22 +598,30 @@ int DownloadsCommand::RunQueue() {
             queue.PollNow();
         }
     }
-    std::signal(SIGINT, previousHandler);
-    const bool interrupted = gInterrupted != 0;
+    for (const auto& [signal, handler] : previousHandlers) {
+        std::signal(signal, handler);
+    }
+    std::signal(SIGPIPE, previousPipe);
+    const int stopSignal = gStopSignal;
     queue.SaveDownloads();
     const bool stored = Engine::StoredSettings::Save() && queue.StoresDownloads();
-    report.Draw(true);
-    PrintSummary(queue, service, *config);
+    report.Draw(true, givingUp);
+    if (!files) {
+        files.emplace(queue, *config); // stopped before the first frame
+    }
+    PrintSummary(queue, service, *config, givingUp, *files);
     const std::string resumes = stored ? "the queue is stored and resumes on the next run"
                                        : "the queue could not be stored (see the warnings "
                                          "above); the next run starts from what was stored before";
-    if (givenUp) {
-        std::cout << "gave up: every remaining download fails for good (after "
-                  << kAttemptsBeforeGivingUp << " attempts each) or cannot start; " << resumes
-                  << "\n";
-    } else if (interrupted) {
-        std::cout << "interrupted: " << resumes << "\n";
+    if (stopSignal != 0) {
+        std::cout << "stopped by " << sigabbrev_np(stopSignal) << ": " << resumes << std::endl;
+    } else if (outcome == Outcome::CANNOT_FINISH) {
+        std::cout << "gave up: no remaining download can finish (see the summary); " << resumes
+                  << std::endl;
     }
     Engine::SceneManager::Unload();
-    return interrupted || givenUp ? 1 : 0;
+    if (stopSignal != 0) {
+        return 128 + stopSignal;
+    }
+    return outcome == Outcome::ALL_THERE && stored ? 0 : 1;
 }

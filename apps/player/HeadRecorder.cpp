@@ -1,10 +1,7 @@
 #include "apps/player/HeadRecorder.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 
 namespace {
 // Yaw difference along the shorter way round, in degrees.
@@ -28,12 +25,7 @@ void HeadRecorder::Record(double aStoryTime, float aYaw, float aPitch,
     }
 }
 
-bool HeadRecorder::Write(const std::string& aPath, std::string& aError) const {
-    std::ofstream out(aPath);
-    out << _steps.dump(1) << '\n';
-    if (!out) {
-        aError = "cannot write the viewer script " + aPath + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
+bool HeadRecorder::Write(Engine::OutputFile& aFile, std::string& aError) const {
+    aFile.Write(_steps.dump(1) + "\n");
+    return aFile.Commit(aError);
 }

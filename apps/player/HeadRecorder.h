@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/platform/OutputFile.h"
+
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -15,8 +17,8 @@ public:
     // Once per frame, after the frame's input: the head's angles (degrees) and the keys
     // pressed since the last call.
     void Record(double aStoryTime, float aYaw, float aPitch, const std::vector<std::string>& aKeys);
-    // Writes the steps as a JSON list; false with aError.
-    bool Write(const std::string& aPath, std::string& aError) const;
+    // Writes the steps as a JSON list into aFile and commits it; false with aError.
+    bool Write(Engine::OutputFile& aFile, std::string& aError) const;
 
     const nlohmann::json& Steps() const { return _steps; }
 

@@ -1,10 +1,13 @@
 #include "apps/player/PlayCommand.h"
 
+#include "apps/player/CaptionsRecorder.h"
 #include "apps/player/SceneSets.h"
 #include "apps/player/SoundtrackRecorder.h"
+#include "apps/player/StopSignal.h"
 #include "apps/player/StoryObserver.h"
 #include "apps/player/TraceFile.h"
 #include "apps/player/Viewer.h"
+#include "engine/platform/OutputFile.h"
 #include "engine/scenefile/FieldCodec.h"
 #include "framework/EventDispatcher.h"
 #include "engine/core/FrameLoop.h"
@@ -26,6 +29,7 @@
 #include <limits>
 #include <optional>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -129,23 +133,42 @@ int RunPlay(const PlayOptions& aOptions) {
         std::cerr << "ostmere play: " << viewerError << '\n';
         return 2;
     }
+    if (!aOptions.DataDir.empty()) {
+        if (std::optional<std::string> problem =
+                Engine::Platform::UsePersistentDataPath(aOptions.DataDir)) {
+            std::cerr << "ostmere play: --data-dir: " << *problem << '\n';
+            return 2;
+        }
+    }
     TraceFile trace;
-    if (!trace.Open(aOptions.TraceFile)) {
-        std::cerr << "ostmere play: cannot write the trace file " << aOptions.TraceFile << '\n';
+    std::string error;
+    if (aOptions.TraceFile == "-") {
+        trace.OpenStandardOutput();
+    } else if (!aOptions.TraceFile.empty() && !trace.Open(aOptions.TraceFile, error)) {
+        std::cerr << "ostmere play: cannot write the trace " << aOptions.TraceFile << ": " << error
+                  << '\n';
         return 2;
     }
     std::unique_ptr<SoundtrackRecorder> soundtrack;
     if (!aOptions.AudioOut.empty()) {
         soundtrack = std::make_unique<SoundtrackRecorder>(OSTMERE_SOUNDS_DIR);
-        std::string error;
-        if (!soundtrack->Open(aOptions.AudioOut, error)) {
-            std::cerr << "ostmere play: --audio-out " << error << '\n';
+        if (!soundtrack->Open(aOptions.AudioOut, aOptions.Loudness, error)) {
+            std::cerr << "ostmere play: cannot write --audio-out " << aOptions.AudioOut << ": "
+                      << error << '\n';
             return 2;
         }
     }
-    if (!aOptions.DataDir.empty()) {
-        Engine::Platform::SetPersistentDataPath(aOptions.DataDir);
+    std::unique_ptr<CaptionsRecorder> captions;
+    if (!aOptions.CaptionsOut.empty()) {
+        // Checked before the run, so that a long run is not lost at its end.
+        if (std::optional<std::string> problem = Engine::OutputFile::Check(aOptions.CaptionsOut)) {
+            std::cerr << "ostmere play: cannot write --captions-out " << aOptions.CaptionsOut
+                      << ": " << *problem << '\n';
+            return 2;
+        }
+        captions = std::make_unique<CaptionsRecorder>(OSTMERE_SOUNDS_DIR);
     }
+    StopSignal::Install();
     Engine::Log::SetEcho(!aOptions.Quiet);
     Goal goal(aOptions.Until);
     std::vector<LoadFigures> loads;
@@ -153,7 +176,8 @@ int RunPlay(const PlayOptions& aOptions) {
     long frame = 0;
     auto wallStart = std::chrono::steady_clock::now();
     {
-        StoryObserver observer(trace.Stream(), !aOptions.Quiet && !trace.IsStdout());
+        StoryObserver observer(trace.IsOpen() ? &trace : nullptr,
+                               !aOptions.Quiet && !trace.IsStandardOutput());
         observer.OnSceneLoad = [&](const std::string&) {
             goal.SceneLoaded();
             loads.push_back({ResidentMegabytes(),
@@ -162,7 +186,6 @@ int RunPlay(const PlayOptions& aOptions) {
         };
         observer.OnStateChange = [&](const std::string& aState) { goal.StateChanged(aState); };
         Engine::SceneLoader::SetOverrides(overrides);
-        std::string error;
         if (!Engine::SceneLoader::LoadFile(aOptions.Scene, error)) {
             std::cerr << "ostmere play: " << error << '\n';
             return 2;
@@ -175,8 +198,11 @@ int RunPlay(const PlayOptions& aOptions) {
         if (soundtrack) {
             soundtrack->RecordFrame();
         }
+        if (captions) {
+            captions->RecordFrame();
+        }
         const long lastFrame = static_cast<long>(aOptions.MaxSeconds * kFramesPerSecond);
-        while (frame < lastFrame) {
+        while (frame < lastFrame && !StopSignal::Received()) {
             ++frame;
             double time = static_cast<double>(frame) / kFramesPerSecond;
             observer.SetClock(time, frame);
@@ -184,6 +210,9 @@ int RunPlay(const PlayOptions& aOptions) {
             Engine::FrameLoop::Step(Engine::FrameLoop::kHeadlessDelta);
             if (soundtrack) {
                 soundtrack->RecordFrame();
+            }
+            if (captions) {
+                captions->RecordFrame();
             }
             if (goal.Reached()) {
                 exitCode = 0;
@@ -194,12 +223,38 @@ int RunPlay(const PlayOptions& aOptions) {
     }
     double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    if (soundtrack && !soundtrack->Close()) {
-        std::cerr << "ostmere play: --audio-out " << aOptions.AudioOut << " is incomplete\n";
+    if (StopSignal::Received()) {
+        std::cerr << "ostmere play: stopped by " << StopSignal::Name() << " at "
+                  << static_cast<double>(frame) / kFramesPerSecond
+                  << " s; the trace and the sound are not written\n";
+        return StopSignal::ExitCode();
+    }
+    if (soundtrack && !soundtrack->Close(error)) {
+        std::cerr << "ostmere play: cannot write --audio-out " << aOptions.AudioOut << ": " << error
+                  << '\n';
+        exitCode = 1;
+    } else if (soundtrack && soundtrack->IsFull()) {
+        std::cerr << "ostmere play: --audio-out " << aOptions.AudioOut << " holds only the first "
+                  << soundtrack->Seconds() << " s of the run: a WAV file ends at 4 GiB\n";
         exitCode = 1;
     }
+    if (trace.IsOpen() && !trace.Close(error)) {
+        std::cerr << "ostmere play: cannot write the trace " << aOptions.TraceFile << ": " << error
+                  << '\n';
+        exitCode = 1;
+    }
+    if (captions) {
+        if (auto failure = captions->Write(aOptions.CaptionsOut)) {
+            std::cerr << "ostmere play: --captions-out " << aOptions.CaptionsOut << ": " << *failure
+                      << '\n';
+            exitCode = 1;
+        }
+    }
+    if (soundtrack && soundtrack->Loudness()) {
+        LoudnessReport::Print(*soundtrack->Loudness(), std::cout);
+    }
     double simulated = static_cast<double>(frame) / kFramesPerSecond;
-    if (exitCode == 1) {
+    if (!goal.Reached()) {
         std::cerr << "ostmere play: --max-seconds " << aOptions.MaxSeconds
                   << " ran out before --until " << aOptions.Until << '\n';
     }

@@ -15,8 +15,10 @@ struct PlayOptions {
     double MaxSeconds = 3600.0;    // of simulated time
     std::vector<std::string> Sets; // [OBJECTPATH:]Type.Field=JSON
     std::string DataDir;
-    std::string TraceFile; // "-" for stdout
-    std::string AudioOut;  // WAV file of the run's mixed sound
+    std::string TraceFile;   // "-" for stdout
+    std::string AudioOut;    // WAV file of the run's mixed sound
+    bool Loudness = false;   // measure AudioOut's loudness and print it
+    std::string CaptionsOut; // WebVTT file of the run's captions
     bool Quiet = false;
     bool Bench = false;
 };

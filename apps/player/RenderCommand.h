@@ -9,13 +9,16 @@
 // video driver unless SDL_VIDEODRIVER names another). Exit 0 when written, 1 when no GL
 // context or file could be made, 2 for a usage or scene error.
 struct RenderOptions {
-    double At = 0.0;            // story seconds
-    std::string Out;            // PNG file
-    std::optional<float> Yaw;   // degrees, the head turned to this after playing to At
-    std::optional<float> Pitch; // degrees, positive looks down
+    double At = 0.0;             // story seconds
+    std::string Out;             // PNG file
+    std::optional<double> Yaw;   // degrees, the head turned to this after playing to At
+    std::optional<double> Pitch; // degrees, positive looks down
     bool Stereo = false;
     bool NoLens = false;
-    std::string Size = "1280x720"; // WxH pixels
+    bool Captions = false;         // the words of the narration that sounds at that time
+    std::string ViewerProfile = "v2"; // v1, v2 or a profile file, in stereo
+    float ScreenInches = 6.1f;        // the screen's diagonal in inches, in stereo
+    std::string Size = "1280x720";    // WxH pixels
     std::string ViewerKind = "auto";
     std::string Scene;
     std::vector<std::string> Sets;

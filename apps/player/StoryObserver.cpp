@@ -85,7 +85,7 @@ std::string TimelineDetail(const std::string& aType, const nlohmann::json& aPayl
 
 } // namespace
 
-StoryObserver::StoryObserver(std::FILE* aTrace, bool aTimeline)
+StoryObserver::StoryObserver(TraceFile* aTrace, bool aTimeline)
     : _trace(aTrace), _timeline(aTimeline) {
     Korvel::Events::EventDispatcher::SetDeliveryObserver(
         [this](const std::string& aType, const std::any& aData) { OnDelivery(aType, aData); });
@@ -162,7 +162,7 @@ void StoryObserver::Write(const char* aKind, nlohmann::json aFields) {
     }
     std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     text += '\n';
-    std::fwrite(text.data(), 1, text.size(), _trace);
+    _trace->Write(text);
 }
 
 void StoryObserver::Print(const std::string& aWhat, const std::string& aDetail) const {

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "apps/player/TraceFile.h"
+
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -11,7 +12,8 @@
 // one is open) and the story's cues as a readable timeline to stdout (unless quiet).
 class StoryObserver {
 public:
-    StoryObserver(std::FILE* aTrace, bool aTimeline);
+    // aTrace: none, or a trace open for writing that outlives the observer.
+    StoryObserver(TraceFile* aTrace, bool aTimeline);
     ~StoryObserver();
     StoryObserver(const StoryObserver&) = delete;
     StoryObserver& operator=(const StoryObserver&) = delete;
@@ -28,7 +30,7 @@ private:
     void Print(const std::string& aWhat, const std::string& aDetail) const;
     void OnDelivery(const std::string& aType, const std::any& aData);
 
-    std::FILE* _trace;
+    TraceFile* _trace;
     bool _timeline;
     int _logSink = 0;
     double _time = 0.0;

@@ -55,7 +55,7 @@ double TextMetrics::Width(std::string_view aUtf8, double aSize) const {
     if (!_font) {
         return 0.0;
     }
-    int units = 0;
+    double units = 0.0; // an int would overflow on a few megabytes of text
     for (int point : CodePoints(aUtf8)) {
         int advance = 0;
         int bearing = 0;

@@ -78,15 +78,11 @@ const std::map<std::string, std::string> kElementCues = {
     {"SHOW_ELEMENT", ""}, {"HIDE_ELEMENT", ""},    {"SHOW_PAINT", ""},
     {"HIDE_PAINT", ""},   {"SHOW_WALLS", "walls"}, {"HIDE_WALLS", "walls"}};
 
-class TimelineBuilder {
+class LaneBuilder {
 public:
-    TimelineBuilder() { _timeline.Lanes = EmptyLanes(); }
+    LaneBuilder() { _timeline.Lanes = EmptyLanes(); }
 
-    Timeline Build(const std::vector<TraceEntry>& aTrace) {
-        for (const TraceEntry& entry : aTrace) {
-            _timeline.Length = std::max(_timeline.Length, entry.Time);
-            Add(entry);
-        }
+    Timeline Build() {
         for (int lane = 0; lane < LANE_COUNT; ++lane) {
             CloseAll(lane, _timeline.Length, "run end");
         }
@@ -99,8 +95,8 @@ public:
         return std::move(_timeline);
     }
 
-private:
     void Add(const TraceEntry& aEntry) {
+        _timeline.Length = std::max(_timeline.Length, aEntry.Time);
         const nlohmann::json& fields = aEntry.Fields;
         if (aEntry.Kind == "event") {
             AddEvent(aEntry.Time, StringOr(fields.value("name", nlohmann::json()), ""),
@@ -127,6 +123,7 @@ private:
         }
     }
 
+private:
     void AddEvent(double aTime, const std::string& aName, const nlohmann::json& aPayload) {
         if (aName == "STATE_CHANGE" && aPayload.is_string()) {
             CloseState(aTime, "next state");
@@ -220,6 +217,26 @@ private:
 
 } // namespace
 
+struct TimelineBuilder::Lanes {
+    LaneBuilder Builder;
+};
+
+TimelineBuilder::TimelineBuilder() : _lanes(std::make_unique<Lanes>()) {}
+
+TimelineBuilder::~TimelineBuilder() = default;
+
+void TimelineBuilder::Add(const TraceEntry& aEntry) {
+    _lanes->Builder.Add(aEntry);
+}
+
+Timeline TimelineBuilder::Build() {
+    return _lanes->Builder.Build();
+}
+
 Timeline Timeline::FromTrace(const std::vector<TraceEntry>& aTrace) {
-    return TimelineBuilder().Build(aTrace);
+    TimelineBuilder builder;
+    for (const TraceEntry& entry : aTrace) {
+        builder.Add(entry);
+    }
+    return builder.Build();
 }

@@ -2,6 +2,7 @@
 
 #include "apps/player/TraceReader.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,4 +48,20 @@ struct Timeline {
     std::vector<TimelineLane> Lanes; // narration first, scene loads last
 
     static Timeline FromTrace(const std::vector<TraceEntry>& aTrace);
+};
+
+// Builds a timeline one trace line at a time, so that a trace need not be held whole.
+class TimelineBuilder {
+public:
+    TimelineBuilder();
+    ~TimelineBuilder();
+    TimelineBuilder(const TimelineBuilder&) = delete;
+    TimelineBuilder& operator=(const TimelineBuilder&) = delete;
+
+    void Add(const TraceEntry& aEntry); // lines in the trace's order
+    Timeline Build();                   // once, after the last line
+
+private:
+    struct Lanes;
+    std::unique_ptr<Lanes> _lanes;
 };

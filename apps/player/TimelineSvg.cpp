@@ -76,10 +76,10 @@ std::string Number(double aValue) {
 // m:ss with aDecimals places of the seconds.
 std::string Clock(double aSeconds, int aDecimals) {
     double rounded = std::round(aSeconds * std::pow(10.0, aDecimals)) / std::pow(10.0, aDecimals);
-    int minutes = static_cast<int>(rounded / 60.0);
-    double seconds = rounded - minutes * 60.0;
-    char text[32];
-    std::snprintf(text, sizeof text, "%d:%0*.*f", minutes, aDecimals > 0 ? aDecimals + 3 : 2,
+    const auto minutes = static_cast<long long>(rounded / 60.0);
+    double seconds = rounded - static_cast<double>(minutes) * 60.0;
+    char text[48];
+    std::snprintf(text, sizeof text, "%lld:%0*.*f", minutes, aDecimals > 0 ? aDecimals + 3 : 2,
                   aDecimals, seconds);
     return text;
 }
@@ -124,14 +124,19 @@ std::string MarkTooltip(const TimelineMark& aMark) {
     return aMark.Kind + " " + aMark.Label + " at " + Moment(aMark.Time);
 }
 
-// The first step of the axis whose ticks lie at least 70 pixels apart.
+// The first step of the axis whose ticks lie at least 70 pixels apart; past an hour, powers
+// of ten hours, so that a run of any length gets a handful of ticks.
 double TickStep(double aPixelsPerSecond) {
     for (double step : {1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 60.0, 120.0, 300.0, 600.0, 1800.0}) {
         if (step * aPixelsPerSecond >= 70.0) {
             return step;
         }
     }
-    return 3600.0;
+    double step = 3600.0;
+    while (step * aPixelsPerSecond < 70.0) {
+        step *= 10.0;
+    }
+    return step;
 }
 
 // Greedy interval partitioning: the first track whose last bar ends before this one begins.

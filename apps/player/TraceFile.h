@@ -1,22 +1,26 @@
 #pragma once
 
-#include <cstdio>
-#include <string>
+#include "engine/platform/OutputFile.h"
 
-// Where `play --trace` writes: nowhere, stdout ("-") or a file, which it closes when it goes.
+#include <string>
+#include <string_view>
+
+// Where `play --trace` writes: nowhere, standard output or a file, which is written whole or
+// not at all (the previous trace stays until Close succeeds).
 class TraceFile {
 public:
-    TraceFile() = default;
-    TraceFile(const TraceFile&) = delete;
-    TraceFile& operator=(const TraceFile&) = delete;
-    ~TraceFile();
+    // aPath names the file (see Engine::OutputFile for what it may be); false with aError, the
+    // system's reason, when it cannot be written.
+    bool Open(const std::string& aPath, std::string& aError);
+    void OpenStandardOutput();
+    bool IsOpen() const { return _isStandardOutput || _file.IsOpen(); }
+    bool IsStandardOutput() const { return _isStandardOutput; }
 
-    // aPath: empty for no trace, "-" for stdout, else a file, truncated. False when the file
-    // cannot be opened for writing; nothing is open then.
-    bool Open(const std::string& aPath);
-    std::FILE* Stream() const { return _stream; } // nullptr without a trace
-    bool IsStdout() const { return _stream == stdout; }
+    void Write(std::string_view aText); // a failure shows at Close
+    // Puts the trace in place; false with aError. Going without it keeps the previous file.
+    bool Close(std::string& aError);
 
 private:
-    std::FILE* _stream = nullptr;
+    Engine::OutputFile _file;
+    bool _isStandardOutput = false;
 };

@@ -1,8 +1,11 @@
 #include "apps/player/ViewCommand.h"
 
 #include "apps/player/HeadRecorder.h"
+#include "apps/player/PictureOptions.h"
 #include "apps/player/RenderCommand.h"
 #include "apps/player/SceneSets.h"
+#include "apps/player/StopSignal.h"
+#include "apps/player/VideoDriver.h"
 #include "apps/player/Viewer.h"
 
 #include "downloads/DesktopDownloadHelper.h"
@@ -10,6 +13,7 @@
 #include "engine/media/Camera.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/OutputFile.h"
 #include "engine/platform/Platform.h"
 #include "engine/core/SceneManager.h"
 #include "engine/scenefile/SceneReader.h"
@@ -19,6 +23,7 @@
 #include "window/DesktopWindow.h"
 #include "window/FramebufferCapture.h"
 #include "window/StereoRenderer.h"
+#include "mixer/Captions.h"
 #include "mixer/SoundBank.h"
 #include "mixer/VoiceFinder.h"
 
@@ -26,8 +31,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <iostream>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -48,6 +55,8 @@ int BenchFrames(const ViewOptions& aOptions) {
     bench.At = 40.0;
     bench.Stereo = aOptions.Stereo;
     bench.NoLens = aOptions.NoLens;
+    bench.ViewerProfile = aOptions.ViewerProfile;
+    bench.ScreenInches = aOptions.ScreenInches;
     bench.Scene = aOptions.Scene;
     bench.Sets = aOptions.Sets;
     bench.DataDir = aOptions.DataDir;
@@ -58,6 +67,16 @@ int BenchFrames(const ViewOptions& aOptions) {
 } // namespace
 
 int RunView(const ViewOptions& aOptions) {
+    if (!(aOptions.QuitAfter >= 0.0 && std::isfinite(aOptions.QuitAfter))) {
+        std::cerr << "ostmere view: --quit-after takes wall-clock seconds from 0 (never) up, not "
+                  << aOptions.QuitAfter << '\n';
+        return 2;
+    }
+    if (aOptions.BenchFrames < 0) {
+        std::cerr << "ostmere view: --bench-frames takes a number of frames from 1 up, not "
+                  << aOptions.BenchFrames << '\n';
+        return 2;
+    }
     if (aOptions.BenchFrames > 0) {
         return BenchFrames(aOptions);
     }
@@ -75,9 +94,31 @@ int RunView(const ViewOptions& aOptions) {
     if (!ParseSceneSets(aOptions.Sets, "ostmere view", overrides)) {
         return 2;
     }
-    if (!aOptions.DataDir.empty()) {
-        Engine::Platform::SetPersistentDataPath(aOptions.DataDir);
+    auto picture = PictureOptions(aOptions.Stereo, aOptions.NoLens, aOptions.ViewerProfile,
+                                  aOptions.ScreenInches, "ostmere view");
+    if (!picture) {
+        return 2;
     }
+    if (!aOptions.DataDir.empty()) {
+        if (std::optional<std::string> problem =
+                Engine::Platform::UsePersistentDataPath(aOptions.DataDir)) {
+            std::cerr << "ostmere view: --data-dir: " << *problem << '\n';
+            return 2;
+        }
+    }
+    // Opened before the session, so that a folder that cannot take them shows at once, not
+    // when the session would be lost.
+    Engine::OutputFile capture;
+    Engine::OutputFile record;
+    for (auto [option, path, file] : {std::tuple{"--capture", &aOptions.Capture, &capture},
+                                      std::tuple{"--record", &aOptions.Record, &record}}) {
+        if (!path->empty() && !file->Open(*path, error)) {
+            std::cerr << "ostmere view: cannot write " << option << ' ' << *path << ": " << error
+                      << '\n';
+            return 2;
+        }
+    }
+    StopSignal::Install();
     // The window is the application: its download queue talks to the real download service.
     Korvel::DownloadManagement::DesktopDownloadHelper downloads;
     Engine::SceneLoader::SetOverrides(overrides);
@@ -85,13 +126,14 @@ int RunView(const ViewOptions& aOptions) {
         std::cerr << "ostmere view: " << error << '\n';
         return 2;
     }
+    KeepVideoDriverLoaded();
     Desktop::DesktopWindow window;
     if (!window.Open({}, error)) {
         std::cerr << "ostmere view: " << error << '\n';
         Engine::SceneManager::Unload();
         return 2;
     }
-    Desktop::StereoRenderer renderer(OSTMERE_FONT_FILE, {aOptions.Stereo, !aOptions.NoLens});
+    Desktop::StereoRenderer renderer(OSTMERE_FONT_FILE, *picture);
     auto drawFrame = [&](int& aWidth, int& aHeight) {
         window.DrawableSize(aWidth, aHeight);
         renderer.Render(aWidth, aHeight);
@@ -114,7 +156,8 @@ int RunView(const ViewOptions& aOptions) {
     auto last = start;
     HeadRecorder recorder;
     double storyTime = 0.0;
-    while (window.PumpEvents()) {
+    // Ctrl-C or SIGTERM closes the window as a person would, keeping the session.
+    while (window.PumpEvents() && !StopSignal::Received()) {
         auto now = Clock::now();
         // The frame loop's own cap, so that story time here is the time the story sees.
         const float delta = std::min(std::chrono::duration<float>(now - last).count(), 1.0f / 3);
@@ -129,8 +172,12 @@ int RunView(const ViewOptions& aOptions) {
                             window.KeysPressed());
         }
         Engine::FrameLoop::Step(delta);
+        std::vector<Mixing::AudioMixer::Voice> playing = voices.PlayingVoices(&sounds);
+        if (aOptions.Captions) {
+            renderer.SetCaption(Mixing::Captions::Lines(Mixing::Captions::Current(playing)));
+        }
         if (Mixing::AudioMixer* mixer = audio.Mixer()) {
-            mixer->Update(voices.PlayingVoices(&sounds));
+            mixer->Update(std::move(playing));
         }
         if (aOptions.QuitAfter > 0.0 &&
             std::chrono::duration<double>(Clock::now() - start).count() >= aOptions.QuitAfter) {
@@ -140,12 +187,21 @@ int RunView(const ViewOptions& aOptions) {
         Pace(now);
     }
     int exitCode = 0;
-    if (!aOptions.Capture.empty() && !Engine::ScreenCapture::CaptureScreenshot(aOptions.Capture)) {
-        std::cerr << "ostmere view: cannot write " << aOptions.Capture << '\n';
-        exitCode = 1;
+    if (capture.IsOpen()) {
+        int width = 0;
+        int height = 0;
+        drawFrame(width, height);
+        const std::vector<std::uint8_t> pixels =
+            Desktop::FramebufferCapture::ReadPixels(width, height);
+        if (!Engine::ScreenCapture::WritePng(capture, width, height, pixels)) {
+            std::cerr << "ostmere view: cannot write --capture " << aOptions.Capture << ": "
+                      << Engine::ScreenCapture::LastFailure() << '\n';
+            exitCode = 1;
+        }
     }
-    if (!aOptions.Record.empty() && !recorder.Write(aOptions.Record, error)) {
-        std::cerr << "ostmere view: " << error << '\n';
+    if (record.IsOpen() && !recorder.Write(record, error)) {
+        std::cerr << "ostmere view: cannot write --record " << aOptions.Record << ": " << error
+                  << '\n';
         exitCode = 1;
     }
     if (Mixing::AudioMixer* mixer = audio.Mixer()) {

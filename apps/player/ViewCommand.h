@@ -17,9 +17,12 @@ struct ViewOptions {
     std::string Capture;    // PNG of the last frame, written when the window closes
     bool Stereo = false;    // side-by-side eyes for a phone in a headset
     bool NoLens = false;    // stereo without the lens pass
-    std::string ViewerKind; // empty: the person; auto or a viewer file
-    std::string Record;     // viewer script of the person's head path and keys, on close
-    int BenchFrames = 0;    // > 0: time this many offscreen frames of the living room instead
+    bool Captions = false;  // the narration's words below the centre
+    std::string ViewerProfile = "v2"; // v1, v2 or a profile file, in stereo
+    float ScreenInches = 6.1f;        // the screen's diagonal in inches, in stereo
+    std::string ViewerKind;           // empty: the person; auto or a viewer file
+    std::string Record;               // viewer script of the person's head path and keys, on close
+    int BenchFrames = 0; // > 0: time this many offscreen frames of the living room instead
 };
 
 int RunView(const ViewOptions& aOptions);

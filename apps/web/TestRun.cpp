@@ -7,8 +7,8 @@
 #include <cstdio>
 
 TestRun::TestRun() {
-    _trace.Open("-");
-    _observer = std::make_unique<StoryObserver>(_trace.Stream(), false);
+    _trace.OpenStandardOutput();
+    _observer = std::make_unique<StoryObserver>(&_trace, false);
     _observer->OnSceneLoad = [this](const std::string&) { ++_loads; };
     // The first load is the page's own; the goal is the start state after the reload.
     _observer->OnStateChange = [this](const std::string&) {

@@ -1,5 +1,7 @@
 #include "apps/web/WebAudio.h"
 
+#include "mixer/Captions.h"
+
 #include <emscripten/emscripten.h>
 
 #include <cmath>
@@ -31,7 +33,8 @@ void WebAudio::MixStep(double aSeconds) {
     _mixer->Mix(_block.data() + at, static_cast<int>(frames));
 }
 
-void WebAudio::SendBlock() {
+void WebAudio::EndFrame() {
+    _caption = Mixing::Captions::Lines(Mixing::Captions::Current(_voices.PlayingVoices(&_sounds)));
     if (_block.empty()) {
         return;
     }

@@ -20,6 +20,7 @@ bool WebCanvas::Open(std::string& aError) {
     attributes.minorVersion = 0;
     attributes.alpha = EM_FALSE;
     attributes.depth = EM_TRUE;
+    attributes.antialias = EM_TRUE; // smooth edges in mono and with the lens off
     attributes.preserveDrawingBuffer = EM_TRUE;
     _context = emscripten_webgl_create_context(_selector.c_str(), &attributes);
     if (_context <= 0) {

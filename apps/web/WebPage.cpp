@@ -80,7 +80,9 @@ bool WebPage::RestoreGraphics(std::string& aError) {
         return false;
     }
     _renderer = std::make_unique<Desktop::StereoRenderer>(
-        OSTMERE_FONT_FILE, Desktop::StereoRenderer::Options{_options.Stereo, _options.Lens});
+        OSTMERE_FONT_FILE,
+        Desktop::StereoRenderer::Options{_options.Stereo, _options.Lens, _options.Profile,
+                                         _options.ScreenDiagonal});
     return true;
 }
 
@@ -118,6 +120,9 @@ void WebPage::XrFrame(double aNowMs, const glm::quat& aHead,
         RunStory(aNowMs);
     }
     ApplyHead();
+    if (_options.Captions) {
+        _renderer->SetCaption(_audio.Caption());
+    }
     _renderer->RenderViews(aViews);
     const glm::vec2 angles = HeadAngles();
     _status.FrameDrawn(angles.x, angles.y, _audio.Jumps());
@@ -152,7 +157,7 @@ void WebPage::RunStory(double aNowMs) {
         Engine::FrameLoop::Step(Engine::FrameLoop::kHeadlessDelta);
         _audio.MixStep(Engine::FrameLoop::kHeadlessDelta);
     }
-    _audio.SendBlock();
+    _audio.EndFrame();
 }
 
 void WebPage::ApplyHead() const {
@@ -173,6 +178,9 @@ void WebPage::Draw() {
     int width = 0;
     int height = 0;
     _canvas.FitDrawingBuffer(_scale.Scale(), width, height);
+    if (_options.Captions) {
+        _renderer->SetCaption(_audio.Caption());
+    }
     _renderer->Render(width, height);
     const glm::vec2 angles = HeadAngles();
     _status.FrameDrawn(angles.x, angles.y, _audio.Jumps());

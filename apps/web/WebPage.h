@@ -33,6 +33,9 @@ public:
         bool Test = false;  // test mode: starts at once, trace on the console
         bool Stereo = true; // side-by-side eyes for a phone in a headset
         bool Lens = true;   // the lens pass, in stereo
+        Desktop::ViewerProfile Profile = Desktop::ViewerProfile::CardboardV2();
+        float ScreenDiagonal = Desktop::StereoRenderer::kDefaultScreenDiagonal; // inches
+        bool Captions = false; // the narration's words below the centre
     };
 
     explicit WebPage(Options aOptions);

@@ -5,15 +5,16 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 // The page's program: the page's script passes the query's choices as arguments (--test,
-// --mono, --no-lens), learns through Module.onPageReady that the scene is loaded (or through
-// Module.onPageError why not), and from then on calls the functions below from its event
-// handlers.
+// --mono, --no-lens, --viewer-profile v1|v2, --screen-inches D, --captions), learns through
+// Module.onPageReady that the scene is loaded (or through Module.onPageError why not), and from
+// then on calls the functions below from its event handlers.
 
 namespace {
 
@@ -32,6 +33,26 @@ WebPage::Options ReadOptions(int aCount, char** aArguments) {
             options.Stereo = false;
         } else if (argument == "--no-lens") {
             options.Lens = false;
+        } else if (argument == "--captions") {
+            options.Captions = true;
+        } else if (argument == "--viewer-profile" && i + 1 < aCount) {
+            const std::string name = aArguments[++i];
+            std::string error;
+            if (name != "v1" && name != "v2") {
+                std::cerr << "ostmere: viewer " << name << " is not v1 or v2 (v2 is used)\n";
+            } else {
+                options.Profile = *Desktop::ViewerProfile::Find(name, error);
+            }
+        } else if (argument == "--screen-inches" && i + 1 < aCount) {
+            const std::string text = aArguments[++i];
+            char* end = nullptr;
+            const float inches = std::strtof(text.c_str(), &end);
+            if (end == text.c_str() || *end != '\0' || !(inches >= 2.0f && inches <= 20.0f)) {
+                std::cerr << "ostmere: screen " << text << " is not a diagonal of 2 to 20 inches ("
+                          << options.ScreenDiagonal << " is used)\n";
+            } else {
+                options.ScreenDiagonal = inches;
+            }
         } else {
             std::cerr << "ostmere: unknown page argument " << argument << " (ignored)\n";
         }
@@ -96,10 +117,13 @@ EMSCRIPTEN_KEEPALIVE void ostmere_xr_frame(double aNowMs, const float* aViewer, 
     std::vector<Desktop::SceneRenderer::View> views;
     for (int i = 0; i < aViewCount; ++i) {
         const float* view = aViews + 23 * i;
-        views.push_back(
-            {glm::ivec4(view[19], view[20], view[21], view[22]),
-             XrPose::EyeOffset(position, orientation, glm::vec3(view[0], view[1], view[2])),
-             XrPose::Projection(view + 3)});
+        Desktop::SceneRenderer::View drawn;
+        drawn.Viewport = glm::ivec4(view[19], view[20], view[21], view[22]);
+        // The eyes lie along the head's right axis.
+        drawn.EyeOffset =
+            XrPose::EyeOffset(position, orientation, glm::vec3(view[0], view[1], view[2])).x;
+        drawn.Projection = XrPose::Projection(view + 3);
+        views.push_back(drawn);
     }
     gPage->XrFrame(aNowMs, XrPose::Orientation(aViewer[3], aViewer[4], aViewer[5], aViewer[6]),
                    views);

@@ -5,7 +5,7 @@
 namespace Engine {
 
 void Canvas::BindFields(FieldBinder& aFields) {
-    aFields.Inherits<Behaviour>();
+    aFields.Inherits<Behaviour>().Field("SortingOrder", &Canvas::SortingOrder);
 }
 
 } // namespace Engine

@@ -5,12 +5,14 @@
 #include <stb/stb_image.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <climits>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -23,7 +25,7 @@ constexpr std::size_t kChunkFrame = 12; // length, type, CRC
 constexpr std::size_t kHeaderLength = 13;
 // The signature, then the header chunk's length, type and fields up to the interlace method.
 constexpr std::size_t kPlainHeaderSize = 33;
-constexpr std::uint32_t kMostPlainSide = 16384;
+constexpr std::uint32_t kMostPlainSide = MOST_PNG_SIDE;
 constexpr std::size_t kPixelBytes = 4;
 constexpr char kRgba = 6;
 constexpr std::uint32_t kAncillaryBit = 1u << 29; // a lowercase first letter of the type
@@ -142,7 +144,83 @@ bool UnfilterRow(const std::uint8_t* aRow, const std::uint8_t* aUp, std::uint8_t
     }
 }
 
+// Reads exactly aSize bytes at aOffset; false at the end of the file or on an error.
+bool ReadAt(int aFile, char* aInto, std::size_t aSize, off_t aOffset) {
+    std::size_t done = 0;
+    while (done < aSize) {
+        const ssize_t count =
+            ::pread(aFile, aInto + done, aSize - done, aOffset + static_cast<off_t>(done));
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
+std::optional<std::string> CheckOpenPng(int aFile, off_t aSize, int& aWidth, int& aHeight) {
+    std::array<char, kPlainHeaderSize> header{};
+    const bool isWhole = ReadAt(aFile, header.data(), header.size(), 0);
+    if (aSize < static_cast<off_t>(kSignature.size()) ||
+        !std::string_view(header.data(), header.size()).starts_with(kSignature)) {
+        return "it is not a PNG file";
+    }
+    if (!isWhole) {
+        return "it is cut short: it ends before its end chunk";
+    }
+    if (BigEndian32(&header[8]) != kHeaderLength || BigEndian32(&header[12]) != ChunkType("IHDR")) {
+        return "it is a damaged PNG file: it does not begin with its header chunk";
+    }
+    const std::uint32_t width = BigEndian32(&header[16]);
+    const std::uint32_t height = BigEndian32(&header[20]);
+    if (width < 1 || height < 1 || width > MOST_PNG_SIDE || height > MOST_PNG_SIDE) {
+        return "it is " + std::to_string(width) + " x " + std::to_string(height) +
+               " pixels; a texture has 1 to " + std::to_string(MOST_PNG_SIDE) + " on a side";
+    }
+    for (off_t at = static_cast<off_t>(kSignature.size()); aSize - at >= 12;) {
+        std::array<char, 8> frame{};
+        if (!ReadAt(aFile, frame.data(), frame.size(), at)) {
+            break;
+        }
+        const off_t length = BigEndian32(frame.data());
+        if (length > aSize - at - static_cast<off_t>(kChunkFrame)) {
+            break;
+        }
+        if (BigEndian32(&frame[4]) == ChunkType("IEND")) {
+            aWidth = static_cast<int>(width);
+            aHeight = static_cast<int>(height);
+            return std::nullopt;
+        }
+        at += static_cast<off_t>(kChunkFrame) + length;
+    }
+    return "it is cut short: it ends before its end chunk";
+}
+
 } // namespace
+
+std::optional<std::string> CheckPngFile(const std::filesystem::path& aFile, int& aWidth,
+                                        int& aHeight) {
+    const int file = ::open(aFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        return std::string(std::strerror(errno));
+    }
+    struct stat status {};
+    std::optional<std::string> problem;
+    if (::fstat(file, &status) != 0) {
+        problem = std::strerror(errno);
+    } else if (S_ISDIR(status.st_mode)) {
+        problem = "it is a folder";
+    } else if (!S_ISREG(status.st_mode)) {
+        problem = "it is not a regular file";
+    } else {
+        problem = CheckOpenPng(file, status.st_size, aWidth, aHeight);
+    }
+    ::close(file);
+    return problem;
+}
 
 bool ReadPlainPngSize(const std::filesystem::path& aFile, int& aWidth, int& aHeight) {
     const int file = ::open(aFile.c_str(), O_RDONLY | O_CLOEXEC);

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace Engine {
 
@@ -15,6 +17,14 @@ namespace Engine {
 // question: 8 bits a sample, a colour type PNG defines, no side beyond 16384. False for every
 // other file. One open and a 33-byte read.
 bool ReadPlainPngSize(const std::filesystem::path& aFile, int& aWidth, int& aHeight);
+
+// What keeps aFile from being a texture, found without decoding it: a folder, bytes that are no
+// PNG (whatever else the image library might read), a side of 0 or above MOST_PNG_SIDE, a
+// chunk that runs past the end or no end chunk (a file cut short). Nothing when none; the
+// header's size in aWidth and aHeight. One open, and a read of each chunk's frame.
+constexpr std::uint32_t MOST_PNG_SIDE = 16384;
+std::optional<std::string> CheckPngFile(const std::filesystem::path& aFile, int& aWidth,
+                                        int& aHeight);
 
 struct FreeBytes {
     void operator()(std::uint8_t* aBytes) const { std::free(aBytes); }

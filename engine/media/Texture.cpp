@@ -130,6 +130,10 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& aFile, st
     int width = 0;
     int height = 0;
     int channels = 0;
+    if (std::optional<std::string> problem = CheckPngFile(aFile, width, height)) {
+        aError = "cannot read image " + aFile.string() + ": " + *problem;
+        return nullptr;
+    }
     if (!ReadPlainPngSize(aFile, width, height) &&
         !stbi_info(aFile.c_str(), &width, &height, &channels)) {
         aError = std::string("cannot read image ") + aFile.string() + ": " + stbi_failure_reason();

@@ -39,8 +39,9 @@ public:
     std::uint8_t Alpha(int aX, int aY) const;
     void SetPixel(int aX, int aY, const glm::vec4& aColor);
 
-    // Reads a PNG file's size now and its pixels when first used; on failure (no file, not an
-    // image) returns nullptr and sets aError.
+    // Reads a PNG file's size and checks its structure now (see CheckPngFile), its pixels when
+    // first used; on failure (no file, not a PNG, too large, cut short) returns nullptr and
+    // sets aError.
     static std::shared_ptr<Texture> LoadPng(const std::filesystem::path& aFile,
                                             std::string& aError);
     static std::shared_ptr<Texture> Solid(std::string aName, int aWidth, int aHeight,

@@ -1,83 +1,90 @@
 #include "engine/platform/DecimalNumber.h"
 
-#include <cerrno>
-#include <charconv>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <system_error>
 
 namespace Engine {
 
 namespace {
 
-// Beyond this an exponent puts any number of a sane length out of a double's range either
-// way; the count stops there so that it cannot overflow.
-constexpr long kMostExponent = 100000;
+constexpr int kMostShortDigits = 15;
+constexpr int kMostExactPower = 22;
+// Beyond this an exponent takes the number to the long path either way; the count stops there
+// so that it cannot overflow.
+constexpr int kMostExponent = 100000;
 
 bool IsDigit(char aChar) {
     return aChar >= '0' && aChar <= '9';
 }
 
-// Where the first significant digit of a nonzero decimal stands, as a power of ten: 0 for
-// 1 to 9.99..., -1 for 0.1 to 0.99..., and so on.
-long Magnitude(std::string_view aNumber) {
-    std::size_t at = aNumber[0] == '-' ? 1 : 0;
-    long magnitude = -1;
-    for (; at < aNumber.size() && IsDigit(aNumber[at]); ++at) {
-        magnitude += aNumber[at] != '0' || magnitude >= 0 ? 1 : 0;
+// The C library's conversion, from a terminated copy: on the stack for all but freak lengths.
+std::optional<double> ReadLongDecimal(std::string_view aNumber) {
+    std::array<char, 64> shortCopy{};
+    std::string longCopy;
+    const char* text = shortCopy.data();
+    if (aNumber.size() < shortCopy.size()) {
+        aNumber.copy(shortCopy.data(), aNumber.size());
+    } else {
+        longCopy.assign(aNumber);
+        text = longCopy.c_str();
     }
-    if (magnitude < 0 && at < aNumber.size() && aNumber[at] == '.') {
-        for (++at; at < aNumber.size() && aNumber[at] == '0'; ++at) {
-            --magnitude;
-        }
-    }
-    while (at < aNumber.size() && aNumber[at] != 'e' && aNumber[at] != 'E') {
-        ++at;
-    }
-    if (at == aNumber.size()) {
-        return magnitude;
-    }
-    const bool isNegative = aNumber[++at] == '-';
-    at += aNumber[at] == '-' || aNumber[at] == '+' ? 1 : 0;
-    long exponent = 0;
-    for (; at < aNumber.size(); ++at) {
-        exponent = exponent < kMostExponent ? exponent * 10 + (aNumber[at] - '0') : exponent;
-    }
-    return magnitude + (isNegative ? -exponent : exponent);
-}
-
-// The conversion itself, whole or not at all: the browser build's C++ library has no
-// from_chars for doubles, and there strtod (whose C locale is the only one) stands in.
-std::errc Convert(std::string_view aNumber, double& aValue) {
-#if defined(__cpp_lib_to_chars)
-    const char* end = aNumber.data() + aNumber.size();
-    const auto [stop, error] = std::from_chars(aNumber.data(), end, aValue);
-    return error == std::errc() && stop != end ? std::errc::invalid_argument : error;
-#else
-    const std::string number(aNumber);
-    char* stop = nullptr;
-    errno = 0;
-    aValue = std::strtod(number.c_str(), &stop);
-    if (stop != number.c_str() + number.size()) {
-        return std::errc::invalid_argument;
-    }
-    return errno == ERANGE ? std::errc::result_out_of_range : std::errc();
-#endif
+    const double value = std::strtod(text, nullptr);
+    return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
 } // namespace
 
 std::optional<double> ReadDecimal(std::string_view aNumber) {
-    double value = 0.0;
-    const std::errc error = Convert(aNumber, value);
-    if (error == std::errc::result_out_of_range && Magnitude(aNumber) < 0) {
-        // Off the small end: zero, as strtod gives it.
-        return aNumber[0] == '-' ? -0.0 : 0.0;
+    const char* at = aNumber.data();
+    const char* end = at + aNumber.size();
+    const bool isNegative = *at == '-';
+    at += isNegative ? 1 : 0;
+    std::uint64_t digits = 0;
+    int significant = 0;
+    int power = 0;
+    // Zeros before the first significant digit count for nothing; each digit after the point
+    // lowers the power.
+    for (; at < end && IsDigit(*at); ++at) {
+        digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
+        significant += digits != 0 ? 1 : 0;
     }
-    if (error != std::errc()) {
-        return std::nullopt;
+    if (at < end && *at == '.') {
+        for (++at; at < end && IsDigit(*at); ++at) {
+            digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
+            significant += digits != 0 ? 1 : 0;
+            --power;
+        }
     }
-    return value;
+    if (significant > kMostShortDigits) {
+        return ReadLongDecimal(aNumber);
+    }
+    if (at < end) {
+        ++at;
+        const bool isNegativeExponent = *at == '-';
+        at += *at == '-' || *at == '+' ? 1 : 0;
+        int exponent = 0;
+        for (; at < end; ++at) {
+            exponent = exponent < kMostExponent ? exponent * 10 + (*at - '0') : exponent;
+        }
+        power += isNegativeExponent ? -exponent : exponent;
+    }
+    if (digits == 0) {
+        return isNegative ? -0.0 : 0.0;
+    }
+    if (power < -kMostExactPower || power > kMostExactPower) {
+        return ReadLongDecimal(aNumber);
+    }
+    // Both factors are exact doubles, so the one operation rounds once, correctly.
+    constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double mantissa = static_cast<double>(digits);
+    const double value =
+        power < 0 ? mantissa / kPowersOfTen[-power] : mantissa * kPowersOfTen[power];
+    return isNegative ? -value : value;
 }
 
 } // namespace Engine

@@ -596,6 +596,10 @@ bool ReadJsonText(const std::filesystem::path& aFile, std::string& aText, std::s
     case FileRead::READ_FAILED:
         aError = "cannot read the file";
         return false;
+    case FileRead::TOO_LARGE:
+        aError = "the file holds more than " + std::to_string(kMostInputBytes >> 20) +
+                 " MiB, more than any input of ours";
+        return false;
     }
     if (aText.empty() || aText == kByteOrderMark) {
         aError = "the file is empty";

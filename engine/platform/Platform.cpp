@@ -3,7 +3,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -88,6 +92,24 @@ std::string Platform::ChosenDataPath() {
 void Platform::SetPersistentDataPath(const std::string& aPath) {
     gOverride = aPath;
     gResolvedDataPath.reset();
+}
+
+std::optional<std::string> Platform::UsePersistentDataPath(const std::string& aPath) {
+    std::error_code error;
+    std::optional<std::string> problem;
+    if (std::filesystem::exists(aPath, error) && !std::filesystem::is_directory(aPath, error)) {
+        problem = "is a file, not a folder";
+    } else if (std::filesystem::create_directories(aPath, error); error) {
+        problem = "cannot be made: " + error.message();
+    } else if (::access(aPath.c_str(), W_OK | X_OK) != 0) {
+        problem = std::string("cannot be written: ") + std::strerror(errno);
+    }
+    if (problem) {
+        SetPersistentDataPath("");
+        return "data folder \"" + aPath + "\" " + *problem;
+    }
+    SetPersistentDataPath(aPath);
+    return std::nullopt;
 }
 
 bool Platform::FileExists(const std::string& aPath) {

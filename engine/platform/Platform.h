@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace Engine {
@@ -25,6 +26,9 @@ public:
     static std::string ChosenDataPath();
     // An empty path removes the override.
     static void SetPersistentDataPath(const std::string& aPath);
+    // Sets the override to a folder the user named, made if missing; the reason (with the
+    // system's words) when it is no folder or cannot be written, and the override is then unset.
+    static std::optional<std::string> UsePersistentDataPath(const std::string& aPath);
 
     // True for an existing regular file (or a link to one); false for folders and for nothing.
     static bool FileExists(const std::string& aPath);

@@ -1,6 +1,7 @@
 #include "engine/platform/ScreenCapture.h"
 
 #include "engine/core/Errors.h"
+#include "engine/platform/OutputFile.h"
 #include "engine/core/ProcessState.h"
 
 #define STB_IMAGE_WRITE_STATIC
@@ -16,8 +17,17 @@ namespace {
 constexpr std::size_t kChannels = 4;
 
 ScreenCapture::Backend gBackend;
+std::string gLastFailure;
 
-const bool kReset = ProcessState::OnReset([] { gBackend = nullptr; });
+const bool kReset = ProcessState::OnReset([] {
+    gBackend = nullptr;
+    gLastFailure.clear();
+});
+
+void AppendToFile(void* aFile, void* aBytes, int aCount) {
+    static_cast<OutputFile*>(aFile)->Write(
+        {static_cast<const char*>(aBytes), static_cast<std::size_t>(aCount)});
+}
 
 std::vector<std::uint8_t> Enlarge(std::span<const std::uint8_t> aRgba, std::size_t aWidth,
                                   std::size_t aHeight, std::size_t aScale) {
@@ -49,24 +59,33 @@ bool ScreenCapture::HasBackend() {
 
 bool ScreenCapture::CaptureScreenshot(const std::string& aPath, int aSuperSize) {
     if (!gBackend) {
+        gLastFailure = "no renderer can capture the screen";
         return false;
     }
     // The backend may replace itself while it runs.
     Backend backend = gBackend;
+    gLastFailure = "the renderer could not capture the screen";
     return backend(aPath, std::max(aSuperSize, 1));
 }
 
 bool ScreenCapture::WritePng(const std::string& aPath, int aWidth, int aHeight,
                              std::span<const std::uint8_t> aRgba, int aScale) {
+    OutputFile file;
+    return file.Open(aPath, gLastFailure) && WritePng(file, aWidth, aHeight, aRgba, aScale);
+}
+
+bool ScreenCapture::WritePng(OutputFile& aFile, int aWidth, int aHeight,
+                             std::span<const std::uint8_t> aRgba, int aScale) {
+    const std::string name = aFile.Path().string();
     if (aWidth < 1 || aHeight < 1 || aScale < 1) {
-        throw ArgumentError("WritePng(\"" + aPath + "\"): width " + std::to_string(aWidth) +
+        throw ArgumentError("WritePng(\"" + name + "\"): width " + std::to_string(aWidth) +
                             ", height " + std::to_string(aHeight) + " and scale " +
                             std::to_string(aScale) + " must all be 1 or more");
     }
     const auto width = static_cast<std::size_t>(aWidth);
     const auto height = static_cast<std::size_t>(aHeight);
     if (aRgba.size() != width * height * kChannels) {
-        throw ArgumentError("WritePng(\"" + aPath + "\"): " + std::to_string(aRgba.size()) +
+        throw ArgumentError("WritePng(\"" + name + "\"): " + std::to_string(aRgba.size()) +
                             " bytes given for " + std::to_string(aWidth) + " x " +
                             std::to_string(aHeight) + " RGBA pixels, which need " +
                             std::to_string(width * height * kChannels));
@@ -75,8 +94,18 @@ bool ScreenCapture::WritePng(const std::string& aPath, int aWidth, int aHeight,
     std::vector<std::uint8_t> pixels = Enlarge(aRgba, width, height, scale);
     const int outWidth = aWidth * aScale;
     const int outHeight = aHeight * aScale;
-    return stbi_write_png(aPath.c_str(), outWidth, outHeight, static_cast<int>(kChannels),
-                          pixels.data(), outWidth * static_cast<int>(kChannels)) != 0;
+    if (stbi_write_png_to_func(AppendToFile, &aFile, outWidth, outHeight,
+                               static_cast<int>(kChannels), pixels.data(),
+                               outWidth * static_cast<int>(kChannels)) == 0) {
+        gLastFailure = "the picture could not be encoded";
+        aFile.Abandon();
+        return false;
+    }
+    return aFile.Commit(gLastFailure);
+}
+
+const std::string& ScreenCapture::LastFailure() {
+    return gLastFailure;
 }
 
 } // namespace Engine

@@ -7,6 +7,8 @@
 
 namespace Engine {
 
+class OutputFile;
+
 // Captures the screen to a PNG file through a pluggable pixel backend: the window installs
 // one; headless runs have none, and every capture then writes nothing and answers false.
 // Main thread only; a process reset removes the backend.
@@ -23,11 +25,21 @@ public:
     static bool CaptureScreenshot(const std::string& aPath, int aSuperSize = 1);
 
     // Writes aRgba (aWidth x aHeight pixels of 4 bytes, rows top to bottom) to aPath as a PNG,
-    // each pixel enlarged to an aScale x aScale block; false when the file cannot be written.
+    // each pixel enlarged to an aScale x aScale block, whole or not at all (Engine::OutputFile);
+    // false when the file cannot be written, with the reason in LastFailure().
     // Throws ArgumentError when a size is below 1 or the buffer is not 4 * aWidth * aHeight
     // bytes.
     static bool WritePng(const std::string& aPath, int aWidth, int aHeight,
                          std::span<const std::uint8_t> aRgba, int aScale = 1);
+
+    // The same into a file opened before the picture was made, e.g. to find an unwritable
+    // folder before the work; commits it (or drops it on failure).
+    static bool WritePng(OutputFile& aFile, int aWidth, int aHeight,
+                         std::span<const std::uint8_t> aRgba, int aScale = 1);
+
+    // Why the last CaptureScreenshot or WritePng that answered false failed, in the system's
+    // words where it has them.
+    static const std::string& LastFailure();
 };
 
 } // namespace Engine

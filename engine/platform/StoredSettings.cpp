@@ -169,6 +169,25 @@ void StoredSettings::SetString(const std::string& aKey, const std::string& aValu
     Change(settings);
 }
 
+void StoredSettings::SetStrings(const std::vector<std::pair<std::string, std::string>>& aValues) {
+    for (const auto& [key, value] : aValues) {
+        RequireUtf8(key, "name", key);
+        RequireUtf8(value, "value", key);
+    }
+    Settings& settings = Loaded();
+    bool isChanged = false;
+    for (const auto& [key, value] : aValues) {
+        auto [entry, isNew] = settings.Values.try_emplace(key, value);
+        if (isNew || entry->second != value) {
+            entry->second = value;
+            isChanged = true;
+        }
+    }
+    if (isChanged) {
+        Change(settings);
+    }
+}
+
 bool StoredSettings::HasKey(const std::string& aKey) {
     return Loaded().Values.contains(aKey);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Engine {
 
@@ -24,6 +26,8 @@ public:
     static std::string GetString(const std::string& aKey, const std::string& aDefault = "");
     // Throws ArgumentError when the key or the value is not valid UTF-8.
     static void SetString(const std::string& aKey, const std::string& aValue);
+    // Several values at once, in one write: the file holds all of them or none.
+    static void SetStrings(const std::vector<std::pair<std::string, std::string>>& aValues);
     static bool HasKey(const std::string& aKey);
     static void DeleteKey(const std::string& aKey);
     // Writes what an earlier failed write left unsaved; true when the file holds every value.

@@ -6,13 +6,37 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <optional>
 #include <span>
 #include <vector>
 
 namespace Engine {
 
 namespace {
+
+// How a file named in a scene or the catalogue would leave the asset folder, or nothing: a
+// scene names its own files, never others the reader of the folder may see.
+std::optional<std::string> OutsideFolder(const std::filesystem::path& aFolder,
+                                         const std::string& aPath) {
+    const std::filesystem::path path(aPath);
+    if (path.has_root_path()) {
+        return "is an absolute path";
+    }
+    if (aPath.empty() || *path.lexically_normal().begin() == "..") {
+        return "leaves the asset folder";
+    }
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::weakly_canonical(aFolder, error);
+    const std::filesystem::path file = std::filesystem::weakly_canonical(aFolder / path, error);
+    const auto [end, inside] =
+        std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
+    if (!error && end != folder.end()) {
+        return "leads out of the asset folder through a link";
+    }
+    return std::nullopt;
+}
 // The last catalogue file read, kept for the process: a reload of the same scene builds fresh
 // materials and clips from it without reading and parsing the file again, unless it changed.
 struct ParsedCatalogue {
@@ -83,7 +107,7 @@ void CheckMembers(const JsonValue& aObject, const std::vector<std::string>& aKno
 const std::vector<std::string> kCatalogueMembers = {"materials", "clips"};
 const std::vector<std::string> kMaterialMembers = {"shader", "floats", "colors", "vectors",
                                                    "textures"};
-const std::vector<std::string> kClipMembers = {"length", "loop"};
+const std::vector<std::string> kClipMembers = {"length", "loop", "text"};
 
 // The members of the member as an object of definitions, by name; none when it is absent.
 std::span<const JsonValue> Section(const JsonValue& aObject, const char* aKey,
@@ -242,6 +266,12 @@ void AssetCatalogue::ReadDefinitions(const JsonValue& aRoot) {
             FailExpected(pointer + "/loop", "true or false", *loop);
         }
         clip->Loop = loop && loop->Boolean();
+        if (const JsonValue* text = definition.Find("text")) {
+            if (!text->IsString()) {
+                FailExpected(pointer + "/text", "the words the clip speaks, a string", *text);
+            }
+            clip->Text = std::string(text->String());
+        }
         _clips[name] = clip;
     }
 }
@@ -306,6 +336,11 @@ std::shared_ptr<Texture> AssetCatalogue::LoadTexture(const std::string& aPath,
     auto found = _textures.find(aPath);
     if (found != _textures.end()) {
         return found->second;
+    }
+    if (std::optional<std::string> problem = OutsideFolder(_folder, aPath)) {
+        aError = "image \"" + aPath + "\" " + *problem + "; name a file inside the asset folder " +
+                 _folder.string();
+        return nullptr;
     }
     auto texture = Texture::LoadPng(_folder / aPath, aError);
     if (texture) {

@@ -20,7 +20,8 @@ class JsonValue;
 //   {"materials": {"SpritePlus": {"shader": "sprite_plus", "floats": {"_Opacity": 1},
 //                                 "colors": {"_Color": [1, 1, 1, 1]}, "vectors": {...},
 //                                 "textures": {"_MainTex": "white.png"}}},
-//    "clips": {"piano_muziek": {"length": 95.0, "loop": false}}}
+//    "clips": {"piano_muziek": {"length": 95.0, "loop": false},
+//              "scene4_die_boot": {"length": 6, "text": "Die boot!"}}}
 // A member outside these, misspelt or unknown, is an error as in a scene file. Code may add
 // definitions too (tests, built-in defaults). Loaded assets are shared; a
 // renderer copies a material before changing it.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <string>
 
@@ -104,6 +106,9 @@ TEST(CommandLineTest, UsageAndSceneErrorsExitTwoAndTimeOutExitsOne) {
         {"play --max-seconds 1e300", 2, "--max-seconds takes a number of seconds above 0"},
         {"play --scene " + std::filesystem::temp_directory_path().string(), 2,
          "the file is a directory"},
+        {"play --loudness", 2, "--loudness requires --audio-out"},
+        {"play --captions-out /nonexistent/story.vtt", 2,
+         "cannot write --captions-out /nonexistent/story.vtt: its folder does not exist"},
         {"check-scene /nonexistent.json", 2, "cannot open the file"},
         {"check-scene " + kScene, 0, ""},
     };
@@ -113,6 +118,57 @@ TEST(CommandLineTest, UsageAndSceneErrorsExitTwoAndTimeOutExitsOne) {
         EXPECT_EQ(run.ExitCode, row.ExitCode) << run.Stderr;
         EXPECT_NE((run.Stderr + run.Stdout).find(row.Message), std::string::npos) << run.Stderr;
     }
+}
+
+// Options with no sensible value and inputs that are not files exit 2 with the reason, before
+// any work.
+TEST(CommandLineTest, OptionsWithoutASensibleValueAndInputsThatAreNoFilesExitTwo) {
+    const TempFolder scratch;
+    const std::string file = scratch / "file";
+    TempFolder::Write(file, "not a folder");
+    const std::string out = " --out " + (scratch / "x.png");
+    struct Row {
+        std::string Arguments;
+        std::string Message;
+    };
+    const Row rows[] = {
+        {"render --at inf" + out, "--at takes story seconds from 0 to 1e+09, not inf"},
+        {"render --at 1e30" + out, "not 1e+30"},
+        {"render --at -1" + out, "not -1"},
+        {"render --at 1 --yaw nan" + out, "--yaw takes degrees from -360 to 360, not nan"},
+        {"render --at 1 --yaw 1e40" + out, "not 1e+40"},
+        {"render --at 1 --pitch inf" + out, "--pitch takes degrees from -90 (up) to 90 (down)"},
+        {"view --quit-after nan", "--quit-after takes wall-clock seconds from 0 (never) up"},
+        {"view --quit-after -1", "not -1"},
+        {"view --bench-frames -5", "--bench-frames takes a number of frames from 1 up, not -5"},
+        {"play --quiet --data-dir " + file, "data folder \"" + file + "\" is a file, not a folder"},
+        {"render --at 1 --data-dir " + file + out, "is a file, not a folder"},
+        {"view --data-dir " + file, "is a file, not a folder"},
+        {"play --quiet --data-dir /proc/none", "cannot be made: No such file or directory"},
+        {"play --quiet --scene /dev/zero", "scene /dev/zero: the file holds more than 256 MiB"},
+        {"play --quiet --viewer /dev/zero",
+         "viewer file /dev/zero: the file holds more than 256 MiB"},
+        {"check-scene /dev/zero", "the file holds more than 256 MiB"},
+        {"play --quiet --scene " + scratch.Path(), "the file is a directory"},
+        {"timeline --trace /dev/zero" + out, "trace /dev/zero:1: the line is longer than 1 MiB"},
+        {"timeline --trace " + scratch.Path() + out, "is a folder"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Arguments);
+        PlayRun run = Ostmere(row.Arguments);
+        EXPECT_EQ(run.ExitCode, 2) << run.Stderr;
+        EXPECT_NE(run.Stderr.find(row.Message), std::string::npos) << run.Stderr;
+    }
+    // The timeline plays into a temporary trace, whose folder here does not exist.
+    const int status =
+        std::system(("TMPDIR=/proc/none " + kBinary + " timeline" + out + " --data-dir " +
+                     (scratch / "data") + " 2> " + (scratch / "err"))
+                        .c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(TempFolder::Read(scratch / "err").find("no temporary folder for the played trace"),
+              std::string::npos);
+    std::filesystem::remove(scratch / "err");
+    EXPECT_EQ(scratch.Entries(), std::set<std::string>{"file"}) << "nothing written";
 }
 
 // The headless commands load neither SDL nor libcurl (the dynamic loader names every library it

@@ -1,5 +1,6 @@
 #include "downloads/DataFolderLock.h"
 #include "tests/support/FileContents.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -56,8 +58,10 @@ TEST_F(DownloadsBinaryTest, FilesThatFailForGoodEndTheRunWithASummary) {
     EXPECT_NE(run.Out.find("bad failing: Protocol \"ftp\" not supported"), std::string::npos)
         << run.Out;
     EXPECT_NE(run.Out.find(", retry in "), std::string::npos) << run.Out;
-    EXPECT_NE(run.Out.find("later: waiting"), std::string::npos) << run.Out;
-    EXPECT_NE(run.Out.find("gave up: every remaining download fails for good"), std::string::npos)
+    // A file given up on frees its slot: the next one is tried too.
+    EXPECT_NE(run.Out.find("later: gave up: Protocol \"ftp\" not supported"), std::string::npos)
+        << run.Out;
+    EXPECT_NE(run.Out.find("gave up: no remaining download can finish"), std::string::npos)
         << run.Out;
     EXPECT_NE(run.Out.find("the queue is stored and resumes on the next run"), std::string::npos);
 
@@ -65,6 +69,31 @@ TEST_F(DownloadsBinaryTest, FilesThatFailForGoodEndTheRunWithASummary) {
     EXPECT_EQ(status.ExitCode, 0);
     EXPECT_NE(status.Out.find("failing: Protocol \"ftp\" not supported"), std::string::npos)
         << status.Out;
+}
+
+// `ostmere downloads | head -c 1`: the reader is gone long before the file has come.
+TEST_F(DownloadsBinaryTest, AClosedOutputDoesNotEndTheRun) {
+    Testing::LoopbackHttpServer server;
+    const std::string body(200000, 'p');
+    server.Serve("/p.bin", {body, 1000});
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        server.Release();
+    });
+    const auto script = Folder / "pipe.sh";
+    std::ofstream(script) << "'" << kBinary << "' downloads --data-dir '" << Data.string() << "' "
+                          << List(R"({"Downloadables": [{"Id": "p", "URL": ")" +
+                                  server.Url("/p.bin") + R"(", "fileName": "p.bin"}]})")
+                          << " 2>'" << (Folder / "err.txt").string()
+                          << "' | head -c 1 >/dev/null\nexit ${PIPESTATUS[0]}\n";
+    const std::string command = "bash '" + script.string() + "'";
+    const int status = std::system(command.c_str());
+    release.join();
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(ReadFile(Data / "videos" / "p.bin") == body);
+    EXPECT_NE(ReadFile(Folder / "err.txt").find("the output cannot be written"), std::string::npos)
+        << ReadFile(Folder / "err.txt");
 }
 
 TEST_F(DownloadsBinaryTest, ASecondOwnerOfTheDataFolderSaysWhoAndExits) {

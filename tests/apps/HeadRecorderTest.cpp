@@ -61,21 +61,23 @@ TEST_F(HeadRecorderFileTest, WritesAScriptThatPlayReadsBack) {
     recorder.Record(2.0, 40.0f, 5.0f, {});
     const std::string file = (_folder / "session.json").string();
     std::string error;
-    ASSERT_TRUE(recorder.Write(file, error)) << error;
+    Engine::OutputFile out;
+    ASSERT_TRUE(out.Open(file, error)) << error;
+    ASSERT_TRUE(recorder.Write(out, error)) << error;
 
     std::ifstream in(file);
     EXPECT_EQ(json::parse(in), recorder.Steps());
     EXPECT_NE(ScriptedViewer::Read(file, error), nullptr) << error;
 }
 
-TEST_F(HeadRecorderFileTest, AnUnwritablePathFailsNamingTheFile) {
+TEST_F(HeadRecorderFileTest, AFailedWriteGivesTheReason) {
     HeadRecorder recorder;
     recorder.Record(0.0, 0.0f, 0.0f, {});
-    const std::string file = (_folder / "missing" / "session.json").string();
+    Engine::OutputFile full;
     std::string error;
-    EXPECT_FALSE(recorder.Write(file, error));
-    EXPECT_NE(error.find(file), std::string::npos) << error;
-    EXPECT_FALSE(std::filesystem::exists(file));
+    ASSERT_TRUE(full.Open("/dev/full", error)) << error;
+    EXPECT_FALSE(recorder.Write(full, error));
+    EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
 }
 
 } // namespace

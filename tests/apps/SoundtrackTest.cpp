@@ -9,11 +9,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -101,12 +103,73 @@ TEST_F(SoundtrackTest, TheMixIsSampleExactAndTheSameOnEveryRun) {
     EXPECT_EQ(Play("second", 2.0), first);
 }
 
-TEST_F(SoundtrackTest, ASourceOnTheLeftIsLouderInTheLeftChannel) {
+TEST_F(SoundtrackTest, ASourceOnTheLeftIsLouderInTheLeftChannelAndStillHeardInTheRight) {
     auto samples = Samples(Play("left", 1.0));
     double left = Energy(samples, kSamplesPerFrame * 10, kSamplesPerFrame * 60, 0);
     double right = Energy(samples, kSamplesPerFrame * 10, kSamplesPerFrame * 60, 1);
-    EXPECT_GT(left, 0.0);
-    EXPECT_GT(left, 20.0 * right);
+    ASSERT_GT(right, 0.0);
+    const double difference = 10.0 * std::log10(left / right);
+    EXPECT_GE(difference, 6.0);
+    EXPECT_LE(difference, 12.0);
+}
+
+// The figures that `play --loudness` prints, read back.
+struct Loudness {
+    double Integrated = 0.0;
+    double TruePeak = 0.0;
+    double LoudestRestAbove = 0.0;
+    std::vector<std::pair<std::string, double>> Stretches; // clip, LU; 99 when nothing else sounds
+};
+
+Loudness ReadLoudness(const std::string& aReport) {
+    Loudness read;
+    std::istringstream lines(aReport);
+    for (std::string line; std::getline(lines, line);) {
+        char clip[128];
+        double from = 0.0;
+        double to = 0.0;
+        double ratio = 0.0;
+        double range = 0.0;
+        double loudest = 0.0;
+        if (std::sscanf(line.c_str(), "loudness: integrated %lf LUFS, range %lf LU, true peak %lf",
+                        &read.Integrated, &range, &read.TruePeak) == 3) {
+            continue;
+        }
+        if (std::sscanf(line.c_str(), "loudest music and effects (3 s): %lf LUFS, %lf LU", &loudest,
+                        &read.LoudestRestAbove) == 2) {
+            continue;
+        }
+        if (std::sscanf(line.c_str(), " %lf - %lf s %127s %lf LU", &from, &to, clip, &ratio) == 4) {
+            read.Stretches.emplace_back(clip, ratio);
+        } else if (line.find("nothing else sounds") != std::string::npos &&
+                   std::sscanf(line.c_str(), " %lf - %lf s %127s", &from, &to, clip) == 3) {
+            read.Stretches.emplace_back(clip, 99.0);
+        }
+    }
+    return read;
+}
+
+TEST_F(SoundtrackTest, TheStoryMeetsItsLoudnessGoalsAndSoundsTheSameOnEveryRun) {
+    const std::string story = kAssets + "/ostmere.scene.json";
+    const auto run = [&](const std::string& aName, const char* aOptions) {
+        const std::filesystem::path wav = _folder / (aName + ".wav");
+        const std::filesystem::path report = _folder / (aName + ".txt");
+        std::string command = kBinary + " play --quiet --scene " + story + " --audio-out " +
+                              wav.string() + aOptions + " > " + report.string();
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        return std::make_pair(ReadFile(wav), ReadFile(report));
+    };
+    const auto [first, report] = run("first", " --loudness");
+    const Loudness loudness = ReadLoudness(report);
+    EXPECT_NEAR(loudness.Integrated, -16.0, 1.0) << report;
+    EXPECT_LE(loudness.TruePeak, -1.0) << report;
+    EXPECT_LE(loudness.LoudestRestAbove, 6.0) << report;
+    // Every narration clip of the story speaks once.
+    EXPECT_EQ(loudness.Stretches.size(), 18u) << report;
+    for (const auto& [clip, ratio] : loudness.Stretches) {
+        EXPECT_GE(ratio, 10.0) << clip;
+    }
+    EXPECT_EQ(run("second", "").first, first);
 }
 
 TEST_F(SoundtrackTest, AFadeOutEndsInSilenceWhenItsSourceStopsAndTheNextClipStartsAtItsFrame) {

@@ -12,12 +12,12 @@ using ViewCommandTest = WindowTest;
 
 TEST_F(ViewCommandTest, ViewShowsTheDemoSceneAndCapturesItsLastFrame) {
     const std::string capture = (DataFolder() / "last.png").string();
-    // The driver's own allocations outlive the process's leak check; they are not ours.
-    const std::string command =
-        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
-        std::string(OSTMERE_BINARY) + " view --scene " + OSTMERE_SOURCE_DIR +
-        "/tests/window/demo.scene.json --quit-after 0.5 --capture " + capture + " --data-dir " +
-        DataFolder().string() + " 2>/dev/null";
+    // In the sanitizer build the leak check runs too: the window leaves nothing behind.
+    const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+                                std::string(OSTMERE_BINARY) + " view --scene " +
+                                OSTMERE_SOURCE_DIR +
+                                "/tests/window/demo.scene.json --quit-after 0.5 --capture " +
+                                capture + " --data-dir " + DataFolder().string() + " 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::string error;
     auto shot = Engine::Texture::LoadPng(capture, error);

@@ -21,9 +21,9 @@ TEST_F(DesktopDownloadHelperTest, OneProcessOwnsTheDataFolderTheOtherRunsWithout
     {
         DesktopDownloadHelper second;
         EXPECT_FALSE(second.IsRunning());
-        EXPECT_NE(second.LockProblem().find("in use by process " + std::to_string(getpid())),
+        EXPECT_NE(second.Problem().find("in use by process " + std::to_string(getpid())),
                   std::string::npos)
-            << second.LockProblem();
+            << second.Problem();
         EXPECT_TRUE(HasLogContaining("downloads are off: the data folder"));
     }
     EXPECT_TRUE(DownloadManager::IsOnDevice());

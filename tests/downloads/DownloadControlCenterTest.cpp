@@ -109,6 +109,8 @@ TEST_F(DownloadControlCenterTest, FirstStartRunsTheTwoHighestAndStoresTheWaiting
               (std::vector<std::string>{"nine", "five", "one"}));
     EXPECT_EQ(Ids(ManagedDownloadEvents::MANAGED_DOWNLOAD_STARTED),
               (std::vector<std::string>{"nine", "five"}));
+    // The start's changes are gathered into one save.
+    Step(DownloadControlCenter::SAVE_INTERVAL);
     EXPECT_EQ(Stored(kManaged),
               (Json{Record("one", 1, -1, "one file"), Record("nine", 9, 0, "nine file"),
                     Record("five", 5, 1, "Say \"hi\" \\ now")}));
@@ -125,6 +127,7 @@ TEST_F(DownloadControlCenterTest, AFinishFreesASlotForTheWaitingRecord) {
               (std::vector<std::string>{"nine"}));
     EXPECT_EQ(Ids(ManagedDownloadEvents::MANAGED_DOWNLOAD_STARTED),
               (std::vector<std::string>{"nine", "five", "one"}));
+    Step(DownloadControlCenter::SAVE_INTERVAL);
     EXPECT_EQ(Stored(kFinished), (Json{Record("nine", 9, 0, "nine file")}));
     EXPECT_EQ(Stored(kManaged),
               (Json{Record("five", 5, 1, "five file"), Record("one", 1, 2, "one file")}));
@@ -158,6 +161,7 @@ TEST_F(DownloadControlCenterTest, RestartDuringTransfersResumesThemWithoutNewReq
 
 TEST_F(DownloadControlCenterTest, RestoredTransfersResumeEvenPastTheLimit) {
     StartQueue({Entry("five", 5), Entry("nine", 9), Entry("one", 1)});
+    Step(DownloadControlCenter::SAVE_INTERVAL);
     Json stored = Stored(kManaged);
     stored[0]["priority"] = 20;
     StoredSettings::SetString(kManaged, stored.dump());
@@ -354,8 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptRow{"MixedRecords",
                    kManaged,
                    "[%a,5," + kGhost + ",{\"id\":\"b\"}]",
-                   {"record 1: not a record object", "record 2: id \"ghost\" names no downloadable",
-                    "record 3: member \"source\" is missing"},
+                   {"record 1: not a record object", "record 3: member \"source\" is missing"},
                    true},
         CorruptRow{
             "RepeatedId", kManaged, "[%a,%a]", {"record 1: a second record of id \"a\""}, true},

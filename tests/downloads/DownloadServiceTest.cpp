@@ -117,6 +117,9 @@ protected:
         }
     }
 
+    // A transfer of BodyA() from "/<aName>" that a stopped service left at HOLD bytes; its id.
+    std::int64_t PartlyFetched(const std::string& aName);
+
     TempFolder Scratch;
     std::filesystem::path Base; // the service's base folder, inside Scratch; the service makes it
     std::unique_ptr<LoopbackHttpServer> Server;
@@ -434,7 +437,9 @@ TEST_P(DownloadServiceResumeFaultTest, TheFileEndsAsTheServerHasItAndNeverFinish
     const auto requests = Server->Requests();
     ASSERT_GT(requests.size(), firstRequests);
     if (row.First.ETag.size() > 0 && row.CrashPoint == Crash::WHILE_HELD) {
-        EXPECT_EQ(requests[firstRequests].IfRange, row.First.ETag);
+        // A weak ETag says nothing about the bytes, so it never vouches for a range.
+        const bool weak = row.First.ETag.starts_with("W/");
+        EXPECT_EQ(requests[firstRequests].IfRange, weak ? "" : row.First.ETag);
     }
 }
 
@@ -466,6 +471,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 Crash::WHILE_HELD, IgnoringIfRange(Reply(BodyB(), "\"b\"")), true},
                       ResumeRow{"ChangedSizeWithoutValidator", Reply(BodyA(), "", HOLD),
                                 Crash::WHILE_HELD, Reply(BodyC(), ""), true},
+                      ResumeRow{"ChangedFileUnderAChangedWeakETag", Reply(BodyA(), "W/\"a\"", HOLD),
+                                Crash::WHILE_HELD, Reply(BodyB(), "W/\"b\""), true},
+                      ResumeRow{"SameFileUnderTheSameWeakETag", Reply(BodyA(), "W/\"a\"", HOLD),
+                                Crash::WHILE_HELD, Reply(BodyA(), "W/\"a\""), false},
                       ResumeRow{"CompleteButNotRenamed",
                                 WithoutLength(Reply(BodyA(), "", FILE_SIZE - 1)),
                                 Crash::AFTER_LAST_BYTE, Reply(BodyA(), ""), false},
@@ -601,7 +610,7 @@ TEST_F(DownloadServiceTest, OrphansAreAdoptedByFileNameAndTheRestCancelledOnce) 
     StartService(0.05, std::map<std::int64_t, DownloadService::OwnedTransfer>{});
     Observe([&] { EXPECT_EQ(Server->Requests().size(), requestsBefore); });
     EXPECT_EQ(Service->StartManagedDownload(Server->Url("/o.bin"), "o.bin", ""), adopted);
-    Service->CancelOrphans();
+    Service->CancelOrphans({"o.bin", "gone.bin"});
     ASSERT_TRUE(WaitDoneWith(adopted, Folder() / "o.bin", BodyA()));
     EXPECT_FALSE(
         std::filesystem::exists(Folder() / ("gone.bin." + std::to_string(gone) + ".part")));
@@ -610,7 +619,7 @@ TEST_F(DownloadServiceTest, OrphansAreAdoptedByFileNameAndTheRestCancelledOnce) 
         return aWarning.find("adopted") != std::string::npos;
     });
     EXPECT_EQ(lines, 1);
-    Service->CancelOrphans();
+    Service->CancelOrphans({"o.bin", "gone.bin"});
     EXPECT_EQ(std::count_if(Warnings.begin(), Warnings.end(),
                             [](const auto& aWarning) {
                                 return aWarning.find("adopted") != std::string::npos;
@@ -647,6 +656,214 @@ TEST_F(DownloadServiceTest, AFailingTransferTellsWhyAndWhetherRetryingHelps) {
     Server->Serve("/busy.bin", {"x"});
     ASSERT_TRUE(WaitDone(retried));
     EXPECT_FALSE(Service->FailureOf(retried));
+}
+
+} // namespace
+
+namespace {
+
+LoopbackHttpServer::Resource CutOnceAt(LoopbackHttpServer::Resource aResource, std::size_t aAt) {
+    aResource.CloseAt = aAt;
+    aResource.CloseTimes = 1;
+    return aResource;
+}
+
+LoopbackHttpServer::Resource WithoutRanges(LoopbackHttpServer::Resource aResource) {
+    aResource.HonourRange = false;
+    return aResource;
+}
+
+LoopbackHttpServer::Resource OfType(LoopbackHttpServer::Resource aResource,
+                                    const std::string& aType) {
+    aResource.ContentType = aType;
+    return aResource;
+}
+
+std::int64_t DownloadServiceTest::PartlyFetched(const std::string& aName) {
+    Server->Serve("/" + aName, Reply(BodyA(), "\"a\"", HOLD));
+    StartService();
+    const auto id = Service->StartManagedDownload(Server->Url("/" + aName), aName, "");
+    EXPECT_TRUE(WaitFor([&] { return Server->HeldReplies() == 1; }));
+    Service.reset();
+    Server->Release();
+    return id;
+}
+
+struct WholeFileRow {
+    const char* Name;
+    LoopbackHttpServer::Resource Reply;
+};
+
+class DownloadServiceWholeFileTest : public DownloadServiceTest,
+                                     public ::testing::WithParamInterface<WholeFileRow> {};
+
+// A body that ends without having said how long it is may have been cut anywhere.
+TEST_P(DownloadServiceWholeFileTest, FinishesOnlyWithTheWholeFile) {
+    Server->Serve("/w.bin", GetParam().Reply);
+    StartService();
+    const auto id = Service->StartManagedDownload(Server->Url("/w.bin"), "w.bin", "");
+    ASSERT_TRUE(WaitDoneWith(id, Folder() / "w.bin", BodyA()));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()), {}), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, DownloadServiceWholeFileTest,
+    ::testing::Values(
+        WholeFileRow{"NoLengthCutShort", CutOnceAt(WithoutLength(Reply(BodyA(), "")), HOLD)},
+        WholeFileRow{"NoLengthCutShortWithoutRanges",
+                     WithoutRanges(CutOnceAt(WithoutLength(Reply(BodyA(), "")), HOLD))},
+        WholeFileRow{"NoLengthWhole", WithoutLength(Reply(BodyA(), "\"a\""))},
+        WholeFileRow{"NoLengthWholeWithoutRanges",
+                     WithoutRanges(WithoutLength(Reply(BodyA(), "")))},
+        WholeFileRow{"LengthCutShort", CutOnceAt(Reply(BodyA(), "\"a\""), HOLD)}),
+    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+TEST_F(DownloadServiceTest, APageThatIsNotTheFileNeverReplacesThePartialFile) {
+    struct Row {
+        const char* Name;
+        LoopbackHttpServer::Resource Stranger; // what answers the resume
+        const char* Reason;
+    };
+    const Row rows[] = {
+        {"captive portal", WithoutRanges(OfType({"<html>sign in</html>"}, "text/html")),
+         "text/html"},
+        {"another type", WithoutRanges(OfType({"please wait"}, "text/plain")),
+         "of type text/plain"},
+        {"another size under the same ETag", WithoutRanges(Reply(BodyC(), "\"a\"")),
+         "under the same validator"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        std::filesystem::remove_all(Base);
+        const auto id = PartlyFetched("p.bin");
+        const auto part = Folder() / ("p.bin." + std::to_string(id) + ".part");
+        ASSERT_EQ(std::filesystem::file_size(part), HOLD);
+
+        Server->Serve("/p.bin", row.Stranger);
+        StartService();
+        ASSERT_TRUE(WaitFor([&] {
+            EXPECT_LT(Service->GetDownloadProgress(id), 1.0);
+            const auto failure = Service->FailureOf(id);
+            return failure && failure->Attempts >= 2;
+        }));
+        EXPECT_NE(Service->FailureOf(id)->Reason.find(row.Reason), std::string::npos)
+            << Service->FailureOf(id)->Reason;
+        EXPECT_EQ(std::filesystem::file_size(part), HOLD);
+        EXPECT_FALSE(std::filesystem::exists(Folder() / "p.bin"));
+
+        Server->Serve("/p.bin", Reply(BodyA(), "\"a\""));
+        ASSERT_TRUE(WaitDoneWith(id, Folder() / "p.bin", BodyA()));
+        EXPECT_EQ(Server->Requests().back().Range, "bytes=" + std::to_string(HOLD) + "-");
+        Service.reset();
+    }
+}
+
+TEST_F(DownloadServiceTest, NothingIsWrittenThroughALink) {
+    const auto outside = std::filesystem::path(Scratch.Path()) / "outside.bin";
+    std::ofstream(outside) << "outside";
+    const auto id = PartlyFetched("l.bin");
+    const auto part = Folder() / ("l.bin." + std::to_string(id) + ".part");
+    std::filesystem::remove(part);
+    std::filesystem::create_symlink(outside, part);
+
+    StartService();
+    ASSERT_TRUE(WaitFor([&] { return Service->FailureOf(id).has_value(); }));
+    EXPECT_NE(Service->FailureOf(id)->Reason.find("symbolic link"), std::string::npos);
+    EXPECT_TRUE(Service->FailureOf(id)->Permanent);
+    EXPECT_EQ(ReadFile(outside), "outside");
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "l.bin"));
+    Service.reset();
+
+    const auto elsewhere = std::filesystem::path(Scratch.Path()) / "elsewhere";
+    std::filesystem::remove_all(Base);
+    std::filesystem::create_directories(elsewhere);
+    std::filesystem::create_directories(Base);
+    std::filesystem::create_directory_symlink(elsewhere, Folder());
+    StartService();
+    EXPECT_NE(Service->FolderProblem().find("symbolic link"), std::string::npos);
+    const auto refused = Service->StartManagedDownload(Server->Url("/l.bin"), "l.bin", "");
+    Observe([&] { EXPECT_EQ(Service->GetDownloadProgress(refused), 0.0); });
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+}
+
+// A journal line cut short by a crash is a change that never happened; a journal older than
+// the snapshot beside it is not replayed over it.
+TEST_F(DownloadServiceTest, TheRecordsJournalSurvivesACutLineAndAStaleJournal) {
+    Server->Serve("/j.bin", {"journal"});
+    StartService();
+    const auto id = Service->StartManagedDownload(Server->Url("/j.bin"), "j.bin", "");
+    ASSERT_TRUE(WaitDone(id));
+    Service.reset();
+    const auto journal = Base / "downloads.json.journal";
+    ASSERT_TRUE(std::filesystem::exists(journal));
+    std::ofstream(journal, std::ios::app) << "{\"nextId\": 99, \"record\": {\"id\": 0, \"u";
+    StartService();
+    EXPECT_EQ(Service->GetDownloadProgress(id), 1.0);
+    EXPECT_TRUE(Warnings.empty()) << Warnings.front();
+    EXPECT_EQ(Service->StartManagedDownload(Server->Url("/j.bin"), "k.bin", ""), id + 1);
+    Service.reset();
+
+    std::ofstream(journal, std::ios::trunc)
+        << "{\"generation\": 0}\n{\"nextId\": 1, \"removed\": " << id << "}\n";
+    StartService();
+    EXPECT_EQ(Service->GetDownloadProgress(id), 1.0);
+}
+
+TEST_F(DownloadServiceTest, ARedirectLoopFailsForGoodAfterAFixedNumberOfHops) {
+    LoopbackHttpServer::Resource loop;
+    loop.Status = 302;
+    loop.Location = Server->Url("/loop");
+    Server->Serve("/loop", loop);
+    StartService(60);
+    const auto id = Service->StartManagedDownload(Server->Url("/loop"), "loop.bin", "");
+    ASSERT_TRUE(WaitFor([&] { return Service->FailureOf(id).has_value(); }));
+    EXPECT_NE(Service->FailureOf(id)->Reason.find("redirects"), std::string::npos)
+        << Service->FailureOf(id)->Reason;
+    EXPECT_TRUE(Service->FailureOf(id)->Permanent);
+    EXPECT_EQ(Server->Requests().size(), std::size_t(DownloadService::MAX_REDIRECTS + 1));
+}
+
+// What a process that ends at each step of a finish leaves: the records say done with the part
+// file not yet renamed, or (a power loss took the last record line) the file is renamed and the
+// record is not done yet. Either is finished at the next start without a request; a finished
+// file that a power loss cut short is fetched again.
+TEST_F(DownloadServiceTest, AFinishInterruptedAtEitherSideOfTheRenameIsCompletedWithoutFetching) {
+    const std::string size = std::to_string(BodyA().size());
+    auto records = [&](bool aDone) {
+        return "{\"nextId\": 1, \"downloads\": [{\"id\": 0, \"url\": \"" + Server->Url("/m.bin") +
+               "\", \"fileName\": \"m.bin\", \"description\": \"\", \"bytesDone\": " + size +
+               ", \"totalBytes\": " + size + ", \"done\": " + (aDone ? "true" : "false") + "}]}";
+    };
+    WriteRecords(records(false));
+    std::ofstream(Folder() / "m.bin", std::ios::binary) << BodyA();
+    StartService();
+    EXPECT_EQ(Service->GetDownloadProgress(0), 1.0);
+    Service.reset();
+    EXPECT_TRUE(Server->Requests().empty());
+
+    std::filesystem::remove_all(Base);
+    WriteRecords(records(true));
+    std::ofstream(Folder() / "m.bin.0.part", std::ios::binary) << BodyA();
+    StartService();
+    EXPECT_EQ(Service->GetDownloadProgress(0), 1.0);
+    EXPECT_EQ(ReadFile(Folder() / "m.bin"), BodyA());
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "m.bin.0.part"));
+    EXPECT_TRUE(Server->Requests().empty());
+    EXPECT_FALSE(Service->IsMissing(0));
+
+    std::filesystem::remove(Folder() / "m.bin");
+    EXPECT_EQ(Service->GetDownloadProgress(0), 0.0);
+    EXPECT_TRUE(Service->IsMissing(0));
+    Service.reset();
+
+    // A power loss before the file reached the device leaves it short under its name.
+    std::ofstream(Folder() / "m.bin", std::ios::binary) << BodyA().substr(0, 4096);
+    Server->Serve("/m.bin", {BodyA()});
+    StartService();
+    EXPECT_LT(Service->GetDownloadProgress(0), 1.0);
+    ASSERT_TRUE(WaitDoneWith(0, Folder() / "m.bin", BodyA()));
+    ASSERT_EQ(Warnings.size(), 1u);
+    EXPECT_NE(Warnings[0].find("is not the whole file"), std::string::npos) << Warnings[0];
 }
 
 } // namespace

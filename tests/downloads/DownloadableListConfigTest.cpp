@@ -56,6 +56,43 @@ TEST(DownloadableListConfigTest, ANumberTheReaderCannotHoldIsLocated) {
         << error.Message;
 }
 
+// Names that would collide with a partial file or not fit beside its suffix, and limits the
+// service cannot honour, are refused where they stand.
+TEST(DownloadableListConfigTest, NamesAndLimitsTheServiceCannotHonourAreLocated) {
+    struct Row {
+        std::string Text;
+        const char* Pointer;
+        const char* Message;
+    };
+    auto entry = [](const std::string& aName) {
+        return "{\"Id\": \"" + aName + "\", \"URL\": \"http://h/x\", \"fileName\": \"" + aName +
+               "\"}";
+    };
+    const Row rows[] = {
+        {"{\"Downloadables\": [" + entry("x.bin") + ", " + entry("x.bin.1.part") + "]}",
+         "/Downloadables/1/fileName", "\".part\""},
+        {"{\"Downloadables\": [" + entry(std::string(201, 'n')) + "]}", "/Downloadables/0/fileName",
+         "201 bytes long"},
+        {"{\"MaxActiveDownloads\": 65, \"Downloadables\": []}", "/MaxActiveDownloads",
+         "give 1 to 64"},
+        {"{\"MaxActiveDownloads\": 0, \"Downloadables\": []}", "/MaxActiveDownloads",
+         "give 1 to 64"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Text.substr(0, 80));
+        DownloadableListConfig::ReadError error;
+        EXPECT_EQ(DownloadableListConfig::FromText(row.Text, error), nullptr);
+        EXPECT_EQ(error.Pointer, row.Pointer);
+        EXPECT_NE(error.Message.find(row.Message), std::string::npos) << error.Message;
+    }
+    DownloadableListConfig::ReadError error;
+    const auto list = DownloadableListConfig::FromText(
+        "{\"MaxActiveDownloads\": 64, \"Downloadables\": [" + entry(std::string(200, 'n')) + "]}",
+        error);
+    ASSERT_NE(list, nullptr) << error.Message;
+    EXPECT_EQ(list->MaxActiveDownloads, 64);
+}
+
 TEST(DownloadableListConfigTest, AGoodListWithCommentsAndDottedNamesIsRead) {
     DownloadableListConfig::ReadError error;
     auto list = DownloadableListConfig::FromText(

@@ -65,6 +65,9 @@ TEST_F(AssetCatalogueTest, BadDefinitionsNameTheFilePointerAndLine) {
          ":/materials/M/textures/_MainTex (line 1, column 47): expected a string, found number 3"},
         {"loop", "{\"clips\": {\"a\": {\"length\": 1, \"loop\": null}}}",
          ":/clips/a/loop (line 1, column 39): expected true or false, found null null"},
+        {"text", "{\"clips\": {\"a\": {\"length\": 1, \"text\": [\"Hoi\"]}}}",
+         ":/clips/a/text (line 1, column 39): expected the words the clip speaks, a string, found "
+         "array [\"Hoi\"]"},
         {"huge number", "{\"materials\": {\"M\": {\"floats\": {\"_F\": -1e300}}}}",
          ":/materials/M/floats/_F (line 1, column 39): expected a finite number, found number "
          "-1e+300"},
@@ -90,6 +93,18 @@ TEST_F(AssetCatalogueTest, BadDefinitionsNameTheFilePointerAndLine) {
          "\"clips\"?)"},
         {"member with a slash", "{\"materials\": {\"M\": {\"a/b\": 1}}}",
          ":/materials/M/a~1b (line 1, column 29): unknown member \"a/b\" of a material"},
+        {"image above the folder",
+         "{\"materials\": {\"M\": {\"textures\": {\"_MainTex\": \"../outside/secret.png\"}}}}",
+         ":/materials/M/textures/_MainTex (line 1, column 47): image \"../outside/secret.png\" "
+         "leaves the asset folder; name a file inside the asset folder"},
+        {"image through a subfolder above it",
+         "{\"materials\": {\"M\": {\"textures\": {\"_MainTex\": \"a/../../x.png\"}}}}",
+         "image \"a/../../x.png\" leaves the asset folder"},
+        {"image by absolute path",
+         "{\"materials\": {\"M\": {\"textures\": {\"_MainTex\": \"/etc/passwd\"}}}}",
+         "image \"/etc/passwd\" is an absolute path"},
+        {"the folder as an image",
+         "{\"materials\": {\"M\": {\"textures\": {\"_MainTex\": \".\"}}}}", ": it is a folder"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -101,6 +116,18 @@ TEST_F(AssetCatalogueTest, BadDefinitionsNameTheFilePointerAndLine) {
         EXPECT_EQ(error.rfind(folder / "catalogue.json", 0), 0u) << error;
         EXPECT_NE(error.find(row.Error), std::string::npos) << error;
     }
+}
+
+TEST_F(AssetCatalogueTest, AnImageLinkedOutOfTheFolderIsRefused) {
+    TempFolder outside;
+    const std::vector<std::uint8_t> pixel = {1, 2, 3, 4};
+    ASSERT_TRUE(Engine::ScreenCapture::WritePng(outside / "secret.png", 1, 1, pixel));
+    std::filesystem::create_directory_symlink(outside.Path(), _folder / "linked");
+    std::string error;
+    ASSERT_TRUE(AssetCatalogue::Current().SetFolder(_folder.Path(), error)) << error;
+    EXPECT_EQ(AssetCatalogue::Current().LoadTexture("linked/secret.png", error), nullptr);
+    EXPECT_NE(error.find("leads out of the asset folder through a link"), std::string::npos)
+        << error;
 }
 
 TEST_F(AssetCatalogueTest, EveryLoadGetsFreshMaterialsFromTheCatalogue) {

@@ -29,15 +29,15 @@ TEST(TextFileTest, AFailedAtomicWriteSaysWhatFailedAndKeepsTheOldFile) {
     TempFolder folder;
     const auto file = folder / "values.json";
     ASSERT_FALSE(WriteTextFileAtomically(file, "kept").has_value());
-    // A folder in the file's place cannot be renamed over.
+    // A folder in the file's place is not replaced.
     const auto blocked = folder / "blocked";
     std::filesystem::create_directories(blocked + "/inside");
     auto failure = WriteTextFileAtomically(blocked, "lost");
     ASSERT_TRUE(failure.has_value());
-    EXPECT_THAT(*failure, HasSubstr("renaming the temporary file over it"));
+    EXPECT_THAT(*failure, HasSubstr("it is a folder"));
     auto missing = WriteTextFileAtomically(folder / "no-such-folder/x.json", "lost");
     ASSERT_TRUE(missing.has_value());
-    EXPECT_THAT(*missing, HasSubstr("creating a temporary file beside it"));
+    EXPECT_THAT(*missing, HasSubstr("its folder does not exist"));
     std::string text;
     ASSERT_TRUE(ReadTextFile(file, text));
     EXPECT_EQ(text, "kept");

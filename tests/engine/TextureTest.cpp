@@ -272,7 +272,6 @@ TEST_F(TextureTest, AlphaOfAnyOtherFileIsThatOfTheWholeDecode) {
         {"an unknown filter", PngFile(kWidth, kHeight, 6, badFilter)},
         {"a row short", PngFile(kWidth, kHeight, 6, rows.substr(0, rows.size() - 1))},
         {"bytes beyond the rows", PngFile(kWidth, kHeight, 6, rows + "extra")},
-        {"no end chunk", PngFile(kWidth, kHeight, 6, rows).substr(0, 33 + 12)},
     };
     for (const Row& row : cases) {
         SCOPED_TRACE(row.Name);
@@ -327,16 +326,27 @@ TEST_F(TextureTest, AFileGivesTheSizeOfItsHeaderOrIsRefusedWithTheReason) {
     const Row rows[] = {
         {"plain.png", picture, nullptr, 2, 1},
         {"wide.png", changed(16, std::string("\0\0\x40\x00", 4)), nullptr, 16384, 1},
-        {"wider.png", changed(16, std::string("\0\0\x40\x01", 4)), nullptr, 16385, 1},
         {"sixteen-bit.png", changed(24, "\x10"), nullptr, 2, 1},
-        {"missing.png", std::nullopt, "can't fopen"},
-        {"words.png", "words", "unknown image type"},
-        {"signature.png", picture.substr(0, 8), "unknown image type"},
-        {"cut.png", picture.substr(0, 20), "unknown image type"},
-        {"zero-width.png", changed(16, std::string(4, '\0')), "unknown image type"},
+        {"wider.png", changed(16, std::string("\0\0\x40\x01", 4)),
+         "it is 16385 x 1 pixels; a texture has 1 to 16384 on a side"},
+        {"huge.png", changed(16, std::string("\0\x01\x86\xA0\0\x01\x86\xA0", 8)),
+         "it is 100000 x 100000 pixels; a texture has 1 to 16384 on a side"},
+        {"missing.png", std::nullopt, "No such file or directory"},
+        {"words.png", "words", "it is not a PNG file"},
+        {"portable-graymap.png", "P5\n2 1\n255\n\x10\x20", "it is not a PNG file"},
+        {"signature.png", picture.substr(0, 8), "it is cut short: it ends before its end chunk"},
+        {"cut.png", picture.substr(0, 20), "it is cut short: it ends before its end chunk"},
+        {"no-end.png", picture.substr(0, picture.size() - 12),
+         "it is cut short: it ends before its end chunk"},
+        {"last-byte-gone.png", picture.substr(0, picture.size() - 1),
+         "it is cut short: it ends before its end chunk"},
+        {"zero-width.png", changed(16, std::string(4, '\0')),
+         "it is 0 x 1 pixels; a texture has 1 to 16384 on a side"},
         {"odd-colour.png", changed(25, "\x05"), "unknown image type"},
         {"odd-depth.png", changed(24, "\x03"), "unknown image type"},
+        {"folder.png", std::nullopt, "it is a folder"},
     };
+    std::filesystem::create_directory(DataFolder() / "folder.png");
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
         const std::string file = (DataFolder() / row.Name).string();

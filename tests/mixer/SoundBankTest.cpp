@@ -1,5 +1,6 @@
 #include "mixer/SoundBank.h"
 
+#include "engine/core/Log.h"
 #include "engine/media/AudioClip.h"
 #include "mixer/WavWriter.h"
 #include "tests/support/Clips.h"
@@ -41,12 +42,11 @@ std::string Riff(const std::vector<std::pair<std::string, std::string>>& aChunks
 }
 
 // A fmt chunk's body: format tag, channels, rate, bits per sample.
-std::string Format(int aTag, int aChannels, int aRate, int aBits) {
+std::string Format(int aTag, int aChannels, std::uint32_t aRate, int aBits) {
     const int blockAlign = aChannels * aBits / 8;
     return Little(static_cast<std::uint32_t>(aTag), 2) +
-           Little(static_cast<std::uint32_t>(aChannels), 2) +
-           Little(static_cast<std::uint32_t>(aRate), 4) +
-           Little(static_cast<std::uint32_t>(aRate * blockAlign), 4) +
+           Little(static_cast<std::uint32_t>(aChannels), 2) + Little(aRate, 4) +
+           Little(aRate * static_cast<std::uint32_t>(blockAlign), 4) +
            Little(static_cast<std::uint32_t>(blockAlign), 2) +
            Little(static_cast<std::uint32_t>(aBits), 2);
 }
@@ -65,7 +65,7 @@ TEST(SoundBankTest, ClipsTakeTheSamplesOfTheirFileAndKeepTheirOwnWithout) {
         ASSERT_TRUE(stereo.Open((folder / "stereo.wav").string(), 8000, error)) << error;
         const float frames[4] = {0.5f, 0.5f, -0.5f, -0.5f};
         stereo.Write(frames, 2);
-        ASSERT_TRUE(stereo.Close());
+        ASSERT_TRUE(stereo.Close(error)) << error;
     }
     Engine::AudioClip read;
     std::string error;
@@ -113,6 +113,8 @@ TEST(SoundBankTest, ReadsPlainPcmPastOtherChunksAndRefusesBrokenFiles) {
         {"8bit.wav", Riff({{"fmt ", Format(1, 1, 8000, 8)}, {"data", "ab"}}), "not mono 16-bit"},
         {"float.wav", Riff({{"fmt ", Format(3, 1, 8000, 16)}, {"data", samples}}),
          "not mono 16-bit"},
+        {"fast.wav", Riff({{"fmt ", Format(1, 1, 2147483648u, 16)}, {"data", samples}}),
+         "a sample rate of 2147483648 Hz"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -178,5 +180,85 @@ TEST(SoundBankTest, LetsGoOfUnusedClipsPastItsBoundButNeverOfOnesInUse) {
     EXPECT_EQ(bank.WithSamples(SilentClip("piano_muziek", 1.0f)), first);
 }
 
+// A speaking clip takes where its words sound from the folder's spoken.json; a broken entry or
+// file is warned about, and its clips are taken whole.
+TEST(SoundBankTest, SpeakingClipsTakeTheSpanOfTheirWords) {
+    struct Row {
+        const char* Name;
+        const char* Spoken; // the file's text; nullptr: no file
+        float From;
+        float To;
+        const char* Warning; // a part of the one warning expected, or "" for none
+    };
+    const Row kRows[] = {
+        {"span", R"({"words": {"from": 0.5, "to": 1.25}})", 0.5f, 1.25f, ""},
+        {"no file", nullptr, 0.0f, 0.0f, ""},
+        {"another clip only", R"({"other": {"from": 0.5, "to": 1}})", 0.0f, 0.0f, ""},
+        {"not JSON", "{", 0.0f, 0.0f, "spoken.json: line 1"},
+        {"an entry without numbers", R"({"words": {"from": "soon"}})", 0.0f, 0.0f,
+         "/words (line 1, column 11): expected {\"from\": seconds, \"to\": seconds}"},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.Name);
+        const TempFolder folder;
+        const std::filesystem::path path(folder.Path());
+        // Two seconds of mono silence.
+        WriteFile(path / "words.wav",
+                  Riff({{"fmt ", Format(1, 1, 1000, 16)}, {"data", std::string(4000, '\0')}}));
+        if (row.Spoken) {
+            WriteFile(path / "spoken.json", row.Spoken);
+        }
+        std::vector<std::string> warnings;
+        const int sink = Engine::Log::AddSink(
+            [&](Engine::LogLevel aLevel, const std::string& aText, const Engine::Object*) {
+                if (aLevel == Engine::LogLevel::WARNING) {
+                    warnings.push_back(aText);
+                }
+            });
+        Mixing::SoundBank bank(path);
+        auto words = std::make_shared<Engine::AudioClip>(*SilentClip("words", 2.0f));
+        words->Text = "Die boot!";
+        auto loaded = bank.WithSamples(words);
+        Engine::Log::RemoveSink(sink);
+        ASSERT_NE(loaded, words);
+        EXPECT_FLOAT_EQ(loaded->SpokenFrom, row.From);
+        EXPECT_FLOAT_EQ(loaded->SpokenTo, row.To);
+        if (*row.Warning) {
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_NE(warnings[0].find(row.Warning), std::string::npos) << warnings[0];
+        } else {
+            EXPECT_TRUE(warnings.empty()) << warnings[0];
+        }
+        // Known or not, the words sound inside the span or the whole clip, and only there.
+        const bool known = row.From < row.To;
+        EXPECT_EQ(loaded->SpeaksAt(0.25), !known);
+        EXPECT_TRUE(loaded->SpeaksAt(1.0));
+        EXPECT_EQ(loaded->SpeaksAt(1.5), !known);
+        EXPECT_FALSE(loaded->SpeaksAt(2.0));
+    }
+}
+
 } // namespace
+// What the fuzz target and the by-hand cases found, kept: each gives a playable clip or a
+// message naming the file.
+TEST(SoundBankTest, EveryKeptWavIsReadOrRefusedNamingTheFile) {
+    const std::filesystem::path source(OSTMERE_SOURCE_DIR);
+    int files = 0;
+    for (const char* folder : {"fuzz/seeds/Wav", "tests/regressions/Wav"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(source / folder)) {
+            SCOPED_TRACE(entry.path().string());
+            Engine::AudioClip clip;
+            std::string error;
+            if (Mixing::SoundBank::ReadWav(entry.path(), clip, error)) {
+                EXPECT_GE(clip.SampleRate, 1);
+                EXPECT_LE(clip.SampleRate, 1000000);
+            } else {
+                EXPECT_NE(error.find(entry.path().string()), std::string::npos) << error;
+            }
+            ++files;
+        }
+    }
+    EXPECT_GT(files, 0);
+}
+
 } // namespace Testing

@@ -108,7 +108,6 @@ void LoopbackHttpServer::Release() {
 }
 
 void LoopbackHttpServer::Stop() {
-    std::vector<std::thread> connections;
     {
         std::lock_guard lock(_mutex);
         if (_stopping) {
@@ -122,13 +121,8 @@ void LoopbackHttpServer::Stop() {
         _released.notify_all();
     }
     _acceptor.join();
-    {
-        std::lock_guard lock(_mutex);
-        connections.swap(_connections);
-    }
-    for (auto& connection : connections) {
-        connection.join();
-    }
+    std::unique_lock lock(_mutex);
+    _connectionEnded.wait(lock, [this] { return _openConnections == 0; });
     close(_listener);
 }
 
@@ -156,7 +150,10 @@ void LoopbackHttpServer::AcceptLoop() {
             continue;
         }
         _openSockets.push_back(client);
-        _connections.emplace_back([this, client] { HandleConnection(client); });
+        ++_openConnections;
+        // Detached, so that a long run (the benchmarks' thousands of files) keeps no ended
+        // threads; Stop waits for the count instead.
+        std::thread([this, client] { HandleConnection(client); }).detach();
     }
 }
 
@@ -184,6 +181,8 @@ void LoopbackHttpServer::HandleConnection(int aSocket) {
     std::lock_guard lock(_mutex);
     _openSockets.erase(std::find(_openSockets.begin(), _openSockets.end(), aSocket));
     close(aSocket);
+    --_openConnections;
+    _connectionEnded.notify_all();
 }
 
 void LoopbackHttpServer::SendReply(int aSocket, const Request& aRequest) {
@@ -199,6 +198,9 @@ void LoopbackHttpServer::SendReply(int aSocket, const Request& aRequest) {
             return;
         }
         resource = found->second;
+        if (found->second.CloseTimes > 0 && --found->second.CloseTimes == 0) {
+            found->second.CloseAt = NONE;
+        }
     }
     int file = -1;
     std::size_t size = resource.Body.size();
@@ -217,14 +219,17 @@ void LoopbackHttpServer::SendBody(int aSocket, const Request& aRequest, const Re
     const std::string& aPath = aRequest.Path;
     const std::string validator = aResource.ETag.empty() ? "" : "ETag: " + aResource.ETag + "\r\n";
     if (aResource.Status != 0) {
+        const std::string location =
+            aResource.Location.empty() ? "" : "Location: " + aResource.Location + "\r\n";
         const std::string reply = "HTTP/1.1 " + std::to_string(aResource.Status) +
-                                  " Test\r\nContent-Length: 0\r\n" + validator +
+                                  " Test\r\nContent-Length: 0\r\n" + validator + location +
                                   "Connection: close\r\n\r\n";
         SendAll(aSocket, reply.data(), reply.size());
         return;
     }
     const bool validatorMatches =
-        !aResource.HonourIfRange || aRequest.IfRange.empty() || aRequest.IfRange == aResource.ETag;
+        !aResource.HonourIfRange || aRequest.IfRange.empty() ||
+        (aRequest.IfRange == aResource.ETag && !aResource.ETag.starts_with("W/"));
     const bool partial =
         aResource.HonourRange && validatorMatches && aRequest.Range.starts_with("bytes=");
     std::size_t start = partial ? std::stoull(aRequest.Range.substr(6)) : 0;
@@ -248,7 +253,7 @@ void LoopbackHttpServer::SendBody(int aSocket, const Request& aRequest, const Re
         reply += "Content-Length: " + std::to_string(aSize - start) + "\r\n";
     }
     reply += validator;
-    reply += "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
+    reply += "Content-Type: " + aResource.ContentType + "\r\nConnection: close\r\n\r\n";
     if (!SendAll(aSocket, reply.data(), reply.size())) {
         return;
     }

@@ -16,7 +16,8 @@ namespace Testing {
 // bytes=N-" answered with 206 (416 with "bytes */SIZE" past the end), "If-Range" compared with
 // the resource's ETag, 404 for unknown paths, one thread per connection, "Connection: close"
 // on every reply. It misbehaves on request: replies can be held (a stall) or cut (a drop) at a
-// byte offset, answer ranges from the wrong offset, ignore If-Range, or answer a fixed status.
+// byte offset, answer ranges from the wrong offset, ignore If-Range, answer a fixed status, send
+// another Content-Type, or redirect. A weak ETag ("W/...") never matches If-Range.
 // Every request is recorded with its Range and If-Range headers. A resource can also be a file
 // on disk, sent with sendfile(2) so that the client, not the server, limits a loopback download
 // (the benchmarks' use); a file is sent without holds or drops.
@@ -27,7 +28,7 @@ public:
     struct Resource {
         std::string Body = {};
         std::size_t HoldAt = NONE;        // file offset at which replies wait for Release()
-        std::size_t CloseAt = NONE;       // file offset at which every reply drops the connection
+        std::size_t CloseAt = NONE;       // file offset at which replies drop the connection
         bool SendLength = true;           // false: no Content-Length, the body ends at the close
         bool HonourRange = true;          // false: Range is ignored, the reply is a full 200
         std::string ETag = {};            // sent when not empty; If-Range compares with it
@@ -35,6 +36,9 @@ public:
         std::size_t RangeStartsAt = NONE; // a lie: every range is answered from this offset
         int Status = 0;                   // not 0: every request gets this status, no body
         std::filesystem::path File = {};  // not empty: the body is this file, read per request
+        int CloseTimes = -1;              // replies cut at CloseAt: -1 every one, else the first N
+        std::string ContentType = "application/octet-stream";
+        std::string Location = {}; // with Status 301-308: the Location header
     };
 
     struct Request {
@@ -78,7 +82,8 @@ private:
     std::map<std::string, Resource> _resources;
     std::vector<Request> _requests;
     std::vector<int> _openSockets;
-    std::vector<std::thread> _connections;
+    std::size_t _openConnections = 0;
+    std::condition_variable _connectionEnded;
     std::size_t _held = 0;
     bool _stopping = false;
     std::thread _acceptor;

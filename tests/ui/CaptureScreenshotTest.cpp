@@ -146,7 +146,7 @@ TEST_F(CaptureScreenshotTest, NothingWrittenIsReportedAsAWarningNotAsSaved) {
     };
     const Row kRows[] = {
         {"headless run", nullptr, "no renderer can capture the screen"},
-        {"failing backend", [](const std::string&, int) { return false; }, "could not write"},
+        {"failing backend", [](const std::string&, int) { return false; }, "cannot write"},
     };
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.name);

@@ -2,7 +2,7 @@
 // with a self-signed certificate made once, kept private, and the URLs a phone can open.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { chmodSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import http from "node:http";
 import https from "node:https";
 import os from "node:os";
@@ -83,10 +83,15 @@ test("a network address serves HTTPS with a private certificate made once", asyn
     } finally {
         await first.stop();
     }
+    // Modes widened since, by hand or an older umask, are narrowed again.
+    chmodSync(certificates, 0o755);
+    chmodSync(path.join(certificates, "key.pem"), 0o644);
     const second = await serve("0.0.0.0", kLastLine.network);
     try {
         assert.match(second.lines.join("\n"), /with the self-signed certificate in /);
         assert.deepEqual(readFileSync(path.join(certificates, "key.pem")), key);
+        assert.equal(statSync(path.join(certificates, "key.pem")).mode & 0o077, 0);
+        assert.equal(statSync(certificates).mode & 0o077, 0);
     } finally {
         await second.stop();
     }

@@ -6,7 +6,11 @@ import net from "node:net";
 import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
-import { startServer } from "../../tools/web/server.mjs";
+import {
+    kConnectionsPerAddress,
+    kHeadersTimeoutMs,
+    startServer,
+} from "../../tools/web/server.mjs";
 
 let scratch;
 let server;
@@ -48,6 +52,8 @@ before(async () => {
     writeFileSync(path.join(scratch, "secret.txt"), "outside");
     symlinkSync(path.join(scratch, "secret.txt"), path.join(site, "link-out.txt"));
     symlinkSync(scratch, path.join(site, "dir-out"));
+    mkdirSync(path.join(site, "leak"));
+    symlinkSync(path.join(scratch, "secret.txt"), path.join(site, "leak", "index.html"));
     server = await startServer({ root: site });
 });
 
@@ -83,6 +89,7 @@ test("no request path leaves the site folder", async () => {
         ["/index.html%00.png", 403],
         ["/link-out.txt", 403],
         ["/dir-out/secret.txt", 403],
+        ["/leak/", 403],
         ["/missing.js", 404],
         ["/%zz", 400],
     ];
@@ -133,4 +140,34 @@ test("a precompressed form goes to browsers that take it, with tags and cache ru
     assert.equal(again.headers.etag, page.headers.etag);
     const changed = await rawRequest("/index.html", "GET", { "If-None-Match": '"other"' });
     assert.equal(changed.status, 200);
+});
+
+// A connection from aAddress that sends half a request and waits; resolves when it connected,
+// with a promise of its close.
+function slowClient(aAddress) {
+    return new Promise((resolve, reject) => {
+        const socket = net.connect({ port: server.address().port, host: "127.0.0.1",
+            localAddress: aAddress });
+        socket.on("error", () => {});
+        socket.resume();
+        const closed = new Promise((aClosed) => socket.on("close", aClosed));
+        socket.on("connect", () => {
+            socket.write("GET / HTTP/1.1\r\nHost: site\r\n");
+            resolve({ socket, closed });
+        });
+        setTimeout(() => reject(new Error("no connection")), 2000);
+    });
+}
+
+test("slow clients neither block others nor hold the server for long", async () => {
+    const slow = [];
+    for (let i = 0; i < kConnectionsPerAddress; ++i) slow.push(await slowClient("127.0.0.2"));
+    const extra = await slowClient("127.0.0.2");
+    const start = Date.now();
+    await extra.closed;
+    assert.ok(Date.now() - start < kHeadersTimeoutMs, "one address holds no more than its share");
+    const reply = await rawRequest("/ostmere.js");
+    assert.equal(reply.status, 200, "another client is served meanwhile");
+    await Promise.all(slow.map((aClient) => aClient.closed));
+    assert.ok(Date.now() - start < 3 * kHeadersTimeoutMs, "half a request is given up in time");
 });

@@ -2,7 +2,7 @@
 // to a secure context. Made once with openssl into a folder outside the repository, private
 // to the user; the key never leaves that folder.
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, readFileSync } from "node:fs";
+import { chmodSync, existsSync, mkdirSync, readFileSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
@@ -29,5 +29,8 @@ export function ensureCertificate(aAddresses) {
         });
         made = true;
     }
+    // A folder or key made earlier with wider modes (by hand, or an older umask) is narrowed.
+    chmodSync(dir, 0o700);
+    chmodSync(key, 0o600);
     return { key: readFileSync(key), cert: readFileSync(cert), dir, made };
 }

@@ -124,7 +124,9 @@ export async function resolveRequestPath(aRoot, aUrlPath) {
         if (!inside(file)) throw new HttpError(403, "outside the site folder");
         let info = await stat(file);
         if (info.isDirectory()) {
-            file = path.join(file, "index.html");
+            // A folder's index.html may itself be a link out of the site.
+            file = await realpath(path.join(file, "index.html"));
+            if (!inside(file)) throw new HttpError(403, "outside the site folder");
             info = await stat(file);
         }
         if (!info.isFile()) throw new HttpError(404, "not found");
@@ -174,6 +176,30 @@ async function answer(aRoot, aRequest, aResponse) {
     }
 }
 
+// Slow or idle clients must not hold the server: a client has this long for its TLS handshake
+// and its request's headers, and one address may hold this many connections at once.
+export const kHeadersTimeoutMs = 5000;
+export const kConnectionsPerAddress = 32;
+
+// Closes connections of an address beyond kConnectionsPerAddress as they come.
+function capConnectionsPerAddress(aServer) {
+    const open = new Map();
+    aServer.on("connection", (aSocket) => {
+        const address = aSocket.remoteAddress;
+        const count = (open.get(address) ?? 0) + 1;
+        if (count > kConnectionsPerAddress) {
+            aSocket.destroy();
+            return;
+        }
+        open.set(address, count);
+        aSocket.once("close", () => {
+            const left = open.get(address) - 1;
+            if (left === 0) open.delete(address);
+            else open.set(address, left);
+        });
+    });
+}
+
 // Serves aRoot on aHost:aPort (0 picks a free port); HTTPS when aTls ({key, cert}) is given.
 // Resolves to the listening server once it accepts connections.
 export async function startServer({ root, host = "127.0.0.1", port = 0, tls }) {
@@ -181,7 +207,16 @@ export async function startServer({ root, host = "127.0.0.1", port = 0, tls }) {
     const handler = (aRequest, aResponse) => {
         answer(realRoot, aRequest, aResponse);
     };
-    const server = tls ? https.createServer(tls, handler) : http.createServer(handler);
+    const options = {
+        headersTimeout: kHeadersTimeoutMs,
+        requestTimeout: 2 * kHeadersTimeoutMs,
+        // How often those time-outs are checked; Node's default lets a client stay 30 s.
+        connectionsCheckingInterval: 500,
+    };
+    const server = tls
+        ? https.createServer({ ...tls, ...options, handshakeTimeout: kHeadersTimeoutMs }, handler)
+        : http.createServer(options, handler);
+    capConnectionsPerAddress(server);
     await new Promise((resolve, reject) => {
         server.once("error", reject);
         server.listen(port, host, () => {
