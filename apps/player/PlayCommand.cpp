@@ -140,6 +140,8 @@ int RunPlay(const PlayOptions& aOptions) {
             return 2;
         }
     }
+    // Before the first output file is opened, so that a stop however early drops its temporary.
+    StopSignal::Install();
     TraceFile trace;
     std::string error;
     if (aOptions.TraceFile == "-") {
@@ -168,7 +170,6 @@ int RunPlay(const PlayOptions& aOptions) {
         }
         captions = std::make_unique<CaptionsRecorder>(OSTMERE_SOUNDS_DIR);
     }
-    StopSignal::Install();
     Engine::Log::SetEcho(!aOptions.Quiet);
     Goal goal(aOptions.Until);
     std::vector<LoadFigures> loads;

@@ -129,12 +129,13 @@ int RunRender(const RenderOptions& aOptions) {
             return 2;
         }
     }
+    // Before the first output file is opened, so that a stop however early drops its temporary.
+    StopSignal::Install();
     Engine::OutputFile out;
     if (aOptions.BenchFrames == 0 && !out.Open(aOptions.Out, error)) {
         std::cerr << "ostmere render: cannot write --out " << aOptions.Out << ": " << error << '\n';
         return 2;
     }
-    StopSignal::Install();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     KeepVideoDriverLoaded();
     Desktop::DesktopWindow window;

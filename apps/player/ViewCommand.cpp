@@ -106,6 +106,8 @@ int RunView(const ViewOptions& aOptions) {
             return 2;
         }
     }
+    // Before the first output file is opened, so that a stop however early drops its temporary.
+    StopSignal::Install();
     // Opened before the session, so that a folder that cannot take them shows at once, not
     // when the session would be lost.
     Engine::OutputFile capture;
@@ -118,7 +120,6 @@ int RunView(const ViewOptions& aOptions) {
             return 2;
         }
     }
-    StopSignal::Install();
     // The window is the application: its download queue talks to the real download service.
     Korvel::DownloadManagement::DesktopDownloadHelper downloads;
     Engine::SceneLoader::SetOverrides(overrides);
