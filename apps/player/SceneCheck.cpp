@@ -44,7 +44,7 @@ template <class F> void VisitObjects(const Engine::Scene& aScene, F&& aVisit) {
 
 void CheckRequiredReferences(const Engine::Scene& aScene, std::vector<std::string>& aFindings) {
     VisitObjects(aScene, [&](const Engine::GameObject& aObject) {
-        for (const auto& component : aObject.Components()) {
+        for (const Engine::Component* component : aObject.Components()) {
             const Engine::Component& checked = *component;
             const auto* type = Engine::ComponentRegistry::Find(std::type_index(typeid(checked)));
             if (!type) {

@@ -272,8 +272,12 @@ public:
     // Registers C under aName with the fields C::BindFields binds (none when C has none);
     // returns the binder for fields added by the caller.
     template <class C> static FieldBinder Register(const char* aName) {
-        TypeEntry& entry = Add(aName, std::type_index(typeid(C)),
-                               [] { return std::unique_ptr<Component>(MakeComponent<C>()); });
+        TypeEntry& entry =
+            Add(aName, std::type_index(typeid(C)), []() -> std::unique_ptr<Component> {
+                auto component = std::make_unique<C>();
+                SetUpComponent(*component);
+                return component;
+            });
         FieldBinder fields(entry.Fields, &entry.Bases);
         if constexpr (requires { C::BindFields(fields); }) {
             C::BindFields(fields);

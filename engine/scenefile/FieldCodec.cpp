@@ -126,9 +126,9 @@ void ReadReference(const FieldType& aType, void* aField, const JsonValue& aValue
     } else if (aType.ToTransform) {
         found = aType.Matches(object.GetTransform()) ? &object.GetTransform() : nullptr;
     } else {
-        for (const auto& component : object.Components()) {
+        for (Component* component : object.Components()) {
             if (aType.Matches(*component)) {
-                found = component.get();
+                found = component;
                 break;
             }
         }

@@ -129,9 +129,9 @@ private:
         if (!entry) {
             return nullptr;
         }
-        for (const auto& owned : aObject.Components()) {
+        for (Component* owned : aObject.Components()) {
             if (ComponentRegistry::IsA(*owned, *entry)) {
-                return owned.get();
+                return owned;
             }
         }
         return nullptr;
