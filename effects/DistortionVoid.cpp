@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/media/Material.h"
 #include "engine/media/MeshRenderer.h"
 #include "engine/media/SpriteRenderer.h"

@@ -1,5 +1,6 @@
 #include "interaction/ArrowPointer.h"
 
+#include "engine/core/Transform.h"
 #include "engine/media/Camera.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"

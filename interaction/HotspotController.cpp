@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/platform/Platform.h"
 #include "engine/core/ProcessState.h"
 #include "interaction/OverlayHotspot.h"

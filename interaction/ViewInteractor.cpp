@@ -7,6 +7,7 @@
 #include "engine/core/ProcessState.h"
 #include "engine/core/SameBits.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "framework/AppEvents.h"
 #include "framework/EventDispatcher.h"
 #include "interaction/GazeButton.h"

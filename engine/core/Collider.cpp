@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Physics.h"
 #include "engine/core/SameBits.h"
+#include "engine/core/Transform.h"
 
 #include <algorithm>
 #include <cmath>

@@ -57,6 +57,19 @@ void GameObject::OnHierarchyChanged() {
     }
 }
 
+GameObject* GameObject::ParentObject() const {
+    const Transform* parent = _transform->Parent();
+    return parent ? &parent->GetGameObject() : nullptr;
+}
+
+std::size_t GameObject::ChildCount() const {
+    return _transform->ChildCount();
+}
+
+GameObject& GameObject::ChildAt(std::size_t aIndex) const {
+    return _transform->Children()[aIndex]->GetGameObject();
+}
+
 void GameObject::Adopt(Component* aComponent) {
     std::unique_ptr<Component> owned(aComponent);
     _components.push_back(aComponent);

@@ -2,7 +2,6 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/core/Transform.h"
 
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 namespace Engine {
 
 class Scene;
+class Transform;
 
 // A scene object: name, layer (0-31), active flag, a Transform (a RectTransform for UI
 // elements) and its components. The scene owns it; everything else keeps a Ref.
@@ -96,8 +96,8 @@ public:
     }
     // This object first, then its ancestors.
     template <class T> T* GetComponentInParent() const {
-        for (const Transform* t = &GetTransform(); t; t = t->Parent()) {
-            if (T* found = t->GetGameObject().template GetComponent<T>()) {
+        for (const GameObject* object = this; object; object = object->ParentObject()) {
+            if (T* found = object->GetComponent<T>()) {
                 return found;
             }
         }
@@ -115,8 +115,8 @@ public:
         if (!aVisit(*this)) {
             return false;
         }
-        for (const Transform* child : GetTransform().Children()) {
-            if (!child->GetGameObject().VisitHierarchy(aIncludeInactive, aVisit)) {
+        for (std::size_t i = 0, count = ChildCount(); i < count; ++i) {
+            if (!ChildAt(i).VisitHierarchy(aIncludeInactive, aVisit)) {
                 return false;
             }
         }
@@ -136,6 +136,10 @@ public:
 private:
     friend class Transform;
     friend class Scene;
+    // Through the transform, out of line so that this header needs no Transform.h.
+    GameObject* ParentObject() const;
+    std::size_t ChildCount() const;
+    GameObject& ChildAt(std::size_t aIndex) const;
     // Takes ownership of aComponent at once, so that nothing leaks if Awake throws.
     void Adopt(Component* aComponent);
     void DetachFromScene();

@@ -1,5 +1,6 @@
 #include "engine/scenefile/FieldCodec.h"
 
+#include "engine/core/Transform.h"
 #include "engine/platform/JsonTree.h"
 #include "engine/core/Scene.h"
 
