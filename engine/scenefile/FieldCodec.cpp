@@ -188,7 +188,7 @@ void ReadInteger(const FieldType& aType, void* aField, const JsonValue& aValue,
 
 void ReadEnumeration(const FieldType& aType, void* aField, const JsonValue& aValue,
                      const std::string& aPointer) {
-    const EnumTable& table = *aType.Names;
+    const EnumTable& table = EnumNames(aType.Type);
     const bool isInt = aValue.IsInteger() && IntegerFits<int>(aValue);
     bool known = table.empty();
     for (const auto& [name, value] : table) {
