@@ -1,6 +1,6 @@
 #include "effects/DistortionVoid.h"
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"

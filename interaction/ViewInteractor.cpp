@@ -1,7 +1,7 @@
 #include "interaction/ViewInteractor.h"
 
 #include "engine/core/Collider.h"
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Physics.h"
 #include "engine/core/ProcessState.h"

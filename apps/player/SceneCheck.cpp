@@ -6,7 +6,7 @@
 #include "effects/Void.h"
 #include "effects/VoidController.h"
 #include "engine/media/AudioSource.h"
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 #include "engine/scenefile/FieldCodec.h"
 #include "engine/core/Log.h"
 #include "engine/scenefile/SceneReader.h"

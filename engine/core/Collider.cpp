@@ -1,6 +1,6 @@
 #include "engine/core/Collider.h"
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Physics.h"

@@ -1,6 +1,6 @@
 #include "engine/scenefile/SceneReader.h"
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 #include "engine/scenefile/FieldCodec.h"
 #include "engine/platform/JsonTree.h"
 #include "engine/core/ProcessState.h"
