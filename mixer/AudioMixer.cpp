@@ -88,6 +88,7 @@ void AudioMixer::Update(std::vector<Voice> aVoices) {
         double length = Length(*voice.Clip);
         if (Drift(track.Position, voice.Playhead, length, voice.Loop) > kResyncSeconds) {
             track.Position = voice.Playhead;
+            ++_jumps;
         }
         track.Source = std::move(voice);
         tracks.emplace(track.Source.SourceId, std::move(track));

@@ -52,6 +52,9 @@ public:
     // Audio thread: overwrites aFrames stereo frames (2 * aFrames floats) with the mix; when
     // aSpeech is given, it gets as many frames of the speaking voices' share of the mix.
     void Mix(float* aOut, int aFrames, float* aSpeech = nullptr);
+    // How often a playing voice jumped to its source's playhead: each jump repeats or skips
+    // sound, so a mix fed in step with the story has none but where the story seeks.
+    long Jumps() const { return _jumps; }
 
     int SampleRate() const { return _sampleRate; }
 
@@ -78,6 +81,7 @@ private:
     const float _dullCoefficient; // of the one-pole low-pass behind the head
     std::mutex _lock;
     std::unordered_map<std::uint64_t, Track> _tracks;
+    long _jumps = 0; // main thread
     float _duck = 1.0f;
     std::vector<float> _duckGains;
     std::vector<const Track*> _speaking; // the tracks whose clips have words, for FollowSpeech

@@ -4,9 +4,15 @@
 #include "engine/core/Log.h"
 #include "engine/platform/TextFile.h"
 
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
+
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace Mixing {
 
@@ -63,6 +69,14 @@ bool FindChunks(std::string_view aBytes, std::optional<WavFormat>& aFormat,
     return true;
 }
 
+bool ReadBytes(const std::filesystem::path& aFile, std::string& aBytes, std::string& aError) {
+    if (!Engine::ReadTextFile(aFile, aBytes)) {
+        aError = "cannot read " + aFile.string();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 SoundBank::SoundBank(std::filesystem::path aFolder) : _folder(std::move(aFolder)) {}
@@ -74,22 +88,66 @@ SoundBank::WithSamples(const std::shared_ptr<const Engine::AudioClip>& aClip) {
     }
     auto found = _clips.find(aClip->Name);
     if (found == _clips.end()) {
-        auto loaded = std::make_shared<Engine::AudioClip>(*aClip);
-        std::string error;
-        if (!ReadWav(_folder / (aClip->Name + ".wav"), *loaded, error)) {
-            Engine::Log::Warning("sound \"" + aClip->Name + "\": " + error +
-                                 "; a stand-in plays (build the project to make the sounds)");
-            loaded.reset();
-        } else if (!loaded->Text.empty()) {
-            ReadSpokenSpans();
-            if (auto span = _spoken->find(aClip->Name); span != _spoken->end()) {
-                loaded->SpokenFrom = span->second.From;
-                loaded->SpokenTo = span->second.To;
+        std::shared_ptr<const Engine::AudioClip> loaded = Load(*aClip);
+        LetGoOfUnused(loaded ? loaded->Samples.size() * sizeof(float) : 0);
+        found = _clips.emplace(aClip->Name, Kept{std::move(loaded)}).first;
+    }
+    found->second.LastAsked = ++_asked;
+    return found->second.Clip ? found->second.Clip : aClip;
+}
+
+std::size_t SoundBank::KeptBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [name, kept] : _clips) {
+        bytes += kept.Clip ? kept.Clip->Samples.size() * sizeof(float) : 0;
+    }
+    return bytes;
+}
+
+std::shared_ptr<const Engine::AudioClip> SoundBank::Load(const Engine::AudioClip& aClip) {
+    auto loaded = std::make_shared<Engine::AudioClip>(aClip);
+    const std::filesystem::path ogg = _folder / (aClip.Name + ".ogg");
+    const std::filesystem::path wav = _folder / (aClip.Name + ".wav");
+    std::error_code ignored;
+    std::string error;
+    bool read = false;
+    if (std::filesystem::exists(ogg, ignored)) {
+        read = ReadOgg(ogg, *loaded, error);
+    } else if (std::filesystem::exists(wav, ignored)) {
+        read = ReadWav(wav, *loaded, error);
+    } else {
+        error = "found neither " + ogg.string() + " nor " + wav.string();
+    }
+    if (!read) {
+        Engine::Log::Warning("sound \"" + aClip.Name + "\": " + error +
+                             "; a stand-in plays (build the project to make the sounds)");
+        return nullptr;
+    }
+    if (!loaded->Text.empty()) {
+        ReadSpokenSpans();
+        if (auto span = _spoken->find(aClip.Name); span != _spoken->end()) {
+            loaded->SpokenFrom = span->second.From;
+            loaded->SpokenTo = span->second.To;
+        }
+    }
+    return loaded;
+}
+
+void SoundBank::LetGoOfUnused(std::size_t aIncomingBytes) {
+    while (KeptBytes() + aIncomingBytes > kMostKeptBytes) {
+        auto oldest = _clips.end();
+        for (auto it = _clips.begin(); it != _clips.end(); ++it) {
+            const bool unused = it->second.Clip && it->second.Clip.use_count() == 1;
+            if (unused &&
+                (oldest == _clips.end() || it->second.LastAsked < oldest->second.LastAsked)) {
+                oldest = it;
             }
         }
-        found = _clips.emplace(aClip->Name, std::move(loaded)).first;
+        if (oldest == _clips.end()) {
+            return;
+        }
+        _clips.erase(oldest);
     }
-    return found->second ? found->second : aClip;
 }
 
 void SoundBank::ReadSpokenSpans() {
@@ -128,8 +186,7 @@ void SoundBank::ReadSpokenSpans() {
 bool SoundBank::ReadWav(const std::filesystem::path& aFile, Engine::AudioClip& aClip,
                         std::string& aError) {
     std::string bytes;
-    if (!Engine::ReadTextFile(aFile, bytes)) {
-        aError = "cannot read " + aFile.string();
+    if (!ReadBytes(aFile, bytes, aError)) {
         return false;
     }
     std::optional<WavFormat> format;
@@ -158,6 +215,36 @@ bool SoundBank::ReadWav(const std::filesystem::path& aFile, Engine::AudioClip& a
     for (std::size_t i = 0; i < aClip.Samples.size(); ++i) {
         auto value = static_cast<std::int16_t>(LittleEndian(*samples, i * 2, 2));
         aClip.Samples[i] = static_cast<float>(value) / 32768.0f;
+    }
+    return true;
+}
+
+bool SoundBank::ReadOgg(const std::filesystem::path& aFile, Engine::AudioClip& aClip,
+                        std::string& aError) {
+    std::string bytes;
+    if (!ReadBytes(aFile, bytes, aError)) {
+        return false;
+    }
+    int channels = 0;
+    int rate = 0;
+    short* decoded = nullptr;
+    const int frames =
+        stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                 static_cast<int>(bytes.size()), &channels, &rate, &decoded);
+    // The decoder's buffer comes from its malloc.
+    const std::unique_ptr<short, decltype(&std::free)> owned(decoded, &std::free);
+    if (frames < 0 || !decoded) {
+        aError = aFile.string() + " is not an Ogg Vorbis file (or is cut short)";
+        return false;
+    }
+    if (channels != 1 || rate < 1) {
+        aError = aFile.string() + " is not mono";
+        return false;
+    }
+    aClip.SampleRate = rate;
+    aClip.Samples.resize(static_cast<std::size_t>(frames));
+    for (std::size_t i = 0; i < aClip.Samples.size(); ++i) {
+        aClip.Samples[i] = static_cast<float>(decoded[i]) / 32768.0f;
     }
     return true;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Makes the story's sounds from the clips of a catalogue: every narration clip spoken in Dutch
 by espeak-ng from its text (the words of its id when it has none), every other clip synthesised
-here. Each clip becomes OUT/NAME.wav (mono, 16-bit), padded with silence or cut to the length the
-catalogue declares, so a window and a headless run keep one timing. OUT/spoken.json gives, per
+here. Each clip becomes OUT/NAME.ogg (mono Ogg Vorbis, encoded by vorbis-tools' oggenc from 16-bit
+samples), padded with silence or cut to the length the catalogue declares, so a window and a
+headless run keep one timing; Vorbis keeps the exact sample count. OUT/spoken.json gives, per
 narration clip, the seconds of the clip from which to which the words sound:
 {"NAME": {"from": 0.52, "to": 1.87}}, for captions and for lowering the rest under the voice.
 Deterministic and incremental: OUT/sounds.json keeps a key per clip, and only clips that are
@@ -22,8 +23,11 @@ import sys
 import tempfile
 import wave
 
-VERSION = 3  # raise when a recipe changes, so every clip is made again
+VERSION = 4  # raise when a recipe changes, so every clip is made again
 RATE = 32000  # samples per second of the synthesised clips; espeak-ng keeps its own rate
+# Vorbis quality: speech and the synthesised sounds stay clean at about 48 kbit/s mono, a tenth
+# of the 16-bit samples' size.
+QUALITY = "2"
 TWO_PI = 2.0 * math.pi
 
 
@@ -390,15 +394,20 @@ def evened(samples, drive=2.0):
     return [math.tanh(drive * s / peak) for s in samples]
 
 
-def write_wav(path, samples, rate, level):
+def write_ogg(path, samples, rate, level):
     peak = max(1e-9, max((abs(s) for s in samples), default=0.0))
     frames = b"".join(struct.pack("<h", int(round(s / peak * level * 32767))) for s in samples)
     temporary = path + ".part"
-    with wave.open(temporary, "wb") as out:
-        out.setnchannels(1)
-        out.setsampwidth(2)
-        out.setframerate(rate)
-        out.writeframes(frames)
+    with tempfile.TemporaryDirectory() as folder:
+        pcm = os.path.join(folder, "clip.wav")
+        with wave.open(pcm, "wb") as out:
+            out.setnchannels(1)
+            out.setsampwidth(2)
+            out.setframerate(rate)
+            out.writeframes(frames)
+        # A fixed stream serial number keeps the file the same on every run.
+        subprocess.run(["oggenc", "--quiet", "--quality", QUALITY, "--serial", "1",
+                        "--output", temporary, pcm], check=True)
     os.replace(temporary, path)
 
 
@@ -439,7 +448,7 @@ def make(name, clip, path):
     else:
         seed = int(hashlib.sha256(name.encode()).hexdigest()[:8], 16)
         samples, rate = fitted(recipe_of(name)(random.Random(seed), seconds).samples, RATE, seconds), RATE
-    write_wav(path, samples, rate, peak_level(name, clip.get("loop", False)))
+    write_ogg(path, samples, rate, peak_level(name, clip.get("loop", False)))
     return span
 
 
@@ -476,7 +485,10 @@ def main():
     spans = {name: span for name, span in stored_spans.items() if name in clips}
     made = []
     for name, clip in sorted(clips.items()):
-        path = os.path.join(out, name + ".wav")
+        path = os.path.join(out, name + ".ogg")
+        # The WAV files of earlier versions of this generator.
+        if os.path.exists(os.path.join(out, name + ".wav")):
+            os.remove(os.path.join(out, name + ".wav"))
         key = key_of(name, clip)
         known = name in spans or not is_narration(name)
         if manifest.get(name) == key and os.path.exists(path) and known:

@@ -3,10 +3,11 @@
 OSTMERE_PACKAGES=(cmake ninja-build g++ pkg-config libglm-dev nlohmann-json3-dev libgtest-dev
     libgmock-dev libbenchmark-dev libcli11-dev libcurl4-openssl-dev libstb-dev python3 curl
     libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core libtinyxml2-dev
-    libtweeny-dev libboost-dev espeak-ng glslang-tools libebur128-dev)
+    libtweeny-dev libboost-dev espeak-ng vorbis-tools glslang-tools libebur128-dev)
 # The browser build and its tools: only `ostmere web` and ./test install these, so a user who
 # only plays never downloads a browser.
-OSTMERE_WEB_PACKAGES=(emscripten nodejs chromium openssl)
+OSTMERE_WEB_PACKAGES=(emscripten nodejs chromium openssl python3-fonttools nginx
+    libnginx-mod-http-brotli-static)
 
 # ostmere_install_packages [PACKAGE...]: installs what is missing of OSTMERE_PACKAGES and the
 # packages named.

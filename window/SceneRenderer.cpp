@@ -145,7 +145,9 @@ void SceneRenderer::Render(const View& aView) {
     glm::mat4 view =
         glm::mat4_cast(glm::conjugate(head.Rotation())) * glm::translate(glm::mat4(1.0f), -eye);
     glm::mat4 projection{1.0f};
-    if (aView.Frustum) {
+    if (aView.Projection) {
+        projection = *aView.Projection;
+    } else if (aView.Frustum) {
         projection = OffAxisProjection(*aView.Frustum, camera->NearClip, camera->FarClip);
     } else {
         float aspect = static_cast<float>(width) / static_cast<float>(height);

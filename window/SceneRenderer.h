@@ -26,8 +26,9 @@ namespace Desktop {
 // keep their hierarchy order); a UI element shows only inside its canvas's rectangle. Whatever
 // hangs below the camera (the reticle, the dwell ring, the phone in the hand) is head-locked: it
 // is drawn after the rest, in the same order among itself, without the depth test, so nothing
-// of the room ever covers the viewer's feedback; the caption, if any, comes last of all. Only objects active in the hierarchy and
-// enabled renderers are drawn. Needs a current GL 3.3 core context for its whole life.
+// of the room ever covers the viewer's feedback; the caption, if any, comes last of all. Only
+// objects active in the hierarchy and enabled renderers are drawn. Needs a current GL 3.3 core
+// context for its whole life.
 class SceneRenderer {
 public:
     // aFontFile: the TrueType font of UI text; without it text is not drawn (one warning).
@@ -44,6 +45,9 @@ public:
         // False for a view that another view of the same frame follows (the left eye): labels
         // and textures that no view used are freed once a frame.
         bool EndsFrame = true;
+        // A headset runtime's own projection of the view (its lens), for the engine's view
+        // space (+z ahead); in place of Frustum when given.
+        std::optional<glm::mat4> Projection;
     };
 
     // Clears the view's rectangle to the sky colour and draws the scene into it.

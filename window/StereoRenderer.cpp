@@ -58,8 +58,16 @@ void StereoRenderer::Render(int aWidth, int aHeight) {
         if (_options.Lens) {
             DrawEyeThroughLens(eye, target, endsFrame);
         } else {
-            _scene.Render(SceneRenderer::View{eye.Viewport, eye.EyeOffset, eye.Frustum, endsFrame});
+            _scene.Render(SceneRenderer::View{eye.Viewport, eye.EyeOffset, eye.Frustum, endsFrame,
+                                              std::nullopt});
         }
+    }
+}
+
+void StereoRenderer::RenderViews(std::vector<SceneRenderer::View> aViews) {
+    for (std::size_t i = 0; i < aViews.size(); ++i) {
+        aViews[i].EndsFrame = i + 1 == aViews.size();
+        _scene.Render(aViews[i]);
     }
 }
 
@@ -106,7 +114,7 @@ void StereoRenderer::DrawEyeThroughLens(const StereoLayout::Eye& aEye, GLint aTa
     ResizeEye(picture.x, picture.y);
     glBindFramebuffer(GL_FRAMEBUFFER, _eyeSampled);
     _scene.Render(SceneRenderer::View{
-        {0, 0, picture.x, picture.y}, aEye.EyeOffset, aEye.Frustum, aEndsFrame});
+        {0, 0, picture.x, picture.y}, aEye.EyeOffset, aEye.Frustum, aEndsFrame, std::nullopt});
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _eyeSampled);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _eyeFramebuffer);
     glBlitFramebuffer(0, 0, picture.x, picture.y, 0, 0, picture.x, picture.y, GL_COLOR_BUFFER_BIT,

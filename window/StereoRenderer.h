@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace Desktop {
 
@@ -38,6 +39,9 @@ public:
 
     // Draws into the bound framebuffer of aWidth x aHeight pixels.
     void Render(int aWidth, int aHeight);
+    // A headset runtime's frame: each of aViews straight into the bound framebuffer, through the
+    // runtime's own projection (the lens is the runtime's, so no lens pass).
+    void RenderViews(std::vector<SceneRenderer::View> aViews);
     // The caption both eyes show from now on (SceneRenderer::SetCaption); "": none.
     void SetCaption(std::string aText) { _scene.SetCaption(std::move(aText)); }
 

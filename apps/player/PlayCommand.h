@@ -4,8 +4,9 @@
 #include <vector>
 
 // `ostmere play`: the story headless at exactly 60 frames per second of simulated time, as fast
-// as the machine runs. Exit 0 when --until was reached, 1 when --max-seconds ran out first,
-// 2 for a usage or scene error.
+// as the machine runs. Exit 0 when --until was reached, 1 when --max-seconds ran out first or
+// an output could not be written whole, 2 for a usage or scene error or an output that cannot
+// be opened, 128 + the signal when SIGINT or SIGTERM stopped it (no output is then written).
 struct PlayOptions {
     std::string Scene;               // scene file
     std::string ViewerKind = "auto"; // auto, none or a viewer file

@@ -6,9 +6,9 @@
 // `ostmere view`: the story in a desktop window, watched and heard by a person. The mouse (or
 // the arrow keys) is the head, unless a simulated or scripted viewer looks around instead; keys
 // go to the story (the screenshot key among them), Escape releases the mouse and a second
-// Escape closes the window. Frames run on measured time. Exit 0 when the window closed, 1 when
-// the recording could not be written, 2 for a usage or scene error or when no window can be
-// opened.
+// Escape closes the window, as SIGINT and SIGTERM do. Frames run on measured time. Exit 0 when
+// the window closed, 1 when the capture or the recording could not be written whole, 2 for a
+// usage or scene error, an output that cannot be opened, or when no window can be opened.
 struct ViewOptions {
     std::string Scene;             // scene file
     std::vector<std::string> Sets; // [OBJECTPATH:]Type.Field=JSON, before load

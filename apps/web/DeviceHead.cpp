@@ -28,11 +28,23 @@ void DeviceHead::Read(double aAlpha, double aBeta, double aGamma, double aScreen
         return;
     }
     const glm::quat rotation = ScreenRotation(aAlpha, aBeta, aGamma, aScreenAngle);
-    if (!_rotation) {
-        const glm::vec3 forward = rotation * glm::vec3(0.0f, 0.0f, 1.0f);
-        _forward = glm::angleAxis(-std::atan2(forward.x, forward.z), glm::vec3(0.0f, 1.0f, 0.0f));
+    if (!_reading) {
+        _forward = HeadingCorrection(rotation);
     }
+    _reading = rotation;
     _rotation = _forward * rotation;
+}
+
+void DeviceHead::Recentre() {
+    if (_reading) {
+        _forward = HeadingCorrection(*_reading);
+        _rotation = _forward * *_reading;
+    }
+}
+
+glm::quat DeviceHead::HeadingCorrection(const glm::quat& aRotation) {
+    const glm::vec3 forward = aRotation * glm::vec3(0.0f, 0.0f, 1.0f);
+    return glm::angleAxis(-std::atan2(forward.x, forward.z), glm::vec3(0.0f, 1.0f, 0.0f));
 }
 
 glm::quat DeviceHead::Rotation() const {

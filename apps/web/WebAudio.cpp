@@ -2,27 +2,42 @@
 
 #include "mixer/Captions.h"
 
-#include <algorithm>
+#include <emscripten/emscripten.h>
+
+#include <cmath>
+
+namespace {
+
+EM_JS(void, QueueAudio, (const float* aFrames, int aCount), {
+    if (Module.onAudioBlock) {
+        Module.onAudioBlock(HEAPF32.slice(aFrames >> 2, (aFrames >> 2) + 2 * aCount));
+    }
+});
+
+} // namespace
 
 void WebAudio::Open(int aSampleRate) {
     _mixer = std::make_unique<Mixing::AudioMixer>(aSampleRate);
 }
 
-void WebAudio::Update() {
-    std::vector<Mixing::AudioMixer::Voice> playing = _voices.PlayingVoices(&_sounds);
-    _caption = Mixing::Captions::Lines(Mixing::Captions::Current(playing));
-    if (_mixer) {
-        _mixer->Update(std::move(playing));
+void WebAudio::MixStep(double aSeconds) {
+    if (!_mixer) {
+        return;
     }
+    _mixer->Update(_voices.PlayingVoices(&_sounds));
+    _owedFrames += aSeconds * _mixer->SampleRate();
+    const double frames = std::floor(_owedFrames);
+    _owedFrames -= frames;
+    const std::size_t at = _block.size();
+    _block.resize(at + static_cast<std::size_t>(frames) * Mixing::AudioMixer::kChannels);
+    _mixer->Mix(_block.data() + at, static_cast<int>(frames));
 }
 
-const float* WebAudio::Mix(int aFrames) {
-    const auto frames = static_cast<std::size_t>(std::max(aFrames, 0));
-    _block.resize(frames * Mixing::AudioMixer::kChannels);
-    if (_mixer) {
-        _mixer->Mix(_block.data(), static_cast<int>(frames));
-    } else {
-        std::fill(_block.begin(), _block.end(), 0.0f);
+void WebAudio::EndFrame() {
+    _caption = Mixing::Captions::Lines(Mixing::Captions::Current(_voices.PlayingVoices(&_sounds)));
+    if (_block.empty()) {
+        return;
     }
-    return _block.data();
+    QueueAudio(_block.data(), static_cast<int>(_block.size() / Mixing::AudioMixer::kChannels));
+    _block.clear();
 }

@@ -10,6 +10,10 @@ WebCanvas::~WebCanvas() {
 }
 
 bool WebCanvas::Open(std::string& aError) {
+    if (_context > 0) {
+        emscripten_webgl_destroy_context(_context);
+        _context = 0;
+    }
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 2;
@@ -27,11 +31,11 @@ bool WebCanvas::Open(std::string& aError) {
     return true;
 }
 
-void WebCanvas::FitDrawingBuffer(int& aWidth, int& aHeight) {
+void WebCanvas::FitDrawingBuffer(double aScale, int& aWidth, int& aHeight) {
     double cssWidth = 0.0;
     double cssHeight = 0.0;
     emscripten_get_element_css_size(_selector.c_str(), &cssWidth, &cssHeight);
-    const double ratio = emscripten_get_device_pixel_ratio();
+    const double ratio = emscripten_get_device_pixel_ratio() * aScale;
     const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
     const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
     int currentWidth = 0;

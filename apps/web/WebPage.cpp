@@ -6,6 +6,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/scenefile/SceneLoader.h"
+#include "framework/EventDispatcher.h"
+#include "framework/StateEvents.h"
 
 #include <emscripten/emscripten.h>
 
@@ -34,20 +36,30 @@ glm::vec2 HeadAngles() {
 
 } // namespace
 
-WebPage::WebPage(Options aOptions) : _options(aOptions), _audio(kSoundsFolder) {}
+WebPage::WebPage(Options aOptions) : _options(aOptions), _audio(kSoundsFolder) {
+    // Test mode's trace observes the bus itself.
+    if (!_options.Test) {
+        Korvel::Events::EventDispatcher::SetDeliveryObserver(
+            [this](const std::string& aType, const std::any& aData) {
+                const auto* state = std::any_cast<std::string>(&aData);
+                if (aType == Korvel::Events::StateEvents::STATE_CHANGE && state) {
+                    _status.StateChanged(*state);
+                }
+            });
+    }
+}
 
 WebPage::~WebPage() {
+    if (!_options.Test) {
+        Korvel::Events::EventDispatcher::SetDeliveryObserver(nullptr);
+    }
     Engine::SceneManager::Unload();
 }
 
 bool WebPage::Open(const std::string& aScene, std::string& aError) {
-    if (!_canvas.Open(aError)) {
+    if (!RestoreGraphics(aError)) {
         return false;
     }
-    _renderer = std::make_unique<Desktop::StereoRenderer>(
-        OSTMERE_FONT_FILE,
-        Desktop::StereoRenderer::Options{_options.Stereo, _options.Lens, _options.Profile,
-                                         _options.ScreenDiagonal});
     if (_options.Test) {
         _test = std::make_unique<TestRun>();
         return _test->Load(aScene, aError);
@@ -62,11 +74,67 @@ void WebPage::Start() {
     }
 }
 
+bool WebPage::RestoreGraphics(std::string& aError) {
+    _renderer.reset();
+    if (!_canvas.Open(aError)) {
+        return false;
+    }
+    _renderer = std::make_unique<Desktop::StereoRenderer>(
+        OSTMERE_FONT_FILE,
+        Desktop::StereoRenderer::Options{_options.Stereo, _options.Lens, _options.Profile,
+                                         _options.ScreenDiagonal});
+    return true;
+}
+
 void WebPage::Frame(double aNowMs) {
+    if (_paused || _xrHead) {
+        return;
+    }
+    if (_lastFrameMs >= 0.0) {
+        _scale.FrameTook(aNowMs - _lastFrameMs);
+    }
+    _lastFrameMs = aNowMs;
     if (_started && !_ended) {
         RunStory(aNowMs);
     }
     Draw();
+}
+
+void WebPage::SetXr(bool aActive) {
+    // The page's frames stop meanwhile: the gap is no frame time.
+    _lastFrameMs = -1.0;
+    if (aActive) {
+        _xrHead = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    } else {
+        _xrHead.reset();
+    }
+}
+
+void WebPage::XrFrame(double aNowMs, const glm::quat& aHead,
+                      const std::vector<Desktop::SceneRenderer::View>& aViews) {
+    if (_paused || !_xrHead) {
+        return;
+    }
+    _xrHead = aHead;
+    if (_started && !_ended) {
+        RunStory(aNowMs);
+    }
+    ApplyHead();
+    if (_options.Captions) {
+        _renderer->SetCaption(_audio.Caption());
+    }
+    _renderer->RenderViews(aViews);
+    const glm::vec2 angles = HeadAngles();
+    _status.FrameDrawn(angles.x, angles.y, _audio.Jumps());
+}
+
+void WebPage::SetPaused(bool aPaused) {
+    // A new clock: the time while hidden is not run as story steps afterwards.
+    if (_paused && !aPaused) {
+        _clock = StepClock();
+        _lastFrameMs = -1.0;
+    }
+    _paused = aPaused;
 }
 
 void WebPage::RunStory(double aNowMs) {
@@ -87,12 +155,16 @@ void WebPage::RunStory(double aNowMs) {
     for (int i = 0; i < steps; ++i) {
         ApplyHead();
         Engine::FrameLoop::Step(Engine::FrameLoop::kHeadlessDelta);
+        _audio.MixStep(Engine::FrameLoop::kHeadlessDelta);
     }
-    _audio.Update();
+    _audio.EndFrame();
 }
 
 void WebPage::ApplyHead() const {
-    if (_device.HasReading()) {
+    Engine::Camera* camera = Engine::Camera::Main();
+    if (_xrHead && camera) {
+        camera->GetTransform().SetRotation(*_xrHead);
+    } else if (_device.HasReading()) {
         _device.Apply();
     } else {
         _mouse.Apply();
@@ -105,11 +177,11 @@ void WebPage::Draw() {
     }
     int width = 0;
     int height = 0;
-    _canvas.FitDrawingBuffer(width, height);
+    _canvas.FitDrawingBuffer(_scale.Scale(), width, height);
     if (_options.Captions) {
         _renderer->SetCaption(_audio.Caption());
     }
     _renderer->Render(width, height);
     const glm::vec2 angles = HeadAngles();
-    _status.FrameDrawn(angles.x, angles.y);
+    _status.FrameDrawn(angles.x, angles.y, _audio.Jumps());
 }

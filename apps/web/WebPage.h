@@ -2,6 +2,7 @@
 
 #include "apps/web/DeviceHead.h"
 #include "apps/web/PageStatus.h"
+#include "apps/web/RenderScale.h"
 #include "apps/web/StepClock.h"
 #include "apps/web/TestRun.h"
 #include "apps/web/WebAudio.h"
@@ -9,15 +10,21 @@
 #include "window/MouseHead.h"
 #include "window/StereoRenderer.h"
 
+#include <glm/gtc/quaternion.hpp>
+
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 // The story in the page. Until Start, it draws the loaded scene as it stands, behind the
 // page's start layer. Then each animation frame runs the story steps real time asks for
-// (StepClock), turns the head by the orientation sensor (or by dragging, until the sensor
-// gives a reading), hands the playing sources to the audio, and draws once. In test mode the
-// simulated viewer looks around instead and each frame runs kTestStepsPerFrame steps until the
-// test run's goal.
+// (StepClock), turns the head by the orientation sensor (or by dragging, until the sensor gives a
+// reading), mixes each step's sound, and draws once, at a render scale its frame times allow. In
+// test mode the simulated viewer looks around instead and each frame runs kTestStepsPerFrame steps
+// until the test run's goal. In a WebXR session the session's frames run the story instead of the
+// page's, the head follows the headset and each of the session's views is drawn as the runtime
+// asks. While paused (a hidden page) nothing runs; it goes on from where it was.
 class WebPage {
 public:
     static constexpr int kTestStepsPerFrame = 2000;
@@ -42,6 +49,16 @@ public:
     void Start();
     // One animation frame; aNowMs: its time stamp.
     void Frame(double aNowMs);
+    void SetPaused(bool aPaused);
+    // A WebXR session began (true) or ended.
+    void SetXr(bool aActive);
+    // One frame of the WebXR session: aHead the viewer's world rotation (engine axes), aViews
+    // what to draw into the bound framebuffer.
+    void XrFrame(double aNowMs, const glm::quat& aHead,
+                 const std::vector<Desktop::SceneRenderer::View>& aViews);
+    // After the browser gave the lost WebGL context back: a new context and renderer, since
+    // nothing of the old one's survives; false with aError.
+    bool RestoreGraphics(std::string& aError);
 
     DeviceHead& Device() { return _device; }
     Desktop::MouseHead& Mouse() { return _mouse; }
@@ -61,7 +78,11 @@ private:
     DeviceHead _device;
     Desktop::MouseHead _mouse;
     StepClock _clock;
+    RenderScale _scale;
+    double _lastFrameMs = -1.0; // the last animation frame's time stamp; < 0: none yet
     PageStatus _status;
     bool _started = false;
     bool _ended = false;
+    bool _paused = false;
+    std::optional<glm::quat> _xrHead; // in a WebXR session: the headset's last rotation
 };

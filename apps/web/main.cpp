@@ -1,5 +1,6 @@
 #include "apps/player/PlayerComponents.h"
 #include "apps/web/WebPage.h"
+#include "apps/web/XrPose.h"
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -8,6 +9,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The page's program: the page's script passes the query's choices as arguments (--test,
 // --mono, --no-lens, --viewer-profile v1|v2, --screen-inches D, --captions), learns through
@@ -89,6 +91,52 @@ EMSCRIPTEN_KEEPALIVE void ostmere_start() {
     gPage->Start();
 }
 
+// The page was hidden (1) or shows again (0).
+EMSCRIPTEN_KEEPALIVE void ostmere_pause(int aHidden) {
+    gPage->SetPaused(aHidden != 0);
+}
+
+// The present heading becomes forward (the start, a double tap).
+EMSCRIPTEN_KEEPALIVE void ostmere_recentre() {
+    gPage->Device().Recentre();
+}
+
+// The page entered (1) or left (0) a WebXR session.
+EMSCRIPTEN_KEEPALIVE void ostmere_xr(int aActive) {
+    gPage->SetXr(aActive != 0);
+}
+
+// One frame of the WebXR session, as the runtime gives it in its own axes: aViewer the viewer's
+// position (3 floats) and orientation (x, y, z, w); aViews aViewCount views of 23 floats each,
+// the eye's position (3), the projection (16, column-major) and the viewport (left, bottom,
+// width, height).
+EMSCRIPTEN_KEEPALIVE void ostmere_xr_frame(double aNowMs, const float* aViewer, int aViewCount,
+                                           const float* aViews) {
+    const glm::vec3 position(aViewer[0], aViewer[1], aViewer[2]);
+    const glm::quat orientation(aViewer[6], aViewer[3], aViewer[4], aViewer[5]);
+    std::vector<Desktop::SceneRenderer::View> views;
+    for (int i = 0; i < aViewCount; ++i) {
+        const float* view = aViews + 23 * i;
+        Desktop::SceneRenderer::View drawn;
+        drawn.Viewport = glm::ivec4(view[19], view[20], view[21], view[22]);
+        // The eyes lie along the head's right axis.
+        drawn.EyeOffset =
+            XrPose::EyeOffset(position, orientation, glm::vec3(view[0], view[1], view[2])).x;
+        drawn.Projection = XrPose::Projection(view + 3);
+        views.push_back(drawn);
+    }
+    gPage->XrFrame(aNowMs, XrPose::Orientation(aViewer[3], aViewer[4], aViewer[5], aViewer[6]),
+                   views);
+}
+
+// The browser gave the lost WebGL context back.
+EMSCRIPTEN_KEEPALIVE void ostmere_restore_graphics() {
+    std::string error;
+    if (!gPage->RestoreGraphics(error)) {
+        ReportError(error);
+    }
+}
+
 // A deviceorientation event: degrees, NaN for a null angle; aScreenAngle from
 // screen.orientation.angle.
 EMSCRIPTEN_KEEPALIVE void ostmere_orientation(double aAlpha, double aBeta, double aGamma,
@@ -104,11 +152,6 @@ EMSCRIPTEN_KEEPALIVE void ostmere_drag(double aDeltaX, double aDeltaY) {
 // The page's audio context runs at aSampleRate (Hz).
 EMSCRIPTEN_KEEPALIVE void ostmere_open_audio(int aSampleRate) {
     gPage->Audio().Open(aSampleRate);
-}
-
-// aFrames interleaved stereo frames of the mix, valid until the next call.
-EMSCRIPTEN_KEEPALIVE const float* ostmere_mix(int aFrames) {
-    return gPage->Audio().Mix(aFrames);
 }
 }
 

@@ -39,12 +39,12 @@ TEST(SoundGenerationTest, ASecondRunMakesNothingAndAChangedClipIsMadeAgain) {
     };
     write(3.0);
     EXPECT_NE(Generate(catalogue, folder / "out").find("made 2 of 2"), std::string::npos);
-    const auto voice = std::filesystem::last_write_time(folder / "out" / "scene4_die_boot.wav");
+    const auto voice = std::filesystem::last_write_time(folder / "out" / "scene4_die_boot.ogg");
     EXPECT_NE(Generate(catalogue, folder / "out").find("made 0 of 2"), std::string::npos);
     write(2.0);
     EXPECT_NE(Generate(catalogue, folder / "out").find("made 1 of 2"), std::string::npos);
-    EXPECT_EQ(std::filesystem::last_write_time(folder / "out" / "scene4_die_boot.wav"), voice);
-    std::filesystem::remove(folder / "out" / "kloppen_deur.wav");
+    EXPECT_EQ(std::filesystem::last_write_time(folder / "out" / "scene4_die_boot.ogg"), voice);
+    std::filesystem::remove(folder / "out" / "kloppen_deur.ogg");
     EXPECT_NE(Generate(catalogue, folder / "out").find("made 1 of 2"), std::string::npos);
 }
 

@@ -77,8 +77,9 @@ TEST(SoundBankTest, ClipsTakeTheSamplesOfTheirFileAndKeepTheirOwnWithout) {
     auto loaded = bank.WithSamples(narration);
     ASSERT_NE(loaded, narration) << "no generated sound in " << OSTMERE_SOUNDS_DIR;
     EXPECT_EQ(loaded, bank.WithSamples(narration));
-    // Padded or cut to the declared length, so the window and headless runs keep one timing.
-    EXPECT_NEAR(static_cast<double>(loaded->Samples.size()) / loaded->SampleRate, 6.0, 1e-3);
+    // Padded or cut to the declared length, so the window and headless runs keep one timing;
+    // the compressed file keeps every sample.
+    EXPECT_EQ(loaded->Samples.size(), static_cast<std::size_t>(6 * loaded->SampleRate));
     EXPECT_GT(Peak(loaded->Samples), 0.3f);
     std::shared_ptr<const Engine::AudioClip> unknown = SilentClip("no_such_clip", 1.0f);
     EXPECT_EQ(bank.WithSamples(unknown), unknown);
@@ -125,6 +126,58 @@ TEST(SoundBankTest, ReadsPlainPcmPastOtherChunksAndRefusesBrokenFiles) {
     }
     EXPECT_FALSE(Mixing::SoundBank::ReadWav(folder / "missing.wav", clip, error));
     EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+}
+
+TEST(SoundBankTest, PrefersTheOggFileAndReadsAWavFileBroughtInItsPlace) {
+    const TempFolder temp;
+    const std::filesystem::path folder = temp.Path();
+    const auto generated = std::filesystem::path(OSTMERE_SOUNDS_DIR) / "clock_tick.ogg";
+    std::filesystem::copy_file(generated, folder / "both.ogg",
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::string samples = Little(0x4000, 2) + Little(0, 2);
+    const std::string wav = Riff({{"fmt ", Format(1, 1, 8000, 16)}, {"data", samples}});
+    WriteFile(folder / "both.wav", wav);
+    WriteFile(folder / "brought.wav", wav);
+    WriteFile(folder / "broken.ogg", "OggS but nothing after it");
+
+    Mixing::SoundBank bank(folder);
+    auto both = bank.WithSamples(SilentClip("both", 4.0f));
+    EXPECT_EQ(both->SampleRate, 32000);
+    EXPECT_EQ(both->Samples.size(), 4u * 32000u);
+    auto brought = bank.WithSamples(SilentClip("brought", 1.0f));
+    EXPECT_EQ(brought->Samples, (std::vector<float>{0.5f, 0.0f}));
+    std::shared_ptr<const Engine::AudioClip> broken = SilentClip("broken", 1.0f);
+    EXPECT_EQ(bank.WithSamples(broken), broken);
+
+    Engine::AudioClip clip;
+    std::string error;
+    EXPECT_FALSE(Mixing::SoundBank::ReadOgg(folder / "broken.ogg", clip, error));
+    EXPECT_NE(error.find("broken.ogg is not an Ogg Vorbis file"), std::string::npos) << error;
+    EXPECT_FALSE(Mixing::SoundBank::ReadOgg(folder / "missing.ogg", clip, error));
+    EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+}
+
+TEST(SoundBankTest, LetsGoOfUnusedClipsPastItsBoundButNeverOfOnesInUse) {
+    Mixing::SoundBank bank(OSTMERE_SOUNDS_DIR);
+    // The first clip stays in use all along, as a playing source keeps its clip.
+    auto first = bank.WithSamples(SilentClip("piano_muziek", 1.0f));
+    ASSERT_FALSE(first->Samples.empty());
+    const std::size_t firstBytes = first->Samples.size() * sizeof(float);
+    std::size_t decoded = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(OSTMERE_SOUNDS_DIR)) {
+        if (entry.path().extension() != ".ogg") {
+            continue;
+        }
+        SCOPED_TRACE(entry.path().string());
+        auto clip = bank.WithSamples(SilentClip(entry.path().stem().string(), 1.0f));
+        ASSERT_FALSE(clip->Samples.empty());
+        const std::size_t bytes = clip->Samples.size() * sizeof(float);
+        decoded += bytes;
+        EXPECT_LE(bank.KeptBytes(),
+                  std::max(Mixing::SoundBank::kMostKeptBytes, firstBytes + bytes));
+    }
+    ASSERT_GT(decoded, Mixing::SoundBank::kMostKeptBytes) << "too few clips to pass the bound";
+    EXPECT_EQ(bank.WithSamples(SilentClip("piano_muziek", 1.0f)), first);
 }
 
 // A speaking clip takes where its words sound from the folder's spoken.json; a broken entry or

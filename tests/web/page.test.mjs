@@ -7,48 +7,26 @@ import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
 import { isDeepStrictEqual } from "node:util";
-import { after, before, test } from "node:test";
-import { launchBrowser } from "../../tools/web/browser.mjs";
+import { test } from "node:test";
 import { playTestMode } from "../../tools/web/page.mjs";
-import { startServer } from "../../tools/web/server.mjs";
+import { afterFrames, kRoot, serveSite } from "./siteFixture.mjs";
 
-const kRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const kSite = process.env.OSTMERE_WEB_SITE ?? path.join(kRoot, "build-web/site");
 const kPlayer = process.env.OSTMERE_PLAYER ?? path.join(kRoot, "build/ostmere");
 
-let server;
-let browser;
-let baseUrl;
+const site = serveSite();
 
-before(async () => {
-    server = await startServer({ root: kSite });
-    baseUrl = `http://127.0.0.1:${server.address().port}/`;
-    browser = await launchBrowser();
-});
-
-after(async () => {
-    await browser?.close();
-    server?.close();
-});
-
-// The page, once its first frame is drawn behind the start layer.
+// The page, once its first frame is drawn behind the start layer and a tap starts the story.
 async function openPage() {
-    const page = await browser.newPage();
+    const page = await site.browser.newPage();
     const errors = [];
     page.on("pageerror", (aError) => errors.push(aError.message));
-    await page.goto(new URL("index.html", baseUrl).href);
-    await page.waitForFunction(() => window.ostmere?.frames > 0);
+    await page.goto(new URL("index.html", site.baseUrl).href);
+    await page.waitForFunction(() => window.ostmere?.frames > 0 && window.ostmere.readyMs != null);
     assert.deepEqual(errors, []);
     return page;
 }
 
-// Waits until the page has drawn aCount more frames, so a change of input is on screen.
-async function nextFrames(aPage, aCount = 3) {
-    const frames = await aPage.evaluate(() => window.ostmere.frames);
-    await aPage.waitForFunction((aUntil) => window.ostmere.frames >= aUntil, frames + aCount);
-}
 
 // The canvas scaled down to a grid of RGB samples (the drawing buffer is kept for reading).
 function sampleCanvas(aPage) {
@@ -95,21 +73,21 @@ test("the phone's orientation turns the view from its first reading", async () =
     await page.click("#start");
     await orient(page, null, null, null);
     await orient(page, 40, 90, 0);
-    await nextFrames(page);
+    await afterFrames(page, 3);
     const first = await page.evaluate(() => [window.ostmere.yaw, window.ostmere.pitch]);
     assert.ok(Math.abs(first[0]) < 0.5 && Math.abs(first[1]) < 0.5,
         `the first reading is forward, not yaw ${first[0]}, pitch ${first[1]}`);
     const forward = await sampleCanvas(page);
 
     await orient(page, 70, 90, 0);
-    await nextFrames(page);
+    await afterFrames(page, 3);
     const turned = await page.evaluate(() => [window.ostmere.yaw, window.ostmere.pitch]);
     assert.ok(Math.abs(turned[0] + 30) < 0.5 && Math.abs(turned[1]) < 0.5,
         `30 degrees to the left reads as yaw ${turned[0]}, pitch ${turned[1]}`);
     const left = await sampleCanvas(page);
 
     await orient(page, 40, 90, 0);
-    await nextFrames(page);
+    await afterFrames(page, 3);
     const back = await sampleCanvas(page);
     // The room is dark at the start, so only a small share of the frame can move at all; the
     // story runs on meanwhile, so turning back may leave a little changed.
@@ -128,7 +106,8 @@ test("the trace of the story in the page equals the headless player's", async ()
         execFileSync(kPlayer, ["play", "--quiet", "--trace", nativeFile], { stdio: "inherit" });
         const native = readFileSync(nativeFile, "utf8").trimEnd().split("\n").map((aLine) =>
             JSON.parse(aLine));
-        const web = (await playTestMode(browser, baseUrl)).map((aLine) => JSON.parse(aLine));
+        const web = (await playTestMode(site.browser, site.baseUrl)).map((aLine) =>
+            JSON.parse(aLine));
         const first = native.findIndex((aRow, i) => !isDeepStrictEqual(aRow, web[i]));
         const differs = first >= 0 || web.length !== native.length;
         const at = first >= 0 ? first : Math.min(web.length, native.length);

@@ -17,7 +17,7 @@ let server;
 
 // Sends aTarget exactly as written (no client folds its "..") and resolves
 // {status, headers, body}.
-function rawRequest(aTarget, aMethod = "GET") {
+function rawRequest(aTarget, aMethod = "GET", aHeaders = {}) {
     return new Promise((resolve, reject) => {
         const socket = net.connect(server.address().port, "127.0.0.1");
         let reply = "";
@@ -33,7 +33,9 @@ function rawRequest(aTarget, aMethod = "GET") {
             const status = Number(statusLine.split(" ")[1]);
             resolve({ status, headers, body: body.join("\r\n\r\n") });
         });
-        socket.write(`${aMethod} ${aTarget} HTTP/1.1\r\nHost: site\r\nConnection: close\r\n\r\n`);
+        const extra = Object.entries(aHeaders).map(([aName, aValue]) => `${aName}: ${aValue}\r\n`);
+        socket.write(`${aMethod} ${aTarget} HTTP/1.1\r\nHost: site\r\nConnection: close\r\n` +
+            `${extra.join("")}\r\n`);
     });
 }
 
@@ -41,7 +43,9 @@ before(async () => {
     scratch = mkdtempSync(path.join(os.tmpdir(), "ostmere-server-"));
     const site = path.join(scratch, "site");
     mkdirSync(path.join(site, "sub"), { recursive: true });
-    const files = ["index.html", "ostmere.js", "ostmere.wasm", "ostmere.data", "sub/index.html"];
+    const files = ["index.html", "ostmere.js", "ostmere.wasm", "ostmere.data", "sub/index.html",
+        "ostmere.0123456789abcdef.wasm", "ostmere.0123456789abcdef.wasm.br",
+        "ostmere.0123456789abcdef.wasm.gz"];
     for (const name of files) {
         writeFileSync(path.join(site, name), `content of ${name}`);
     }
@@ -101,6 +105,41 @@ test("only GET and HEAD are answered", async () => {
     assert.deepEqual([head.status, head.headers["content-length"], head.body], [200, "23", ""]);
     const post = await rawRequest("/index.html", "POST");
     assert.deepEqual([post.status, post.headers.allow], [405, "GET, HEAD"]);
+});
+
+test("a precompressed form goes to browsers that take it, with tags and cache rules", async () => {
+    const hashed = "/ostmere.0123456789abcdef.wasm";
+    const rows = [
+        // [request headers, coding answered, body]
+        [{ "Accept-Encoding": "gzip, deflate, br" }, "br",
+            "content of ostmere.0123456789abcdef.wasm.br"],
+        [{ "Accept-Encoding": "gzip" }, "gzip", "content of ostmere.0123456789abcdef.wasm.gz"],
+        [{ "Accept-Encoding": "br;q=0, gzip" }, "gzip",
+            "content of ostmere.0123456789abcdef.wasm.gz"],
+        [{}, undefined, "content of ostmere.0123456789abcdef.wasm"],
+    ];
+    const tags = new Set();
+    for (const [headers, coding, body] of rows) {
+        const reply = await rawRequest(hashed, "GET", headers);
+        assert.equal(reply.status, 200, JSON.stringify(headers));
+        assert.equal(reply.headers["content-encoding"], coding, JSON.stringify(headers));
+        assert.equal(reply.headers["content-type"], "application/wasm");
+        assert.equal(reply.headers.vary, "Accept-Encoding");
+        assert.equal(reply.headers["cache-control"], "public, max-age=31536000, immutable");
+        assert.match(reply.headers.etag, /^"[^"]+"$/, "a strong tag");
+        assert.equal(reply.body, body);
+        tags.add(reply.headers.etag);
+    }
+    assert.equal(tags.size, 3, "each coding has its own tag");
+
+    const page = await rawRequest("/index.html");
+    assert.equal(page.headers["cache-control"], "no-cache");
+    const again = await rawRequest("/index.html", "GET", { "If-None-Match": page.headers.etag });
+    assert.equal(again.status, 304);
+    assert.equal(again.body, "");
+    assert.equal(again.headers.etag, page.headers.etag);
+    const changed = await rawRequest("/index.html", "GET", { "If-None-Match": '"other"' });
+    assert.equal(changed.status, 200);
 });
 
 // A connection from aAddress that sends half a request and waits; resolves when it connected,

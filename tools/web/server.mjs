@@ -1,11 +1,17 @@
 // A static file server for the browser build's site folder: GET and HEAD of files inside the
-// folder only, with the MIME types the page needs (application/wasm for streaming compile).
+// folder only, with the MIME types the page needs (application/wasm for streaming compile). A
+// file's NAME.br or NAME.gz beside it is sent in its place to a browser that accepts that coding;
+// every answer has a strong ETag (a hash of the bytes sent) and is answered 304 when the browser
+// has those bytes; files with a content hash in their name may be kept for good, the rest are
+// checked again on every use.
+import { createHash } from "node:crypto";
 import { createReadStream } from "node:fs";
-import { realpath, stat } from "node:fs/promises";
+import { readFile, realpath, stat } from "node:fs/promises";
 import http from "node:http";
 import https from "node:https";
 import net from "node:net";
 import path from "node:path";
+import { kHashedName } from "./pack-site.mjs";
 
 const kMimeTypes = {
     ".html": "text/html; charset=utf-8",
@@ -21,7 +27,62 @@ const kMimeTypes = {
     ".ico": "image/x-icon",
     ".txt": "text/plain; charset=utf-8",
     ".wav": "audio/wav",
+    ".ogg": "audio/ogg",
+    ".webmanifest": "application/manifest+json",
 };
+
+const kKeepForGood = "public, max-age=31536000, immutable";
+const kCheckEachTime = "no-cache";
+// Preferred first.
+const kCodings = [["br", ".br"], ["gzip", ".gz"]];
+
+export function cacheControl(aFile) {
+    return kHashedName.test(path.basename(aFile)) ? kKeepForGood : kCheckEachTime;
+}
+
+// The codings of an Accept-Encoding header that are not refused with q=0.
+function acceptedCodings(aHeader) {
+    const accepted = new Set();
+    for (const part of (aHeader ?? "").split(",")) {
+        const [name, ...parameters] = part.trim().toLowerCase().split(";");
+        const refused = parameters.some((aParameter) => /^\s*q=0(\.0*)?\s*$/.test(aParameter));
+        if (name && !refused) accepted.add(name);
+    }
+    return accepted;
+}
+
+// Strong ETags by file, kept while the file's size and time stay.
+const gTags = new Map();
+
+async function entityTag(aFile, aInfo) {
+    const known = gTags.get(aFile);
+    if (known && known.size === aInfo.size && known.mtimeMs === aInfo.mtimeMs) return known.tag;
+    const bytes = await readFile(aFile);
+    const tag = `"${createHash("sha256").update(bytes).digest("base64url").slice(0, 22)}"`;
+    gTags.set(aFile, { size: aInfo.size, mtimeMs: aInfo.mtimeMs, tag });
+    return tag;
+}
+
+// The file to send for aFile and the coding it is in: a precompressed form the browser accepts,
+// else the file itself.
+async function variantFor(aFile, aAcceptEncoding) {
+    const accepted = acceptedCodings(aAcceptEncoding);
+    for (const [coding, suffix] of kCodings) {
+        if (!accepted.has(coding)) continue;
+        try {
+            const info = await stat(aFile + suffix);
+            if (info.isFile()) return { file: aFile + suffix, info, coding };
+        } catch {}
+    }
+    return { file: aFile, info: await stat(aFile), coding: undefined };
+}
+
+function matchesTag(aIfNoneMatch, aTag) {
+    if (!aIfNoneMatch) return false;
+    return aIfNoneMatch.trim() === "*" ||
+        aIfNoneMatch.split(",").some((aCandidate) =>
+            aCandidate.trim().replace(/^W\//, "") === aTag);
+}
 
 export function mimeType(aFile) {
     return kMimeTypes[path.extname(aFile).toLowerCase()] ?? "application/octet-stream";
@@ -83,18 +144,29 @@ async function answer(aRoot, aRequest, aResponse) {
         return;
     }
     try {
-        const { file, size } = await resolveRequestPath(aRoot, aRequest.url);
-        aResponse.writeHead(200, {
+        const { file } = await resolveRequestPath(aRoot, aRequest.url);
+        const variant = await variantFor(file, aRequest.headers["accept-encoding"]);
+        const tag = await entityTag(variant.file, variant.info);
+        const headers = {
             "Content-Type": mimeType(file),
-            "Content-Length": size,
-            "Cache-Control": "no-cache",
+            "Cache-Control": cacheControl(file),
+            ETag: tag,
+            Vary: "Accept-Encoding",
             "X-Content-Type-Options": "nosniff",
-        });
+        };
+        if (matchesTag(aRequest.headers["if-none-match"], tag)) {
+            aResponse.writeHead(304, headers);
+            aResponse.end();
+            return;
+        }
+        if (variant.coding) headers["Content-Encoding"] = variant.coding;
+        headers["Content-Length"] = variant.info.size;
+        aResponse.writeHead(200, headers);
         if (aRequest.method === "HEAD") {
             aResponse.end();
             return;
         }
-        createReadStream(file)
+        createReadStream(variant.file)
             .on("error", () => aResponse.destroy())
             .pipe(aResponse);
     } catch (error) {
@@ -153,4 +225,21 @@ export async function startServer({ root, host = "127.0.0.1", port = 0, tls }) {
         });
     });
     return server;
+}
+
+// Counts the bytes aServer writes on all its connections, headers included, from the last
+// reset() on: {reset(), total()}.
+export function countWrittenBytes(aServer) {
+    const sockets = new Map();
+    aServer.on("connection", (aSocket) => sockets.set(aSocket, 0));
+    return {
+        reset() {
+            for (const socket of sockets.keys()) sockets.set(socket, socket.bytesWritten);
+        },
+        total() {
+            let sum = 0;
+            for (const [socket, base] of sockets) sum += socket.bytesWritten - base;
+            return sum;
+        },
+    };
 }

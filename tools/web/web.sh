@@ -54,12 +54,16 @@ if [ -n "$host" ] && ! [[ "$host" == localhost || "$host" =~ ^[0-9.]+$ || "$host
 fi
 
 ostmere_install_web_packages
-if [ "$mode" = play ]; then ostmere_install_node_modules; fi
+# The headless browser's driver: --play and tools/web/measure.mjs need it.
+ostmere_install_node_modules
 
 site="$(ostmere_build_web)"
 
 case "$mode" in
-build) echo "ostmere: the browser version is in" >&2; echo "$site" ;;
+build)
+    echo "ostmere: the browser version is in (measure it with" \
+        "node tools/web/measure.mjs --network fast4g --cpu 4)" >&2
+    echo "$site" ;;
 serve) exec node "$OSTMERE_ROOT/tools/web/serve.mjs" --root "$site" --host "${host:-127.0.0.1}" \
     --port "${port:-8080}" ;;
 play) exec node "$OSTMERE_ROOT/tools/web/play.mjs" --root "$site" --trace "${trace:--}" ;;

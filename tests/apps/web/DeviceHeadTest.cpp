@@ -69,6 +69,19 @@ TEST(DeviceHeadTest, TheFirstReadingIsForwardAndLaterOnesTurnFromIt) {
     EXPECT_TRUE(Near(Forward(head.Rotation()), {-1, 0, 0})) << "alpha grows to the left";
 }
 
+TEST(DeviceHeadTest, RecentringMakesThePresentHeadingForwardAndKeepsThePitch) {
+    DeviceHead head;
+    head.Recentre();
+    EXPECT_FALSE(head.HasReading());
+    head.Read(130, 90, 0, 0);
+    head.Read(220, 60, 0, 0);
+    head.Recentre();
+    EXPECT_TRUE(Near(Forward(head.Rotation()), {0, -0.5f, kHalfRoot3}));
+    head.Read(250, 90, 0, 0);
+    EXPECT_TRUE(Near(Forward(head.Rotation()), {-0.5f, 0, kHalfRoot3}))
+        << "later readings turn from the new forward";
+}
+
 TEST(DeviceHeadTest, ReadingsWithANullAngleAreIgnored) {
     DeviceHead head;
     head.Read(kNull, kNull, kNull, 0);
