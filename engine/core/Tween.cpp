@@ -189,7 +189,10 @@ const bool kReset = ProcessState::OnReset([] {
 // Drops the tween's getter, setter and callbacks (and what they hold) and frees its slot.
 void Release(Tween& aTween) {
     const std::uint32_t slot = aTween.Slot;
-    aTween = Tween();
+    // Made afresh in place: GCC 12 at -O3 warns falsely about the functions in a moved-from
+    // temporary.
+    std::destroy_at(&aTween);
+    std::construct_at(&aTween);
     aTween.Slot = slot;
     gFreeSlots.push_back(slot);
 }
