@@ -37,9 +37,8 @@ class Transform;
 //
 // A field's C++ initialiser is its default; a scene file's value replaces it right after
 // construction. What a field's value looks like in a scene file follows from its C++ type
-// (`FieldType`); the scene file library reads it.
-
-struct FieldType;
+// (`FieldType`); the scene file library reads it. This header is all that BindFields needs;
+// the registry itself is in engine/core/ComponentRegistry.h.
 
 // The fields of a record: a plain struct inside a component's field, or a payload record.
 struct RecordType;
@@ -52,7 +51,7 @@ struct FieldType {
         STRING,      // std::string; null reads as empty
         VECTOR,      // glm::vec<Size, float>: a 4-vector of three numbers is an opaque colour
         QUATERNION,  // glm::quat, given as Euler angles in degrees
-        ENUMERATION, // by name (Names) or number
+        ENUMERATION, // by name (EnumNames of Type) or number
         LIST,        // std::vector of Element
         REFERENCE,   // Ref<T>: an object, its transform or one of its components
         ASSET,       // std::shared_ptr of a catalogue asset (AssetKind)
