@@ -54,6 +54,7 @@ before(async () => {
     symlinkSync(scratch, path.join(site, "dir-out"));
     mkdirSync(path.join(site, "leak"));
     symlinkSync(path.join(scratch, "secret.txt"), path.join(site, "leak", "index.html"));
+    symlinkSync(path.join(scratch, "secret.txt"), path.join(site, "ostmere.js.br"));
     server = await startServer({ root: site });
 });
 
@@ -98,6 +99,12 @@ test("no request path leaves the site folder", async () => {
         assert.equal(reply.status, status, target);
         assert.doesNotMatch(reply.body, /outside$/m, target);
     }
+});
+
+test("a compressed copy that links out of the site is never sent", async () => {
+    const reply = await rawRequest("/ostmere.js", "GET", { "Accept-Encoding": "br" });
+    assert.deepEqual([reply.status, reply.headers["content-encoding"], reply.body],
+        [200, undefined, "content of ostmere.js"]);
 });
 
 test("only GET and HEAD are answered", async () => {

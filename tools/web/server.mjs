@@ -65,13 +65,19 @@ async function entityTag(aFile, aInfo) {
 
 // The file to send for aFile and the coding it is in: a precompressed form the browser accepts,
 // else the file itself.
-async function variantFor(aFile, aAcceptEncoding) {
+function isInside(aRoot, aPath) {
+    return aPath === aRoot || aPath.startsWith(aRoot + path.sep);
+}
+
+async function variantFor(aRoot, aFile, aAcceptEncoding) {
     const accepted = acceptedCodings(aAcceptEncoding);
     for (const [coding, suffix] of kCodings) {
         if (!accepted.has(coding)) continue;
         try {
-            const info = await stat(aFile + suffix);
-            if (info.isFile()) return { file: aFile + suffix, info, coding };
+            // A compressed copy may be a link as well: like the file, it must stay in the site.
+            const variant = await realpath(aFile + suffix);
+            const info = await stat(variant);
+            if (isInside(aRoot, variant) && info.isFile()) return { file: variant, info, coding };
         } catch {}
     }
     return { file: aFile, info: await stat(aFile), coding: undefined };
@@ -117,7 +123,7 @@ export async function resolveRequestPath(aRoot, aUrlPath) {
         throw new HttpError(403, "outside the site folder");
     }
     let file = path.resolve(aRoot, "." + decoded);
-    const inside = (aPath) => aPath === aRoot || aPath.startsWith(aRoot + path.sep);
+    const inside = (aPath) => isInside(aRoot, aPath);
     if (!inside(file)) throw new HttpError(403, "outside the site folder");
     try {
         file = await realpath(file);
@@ -145,7 +151,7 @@ async function answer(aRoot, aRequest, aResponse) {
     }
     try {
         const { file } = await resolveRequestPath(aRoot, aRequest.url);
-        const variant = await variantFor(file, aRequest.headers["accept-encoding"]);
+        const variant = await variantFor(aRoot, file, aRequest.headers["accept-encoding"]);
         const tag = await entityTag(variant.file, variant.info);
         const headers = {
             "Content-Type": mimeType(file),
