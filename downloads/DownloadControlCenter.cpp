@@ -3,7 +3,7 @@
 #include "downloads/DownloadManager.h"
 #include "downloads/PlainFileName.h"
 #include "downloads/RedactedUrl.h"
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/core/ProcessState.h"

@@ -2,7 +2,7 @@
 
 #include "framework/FrameworkComponents.h"
 #include "downloads/DownloadableListConfig.h"
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 #include "engine/scenefile/FieldCodec.h"
 #include "downloads/DownloadControlCenter.h"
 

@@ -1,6 +1,6 @@
 #include "effects/CellDoor.h"
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 #include "engine/media/ObjectTweens.h"
 #include "engine/core/Transform.h"
 #include "framework/EventDispatcher.h"

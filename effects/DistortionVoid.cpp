@@ -1,8 +1,9 @@
 #include "effects/DistortionVoid.h"
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/media/Material.h"
 #include "engine/media/MeshRenderer.h"
 #include "engine/media/SpriteRenderer.h"

@@ -1,6 +1,6 @@
 #include "effects/LightController.h"
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/media/MeshRenderer.h"

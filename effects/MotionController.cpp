@@ -1,7 +1,7 @@
 #include "effects/MotionController.h"
 
 #include "framework/Transitions.h"
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/media/ObjectTweens.h"

@@ -1,5 +1,6 @@
 #include "effects/SpriteBehaviour.h"
 
+#include "engine/core/Transform.h"
 #include "framework/Transitions.h"
 #include "engine/scenefile/AssetCatalogue.h"
 #include "engine/media/AudioSource.h"

@@ -1,6 +1,6 @@
 #include "effects/TickerTape.h"
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 #include "engine/core/GameObject.h"
 #include "engine/media/Material.h"
 #include "engine/media/MeshRenderer.h"

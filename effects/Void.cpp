@@ -1,7 +1,7 @@
 #include "effects/Void.h"
 
 #include "audio/AudioController.h"
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 #include "engine/core/Errors.h"
 #include "engine/core/GameObject.h"
 #include "engine/media/Material.h"

@@ -1,6 +1,6 @@
 #include "effects/VoidAdvanced.h"
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 #include "engine/media/Material.h"
 #include "engine/core/Time.h"
 

@@ -1,6 +1,6 @@
 #include "effects/VoidController.h"
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 #include "engine/core/Errors.h"
 #include "engine/core/GameObject.h"
 #include "framework/EventDispatcher.h"

@@ -1,6 +1,6 @@
 #include "framework/CommandInitializer.h"
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 #include "framework/CommandCenter.h"
 #include "framework/SetStateCommand.h"
 #include "framework/StateEvents.h"

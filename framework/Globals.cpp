@@ -1,6 +1,6 @@
 #include "framework/Globals.h"
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 #include "engine/core/ProcessState.h"
 #include "framework/EventDispatcher.h"
 #include "framework/Payload.h"

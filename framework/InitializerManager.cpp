@@ -1,6 +1,6 @@
 #include "framework/InitializerManager.h"
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ProcessState.h"
 #include "framework/AppEvents.h"

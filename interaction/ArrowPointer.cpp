@@ -1,7 +1,8 @@
 #include "interaction/ArrowPointer.h"
 
+#include "engine/core/Transform.h"
 #include "engine/media/Camera.h"
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 #include "engine/core/GameObject.h"
 #include "engine/media/ObjectTweens.h"
 #include "engine/media/SpriteRenderer.h"

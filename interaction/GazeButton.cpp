@@ -2,7 +2,7 @@
 
 #include "effects/SpriteBehaviour.h"
 #include "engine/media/AudioSource.h"
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/media/SpriteRenderer.h"

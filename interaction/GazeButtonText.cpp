@@ -1,7 +1,7 @@
 #include "interaction/GazeButtonText.h"
 
 #include "engine/media/AudioSource.h"
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 #include "engine/core/GameObject.h"
 #include "engine/media/Text.h"
 #include "framework/EventDispatcher.h"

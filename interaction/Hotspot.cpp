@@ -1,5 +1,6 @@
 #include "interaction/Hotspot.h"
 
+#include "engine/core/Transform.h"
 #include "engine/media/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"

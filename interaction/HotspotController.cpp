@@ -1,8 +1,9 @@
 #include "interaction/HotspotController.h"
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/platform/Platform.h"
 #include "engine/core/ProcessState.h"
 #include "interaction/OverlayHotspot.h"

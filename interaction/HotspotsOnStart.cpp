@@ -1,6 +1,6 @@
 #include "interaction/HotspotsOnStart.h"
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 #include "engine/core/Errors.h"
 #include "interaction/HotspotController.h"
 

@@ -1,6 +1,6 @@
 #include "interaction/OverlayHotspot.h"
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 #include "engine/core/Revision.h"
 #include "interaction/HotspotController.h"
 

@@ -1,6 +1,6 @@
 #include "interaction/ProgressBar.h"
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 #include "engine/core/GameObject.h"
 #include "engine/media/Image.h"
 #include "engine/media/MeshRenderer.h"

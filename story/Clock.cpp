@@ -1,6 +1,6 @@
 #include "story/Clock.h"
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Time.h"
 #include "engine/core/Timers.h"

@@ -1,6 +1,6 @@
 #include "story/ClockListener.h"
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 #include "engine/core/GameObject.h"
 
 void ClockListener::Awake() {

@@ -1,6 +1,7 @@
 #include "story/ClockView.h"
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
+#include "engine/core/Transform.h"
 
 namespace Korvel::Utils::Clock {
 

@@ -3,6 +3,7 @@
 #include "effects/SpriteBehaviour.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/media/ObjectTweens.h"
 #include "engine/media/SpriteRenderer.h"
 #include "framework/EventDispatcher.h"

@@ -1,6 +1,6 @@
 #include "ui/CaptureScreenshot.h"
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"

@@ -1,6 +1,6 @@
 #include "ui/UIPanel.h"
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 #include "engine/core/GameObject.h"
 #include "framework/EventDispatcher.h"
 #include "framework/StateEvents.h"

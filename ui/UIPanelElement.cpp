@@ -1,6 +1,6 @@
 #include "ui/UIPanelElement.h"
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 
 namespace Korvel::UserInterface {
 

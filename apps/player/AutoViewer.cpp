@@ -56,9 +56,9 @@ void AutoViewer::RescanButtons(const Engine::Scene& aScene) {
     // One walk of the scene for both classes; the text gaze buttons join after the others.
     std::vector<Candidate> textButtons;
     const auto collect = [&](const Engine::GameObject& aObject) {
-        for (const auto& component : aObject.Components()) {
+        for (Engine::Component* component : aObject.Components()) {
             // Most components are no interactable: one cast tells.
-            auto* interactable = dynamic_cast<InteractableBehaviour*>(component.get());
+            auto* interactable = dynamic_cast<InteractableBehaviour*>(component);
             if (!interactable) {
                 continue;
             }

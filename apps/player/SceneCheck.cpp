@@ -6,7 +6,7 @@
 #include "effects/Void.h"
 #include "effects/VoidController.h"
 #include "engine/media/AudioSource.h"
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 #include "engine/scenefile/FieldCodec.h"
 #include "engine/core/Log.h"
 #include "engine/scenefile/SceneReader.h"
@@ -44,7 +44,7 @@ template <class F> void VisitObjects(const Engine::Scene& aScene, F&& aVisit) {
 
 void CheckRequiredReferences(const Engine::Scene& aScene, std::vector<std::string>& aFindings) {
     VisitObjects(aScene, [&](const Engine::GameObject& aObject) {
-        for (const auto& component : aObject.Components()) {
+        for (const Engine::Component* component : aObject.Components()) {
             const Engine::Component& checked = *component;
             const auto* type = Engine::ComponentRegistry::Find(std::type_index(typeid(checked)));
             if (!type) {

@@ -1,10 +1,11 @@
 #include "engine/core/Collider.h"
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Physics.h"
 #include "engine/core/SameBits.h"
+#include "engine/core/Transform.h"
 
 #include <algorithm>
 #include <cmath>

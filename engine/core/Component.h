@@ -4,7 +4,6 @@
 #include "engine/core/Object.h"
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -63,7 +62,7 @@ private:
 
 // A component with per-frame work. `Start` runs once, before the first Update, while the
 // behaviour is active and enabled; Update and LateUpdate run every frame while it is.
-// The scene calls only the per-frame steps a class overrides (see MakeComponent); one made any
+// The scene calls only the per-frame steps a class overrides (see SetUpComponent); one made any
 // other way is called for both.
 class Behaviour : public Component {
 public:
@@ -141,16 +140,15 @@ template <class T> void CallUpdateOf(Behaviour& aBehaviour) {
     }
 }
 
-// Constructs a component; a behaviour learns which per-frame steps its class has.
-template <class T, class... Args> std::unique_ptr<T> MakeComponent(Args&&... aArgs) {
-    auto component = std::make_unique<T>(std::forward<Args>(aArgs)...);
+// For a component just constructed as exactly a T: a behaviour learns which per-frame steps
+// its class has.
+template <class T> void SetUpComponent(T& aComponent) {
     if constexpr (std::is_base_of_v<Behaviour, T>) {
-        component->SetFrameSteps(static_cast<unsigned char>(
+        aComponent.SetFrameSteps(static_cast<unsigned char>(
                                      (OverridesUpdate<T>() ? Behaviour::UPDATE_STEP : 0) |
                                      (OverridesLateUpdate<T>() ? Behaviour::LATE_UPDATE_STEP : 0)),
                                  &CallUpdateOf<T>);
     }
-    return component;
 }
 
 } // namespace Engine

@@ -45,6 +45,21 @@ std::string Demangle(const char* aName) {
 }
 } // namespace
 
+void AppendField(FieldList& aFields, FieldBinding* aBinding) {
+    std::unique_ptr<FieldBinding> owned(aBinding);
+    aFields.push_back(std::move(owned));
+}
+
+RecordType& RecordTypeFor(std::type_index aType) {
+    static std::unordered_map<std::type_index, RecordType> types;
+    return types[aType];
+}
+
+EnumTable& EnumNames(std::type_index aType) {
+    static std::unordered_map<std::type_index, EnumTable> tables;
+    return tables[aType];
+}
+
 void AddRecordType(RecordType& aType) {
     if (std::find(Records().begin(), Records().end(), &aType) == Records().end()) {
         Records().push_back(&aType);

@@ -1,220 +1,26 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/core/Ref.h"
-
-#include <glm/fwd.hpp>
+#include "engine/core/FieldBinding.h"
 
 #include <any>
-#include <cstdint>
-#include <limits>
 #include <map>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <typeindex>
 #include <vector>
 
+// The registry of component and record types; a component's own source needs only
+// engine/core/FieldBinding.h for its BindFields.
+
 namespace Engine {
 
-class AudioClip;
-class GameObject;
-class Material;
-class Sprite;
-class Texture;
-
-// Every component type that a scene file may place is listed once, in its library's
-// registration function:
-//
-//   ComponentRegistry::Register<Clock>("Clock");
-//
-// and binds its fields in a static function of its own, next to the component:
-//
-//   void Clock::BindFields(FieldBinder& aFields) {
-//       aFields.Field("StartTime", &Clock::StartTime).Field("Hands", &Clock::Hands);
-//       aFields.Inherits<ClockListener>();
-//   }
-//
-// A field's C++ initialiser is its default; a scene file's value replaces it right after
-// construction. What a field's value looks like in a scene file follows from its C++ type
-// (`FieldType`); the scene file library reads it.
-
-// How a field's value is stored, so the scene file library can read one of any C++ type.
-struct FieldType;
-
-// Names for the values of an enumeration; scene files may give the name or the number.
-using EnumTable = std::map<std::string, int>;
-
-// The fields of a record: a plain struct inside a component's field, or a payload record.
-struct RecordType;
-
-struct FieldType {
-    enum class Kind {
-        BOOLEAN,     // bool
-        INTEGER,     // any other integral type, within [Minimum, Maximum]
-        FLOAT,       // float or double (IsDouble)
-        STRING,      // std::string; null reads as empty
-        VECTOR,      // glm::vec<Size, float>: a 4-vector of three numbers is an opaque colour
-        QUATERNION,  // glm::quat, given as Euler angles in degrees
-        ENUMERATION, // by name (Names) or number
-        LIST,        // std::vector of Element
-        REFERENCE,   // Ref<T>: an object, its transform or one of its components
-        ASSET,       // std::shared_ptr of a catalogue asset (AssetKind)
-        RECORD,      // any other class: its fields registered with RegisterRecord
-        CUSTOM,      // read by a reader registered for Type with the scene file library
-    };
-    enum class AssetKind { TEXTURE, SPRITE, CLIP, MATERIAL };
-
-    Kind TypeKind;
-    std::type_index Type;
-    // INTEGER
-    std::int64_t Minimum = 0;
-    std::uint64_t Maximum = 0;
-    void (*StoreSigned)(void* aField, std::int64_t aValue) = nullptr;
-    void (*StoreUnsigned)(void* aField, std::uint64_t aValue) = nullptr;
-    std::int64_t (*LoadSigned)(const void* aField) = nullptr;
-    std::uint64_t (*LoadUnsigned)(const void* aField) = nullptr;
-    double (*LoadNumber)(const void* aField) = nullptr; // FLOAT, ENUMERATION
-    // FLOAT
-    bool IsDouble = false;
-    // VECTOR
-    int Size = 0;
-    // ENUMERATION
-    const EnumTable* Names = nullptr;
-    void (*StoreEnum)(void* aField, int aValue) = nullptr;
-    // LIST: replaces the list with aCount new entries, each filled by aFill(aContext, entry, i).
-    const FieldType* Element = nullptr;
-    void (*Assign)(void* aField, std::size_t aCount, void* aContext,
-                   void (*aFill)(void* aContext, void* aEntry, std::size_t aIndex)) = nullptr;
-    std::size_t (*Count)(const void* aField) = nullptr;
-    const void* (*EntryAt)(const void* aField, std::size_t aIndex) = nullptr;
-    // REFERENCE: to the object itself, to its transform, or else to its first component that
-    // Matches; Bind sets the reference to aTarget (none for nullptr).
-    bool ToObject = false;
-    bool ToTransform = false;
-    bool (*Matches)(Component& aCandidate) = nullptr;
-    void (*Bind)(void* aField, Object* aTarget) = nullptr;
-    // ASSET
-    AssetKind Asset = AssetKind::TEXTURE;
-    // RECORD
-    RecordType* Record = nullptr;
-};
-
-template <class F> const FieldType& FieldTypeOf();
-
-// One bound field: where it is in its owner (a component, or a record for record fields) and
-// how it is stored.
-class FieldBinding {
-public:
-    FieldBinding(std::string aName, const FieldType& aType, bool aRequired)
-        : Name(std::move(aName)), Type(&aType), Required(aRequired) {}
-    virtual ~FieldBinding() = default;
-
-    std::string Name;
-    const FieldType* Type;
-    bool Required = false; // a reference the component cannot work without
-
-    void* Address(Component& aOwner) const { return Address(static_cast<void*>(&aOwner)); }
-    const void* Address(const Component& aOwner) const {
-        return Address(static_cast<const void*>(&aOwner));
-    }
-    bool IsSet(const Component& aOwner) const { return IsSet(static_cast<const void*>(&aOwner)); }
-
-    virtual void* Address(void* aOwner) const = 0;
-    virtual const void* Address(const void* aOwner) const = 0;
-    virtual void Copy(const void* aFrom, void* aTo) const = 0;
-    // For required fields: is a value given? (see IsValueSet)
-    virtual bool IsSet(const void* aOwner) const = 0;
-};
-
-// Whether a field holds a value: a live reference, an asset, a non-empty text or list whose
-// entries are all set. Other values always count as set.
-template <class T> bool IsValueSet(const T&) {
-    return true;
-}
-template <class T> bool IsValueSet(const Ref<T>& aRef) {
-    return aRef.Get() != nullptr;
-}
-template <class T> bool IsValueSet(const std::shared_ptr<T>& aAsset) {
-    return aAsset != nullptr;
-}
-inline bool IsValueSet(const std::string& aText) {
-    return !aText.empty();
-}
-template <class T> bool IsValueSet(const std::vector<T>& aList) {
-    for (const T& entry : aList) {
-        if (!IsValueSet(entry)) {
-            return false;
-        }
-    }
-    return !aList.empty();
-}
-
-// The member aMember of an owner of class O (a component's class or a record).
-template <class O, class B, class F> class MemberBinding final : public FieldBinding {
-public:
-    MemberBinding(std::string aName, F B::*aMember, bool aRequired)
-        : FieldBinding(std::move(aName), FieldTypeOf<F>(), aRequired), _member(aMember) {}
-    void* Address(void* aOwner) const override { return &(Owner(aOwner).*_member); }
-    const void* Address(const void* aOwner) const override {
-        return &(Owner(const_cast<void*>(aOwner)).*_member);
-    }
-    void Copy(const void* aFrom, void* aTo) const override {
-        Owner(aTo).*_member = Owner(const_cast<void*>(aFrom)).*_member;
-    }
-    bool IsSet(const void* aOwner) const override {
-        return IsValueSet(Owner(const_cast<void*>(aOwner)).*_member);
-    }
-
-private:
-    static B& Owner(void* aOwner) { return static_cast<B&>(*static_cast<O*>(aOwner)); }
-    F B::*_member;
-};
-
-// What a component's or record's BindFields adds its fields to. For a component, the owner
-// class is Component and each member's class must be a base of the registered type.
-template <class O> class FieldBinderFor {
-public:
-    explicit FieldBinderFor(std::vector<std::unique_ptr<FieldBinding>>& aFields,
-                            std::vector<std::type_index>* aBases = nullptr)
-        : _fields(&aFields), _bases(aBases) {}
-    template <class B, class F> FieldBinderFor& Field(const char* aName, F B::*aMember) {
-        return Add(aName, aMember, false);
-    }
-    // A reference that must be set for the component to work; the scene checker lists it.
-    template <class B, class F> FieldBinderFor& RequiredField(const char* aName, F B::*aMember) {
-        return Add(aName, aMember, true);
-    }
-    // The fields that B binds, after the ones bound so far; a reference to a component of a
-    // type named in a scene file also finds the types that inherit from it this way.
-    template <class B> FieldBinderFor& Inherits() {
-        if (_bases && _depth == 0) {
-            _bases->push_back(std::type_index(typeid(B)));
-        }
-        ++_depth;
-        B::BindFields(*this);
-        --_depth;
-        return *this;
-    }
-
-private:
-    template <class B, class F>
-    FieldBinderFor& Add(const char* aName, F B::*aMember, bool aRequired) {
-        static_assert(std::is_base_of_v<O, B> || std::is_base_of_v<B, O>,
-                      "a field of a class that is neither the owner's base nor derived from it");
-        _fields->push_back(std::make_unique<MemberBinding<O, B, F>>(aName, aMember, aRequired));
-        return *this;
-    }
-    std::vector<std::unique_ptr<FieldBinding>>* _fields;
-    std::vector<std::type_index>* _bases;
-    int _depth = 0;
-};
-
-using FieldBinder = FieldBinderFor<Component>;
+// Derived rather than wrapped so that it reads as the vector it is.
+struct FieldList : std::vector<std::unique_ptr<FieldBinding>> {};
 
 struct RecordType {
     std::string Name;
-    std::vector<std::unique_ptr<FieldBinding>> Fields;
+    FieldList Fields;
     // Payloads that are records travel as `R*`: the type of that pointer, and the record it
     // points to (nullptr for a null pointer).
     std::type_index PointerType = std::type_index(typeid(void));
@@ -222,8 +28,7 @@ struct RecordType {
 };
 
 template <class R> RecordType& RecordTypeOf() {
-    static RecordType type;
-    return type;
+    return RecordTypeFor(std::type_index(typeid(R)));
 }
 
 void AddRecordType(RecordType& aType);
@@ -248,9 +53,13 @@ template <class R> FieldBinderFor<R> RegisterRecord(const char* aName) {
 // Every registered record type, for the trace's descriptions of payloads.
 const std::vector<RecordType*>& RecordTypes();
 
+// Names for the values of an enumeration; scene files may give the name or the number.
+using EnumTable = std::map<std::string, int>;
+
+// The names registered for the enumeration aType (empty when none are).
+EnumTable& EnumNames(std::type_index aType);
 template <class E> EnumTable& EnumNamesOf() {
-    static EnumTable table;
-    return table;
+    return EnumNames(std::type_index(typeid(E)));
 }
 
 template <class E> void RegisterEnum(std::initializer_list<std::pair<const char*, E>> aNames) {
@@ -265,15 +74,19 @@ public:
         std::string Name;
         std::type_index Type;
         std::unique_ptr<Component> (*Make)();
-        std::vector<std::unique_ptr<FieldBinding>> Fields; // own first, then inherited
-        std::vector<std::type_index> Bases;                // the types it Inherits
+        FieldList Fields;                   // own first, then inherited
+        std::vector<std::type_index> Bases; // the types it Inherits
     };
 
     // Registers C under aName with the fields C::BindFields binds (none when C has none);
     // returns the binder for fields added by the caller.
     template <class C> static FieldBinder Register(const char* aName) {
-        TypeEntry& entry = Add(aName, std::type_index(typeid(C)),
-                               [] { return std::unique_ptr<Component>(MakeComponent<C>()); });
+        TypeEntry& entry =
+            Add(aName, std::type_index(typeid(C)), []() -> std::unique_ptr<Component> {
+                auto component = std::make_unique<C>();
+                SetUpComponent(*component);
+                return component;
+            });
         FieldBinder fields(entry.Fields, &entry.Bases);
         if constexpr (requires { C::BindFields(fields); }) {
             C::BindFields(fields);
@@ -285,7 +98,7 @@ public:
     static const TypeEntry* Find(std::type_index aType);
     static std::vector<std::string> TypeNames();
     // Own fields first, then inherited ones.
-    using FieldList = std::vector<std::unique_ptr<FieldBinding>>;
+    using FieldList = Engine::FieldList;
     static const FieldList& FieldsOf(const TypeEntry& aEntry) { return aEntry.Fields; }
     // The registered name, or the C++ type name for an unregistered type.
     static std::string TypeNameOf(const Component& aComponent);
@@ -302,123 +115,6 @@ private:
 
 template <class C> FieldBinder Register(const char* aName) {
     return ComponentRegistry::Register<C>(aName);
-}
-
-namespace FieldTypes {
-template <class T> struct IsVector : std::false_type {};
-template <class T> struct IsVector<std::vector<T>> : std::true_type { using Element = T; };
-template <class T> struct IsRef : std::false_type {};
-template <class T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
-template <class T> struct IsShared : std::false_type {};
-template <class T> struct IsShared<std::shared_ptr<T>> : std::true_type { using Asset = T; };
-template <class T> struct IsAsset : std::false_type {};
-template <> struct IsAsset<std::shared_ptr<Texture>> : std::true_type {};
-template <> struct IsAsset<std::shared_ptr<Sprite>> : std::true_type {};
-template <> struct IsAsset<std::shared_ptr<AudioClip>> : std::true_type {};
-template <> struct IsAsset<std::shared_ptr<Material>> : std::true_type {};
-template <class T> struct IsGlmVector : std::false_type {};
-template <int N, glm::qualifier Q> struct IsGlmVector<glm::vec<N, float, Q>> : std::true_type {
-    static constexpr int Size = N;
-};
-template <class T> struct IsGlmQuat : std::false_type {};
-template <glm::qualifier Q> struct IsGlmQuat<glm::qua<float, Q>> : std::true_type {};
-
-template <class T> double LoadNumber(const void* aField) {
-    return static_cast<double>(*static_cast<const T*>(aField));
-}
-
-template <class F> FieldType Make() {
-    FieldType type{FieldType::Kind::CUSTOM, std::type_index(typeid(F))};
-    if constexpr (std::is_same_v<F, bool>) {
-        type.TypeKind = FieldType::Kind::BOOLEAN;
-    } else if constexpr (std::is_integral_v<F>) {
-        type.TypeKind = FieldType::Kind::INTEGER;
-        type.Minimum = std::numeric_limits<F>::min();
-        type.Maximum = std::numeric_limits<F>::max();
-        type.StoreSigned = [](void* aField, std::int64_t aValue) {
-            *static_cast<F*>(aField) = static_cast<F>(aValue);
-        };
-        type.StoreUnsigned = [](void* aField, std::uint64_t aValue) {
-            *static_cast<F*>(aField) = static_cast<F>(aValue);
-        };
-        type.LoadSigned = [](const void* aField) {
-            return static_cast<std::int64_t>(*static_cast<const F*>(aField));
-        };
-        type.LoadUnsigned = [](const void* aField) {
-            return static_cast<std::uint64_t>(*static_cast<const F*>(aField));
-        };
-    } else if constexpr (std::is_floating_point_v<F>) {
-        static_assert(std::is_same_v<F, float> || std::is_same_v<F, double>);
-        type.TypeKind = FieldType::Kind::FLOAT;
-        type.IsDouble = std::is_same_v<F, double>;
-        type.LoadNumber = &LoadNumber<F>;
-    } else if constexpr (std::is_same_v<F, std::string>) {
-        type.TypeKind = FieldType::Kind::STRING;
-    } else if constexpr (IsGlmVector<F>::value) {
-        type.TypeKind = FieldType::Kind::VECTOR;
-        type.Size = IsGlmVector<F>::Size;
-    } else if constexpr (IsGlmQuat<F>::value) {
-        type.TypeKind = FieldType::Kind::QUATERNION;
-    } else if constexpr (std::is_enum_v<F>) {
-        type.TypeKind = FieldType::Kind::ENUMERATION;
-        type.Names = &EnumNamesOf<F>();
-        type.StoreEnum = [](void* aField, int aValue) {
-            *static_cast<F*>(aField) = static_cast<F>(aValue);
-        };
-        type.LoadNumber = [](const void* aField) {
-            return static_cast<double>(static_cast<int>(*static_cast<const F*>(aField)));
-        };
-    } else if constexpr (IsVector<F>::value) {
-        using T = typename IsVector<F>::Element;
-        type.TypeKind = FieldType::Kind::LIST;
-        type.Element = &FieldTypeOf<T>();
-        type.Assign = [](void* aField, std::size_t aCount, void* aContext,
-                         void (*aFill)(void*, void*, std::size_t)) {
-            std::vector<T> values(aCount);
-            for (std::size_t i = 0; i < aCount; ++i) {
-                aFill(aContext, &values[i], i);
-            }
-            *static_cast<std::vector<T>*>(aField) = std::move(values);
-        };
-        type.Count = [](const void* aField) { return static_cast<const F*>(aField)->size(); };
-        type.EntryAt = [](const void* aField, std::size_t aIndex) -> const void* {
-            return &(*static_cast<const F*>(aField))[aIndex];
-        };
-    } else if constexpr (IsRef<F>::value) {
-        using T = typename IsRef<F>::Target;
-        type.TypeKind = FieldType::Kind::REFERENCE;
-        type.ToObject = std::is_same_v<T, GameObject>;
-        type.ToTransform = std::is_base_of_v<Transform, T>;
-        if constexpr (!std::is_same_v<T, GameObject>) {
-            type.Matches = [](Component& aCandidate) {
-                if constexpr (std::is_base_of_v<T, Component>) {
-                    return true;
-                } else {
-                    return dynamic_cast<T*>(&aCandidate) != nullptr;
-                }
-            };
-        }
-        type.Bind = [](void* aField, Object* aTarget) {
-            *static_cast<F*>(aField) = dynamic_cast<T*>(aTarget);
-        };
-    } else if constexpr (IsAsset<F>::value) {
-        using A = typename IsShared<F>::Asset;
-        type.TypeKind = FieldType::Kind::ASSET;
-        type.Asset = std::is_same_v<A, Texture>     ? FieldType::AssetKind::TEXTURE
-                     : std::is_same_v<A, Sprite>    ? FieldType::AssetKind::SPRITE
-                     : std::is_same_v<A, AudioClip> ? FieldType::AssetKind::CLIP
-                                                    : FieldType::AssetKind::MATERIAL;
-    } else if constexpr (std::is_class_v<F> && !IsShared<F>::value) {
-        type.TypeKind = FieldType::Kind::RECORD;
-        type.Record = &RecordTypeOf<F>();
-    }
-    return type;
-}
-} // namespace FieldTypes
-
-template <class F> const FieldType& FieldTypeOf() {
-    static const FieldType type = FieldTypes::Make<F>();
-    return type;
 }
 
 } // namespace Engine

@@ -7,18 +7,26 @@
 #include "engine/core/SceneManager.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace Engine {
 
-GameObject::GameObject(std::string aName, Scene& aScene, std::unique_ptr<Transform> aTransform)
-    : _name(std::move(aName)), _scene(&aScene), _transform(aTransform.get()) {
-    aTransform->_gameObject = this;
-    aTransform->_transform = _transform;
-    _components.push_back(std::move(aTransform));
+GameObject::GameObject(std::string aName, Scene& aScene, bool aRectTransform)
+    : _name(std::move(aName)), _scene(&aScene) {
+    std::unique_ptr<Transform> transform =
+        aRectTransform ? std::make_unique<RectTransform>() : std::make_unique<Transform>();
+    _transform = transform.get();
+    _transform->_gameObject = this;
+    _transform->_transform = _transform;
+    _components.push_back(transform.release());
     aScene.NoteComponentAdded();
 }
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    for (Component* component : _components) {
+        delete component;
+    }
+}
 
 std::string GameObject::Path() const {
     const Transform* parent = GetTransform().Parent();
@@ -49,16 +57,29 @@ void GameObject::OnHierarchyChanged() {
     }
 }
 
-Component& GameObject::AttachComponent(std::unique_ptr<Component> aComponent) {
-    Component& attached = *aComponent;
-    attached._gameObject = this;
-    attached._transform = _transform;
-    _components.push_back(std::move(aComponent));
+GameObject* GameObject::ParentObject() const {
+    const Transform* parent = _transform->Parent();
+    return parent ? &parent->GetGameObject() : nullptr;
+}
+
+std::size_t GameObject::ChildCount() const {
+    return _transform->ChildCount();
+}
+
+GameObject& GameObject::ChildAt(std::size_t aIndex) const {
+    return _transform->Children()[aIndex]->GetGameObject();
+}
+
+void GameObject::Adopt(Component* aComponent) {
+    std::unique_ptr<Component> owned(aComponent);
+    _components.push_back(aComponent);
+    owned.release();
+    aComponent->_gameObject = this;
+    aComponent->_transform = _transform;
     _scene->NoteComponentAdded();
     if (_scene->IsRunning() && ActiveInHierarchy()) {
-        _scene->Awaken(attached);
+        _scene->Awaken(*aComponent);
     }
-    return attached;
 }
 
 void GameObject::DetachFromScene() {

@@ -2,15 +2,14 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/core/Transform.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace Engine {
 
 class Scene;
+class Transform;
 
 // A scene object: name, layer (0-31), active flag, a Transform (a RectTransform for UI
 // elements) and its components. The scene owns it; everything else keeps a Ref.
@@ -20,7 +19,8 @@ class GameObject : public Object {
 public:
     int Layer = 0;
 
-    GameObject(std::string aName, Scene& aScene, std::unique_ptr<Transform> aTransform);
+    // Made by the scene only, with a Transform (a RectTransform for aRectTransform).
+    GameObject(std::string aName, Scene& aScene, bool aRectTransform);
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
     ~GameObject() override;
@@ -40,20 +40,26 @@ public:
     void SetActive(bool aActive);
 
     template <class T, class... Args> T& AddComponent(Args&&... aArgs) {
-        auto component = MakeComponent<T>(std::forward<Args>(aArgs)...);
-        T& added = *component;
-        AttachComponent(std::move(component));
-        return added;
+        T* component = new T(std::forward<Args>(aArgs)...);
+        SetUpComponent(*component);
+        Adopt(component);
+        return *component;
     }
-    // Adds a component made elsewhere (the scene reader); Awake runs if the scene is running
-    // and the object is active in the hierarchy.
-    Component& AttachComponent(std::unique_ptr<Component> aComponent);
+    // Adds a component made elsewhere (the scene reader), given as a std::unique_ptr; Awake
+    // runs if the scene is running and the object is active in the hierarchy.
+    template <class Owner>
+    requires std::is_convertible_v<decltype(std::declval<Owner&>().release()), Component*>
+        Component& AttachComponent(Owner aComponent) {
+        Component* attached = aComponent.release();
+        Adopt(attached);
+        return *attached;
+    }
     // Room for aCount components in all (the transform included), for a maker that knows them.
     void ReserveComponents(std::size_t aCount) { _components.reserve(aCount); }
 
     template <class T> T* GetComponent() const {
         for (const auto& component : _components) {
-            if (auto* found = dynamic_cast<T*>(component.get())) {
+            if (auto* found = dynamic_cast<T*>(component)) {
                 return found;
             }
         }
@@ -62,7 +68,7 @@ public:
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (const auto& component : _components) {
-            if (auto* match = dynamic_cast<T*>(component.get())) {
+            if (auto* match = dynamic_cast<T*>(component)) {
                 found.push_back(match);
             }
         }
@@ -90,14 +96,15 @@ public:
     }
     // This object first, then its ancestors.
     template <class T> T* GetComponentInParent() const {
-        for (const Transform* t = &GetTransform(); t; t = t->Parent()) {
-            if (T* found = t->GetGameObject().template GetComponent<T>()) {
+        for (const GameObject* object = this; object; object = object->ParentObject()) {
+            if (T* found = object->GetComponent<T>()) {
                 return found;
             }
         }
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+    // Owned by the object, the transform first.
+    const std::vector<Component*>& Components() const { return _components; }
 
     // Calls aVisit(object) on this object and its descendants in hierarchy order until it
     // returns false; inactive subtrees are skipped unless aIncludeInactive.
@@ -108,8 +115,8 @@ public:
         if (!aVisit(*this)) {
             return false;
         }
-        for (const Transform* child : GetTransform().Children()) {
-            if (!child->GetGameObject().VisitHierarchy(aIncludeInactive, aVisit)) {
+        for (std::size_t i = 0, count = ChildCount(); i < count; ++i) {
+            if (!ChildAt(i).VisitHierarchy(aIncludeInactive, aVisit)) {
                 return false;
             }
         }
@@ -129,6 +136,12 @@ public:
 private:
     friend class Transform;
     friend class Scene;
+    // Through the transform, out of line so that this header needs no Transform.h.
+    GameObject* ParentObject() const;
+    std::size_t ChildCount() const;
+    GameObject& ChildAt(std::size_t aIndex) const;
+    // Takes ownership of aComponent at once, so that nothing leaks if Awake throws.
+    void Adopt(Component* aComponent);
     void DetachFromScene();
     void AttachToScene();
     void OnHierarchyChanged();
@@ -140,8 +153,8 @@ private:
     bool _activeSelf = true;
     bool _activeInHierarchy = true; // kept up to date by SetActive and re-parenting
     Transform* _transform;
-    std::vector<std::unique_ptr<Component>> _components;
-    std::size_t _objectSlot = 0; // position in the scene's ownership list
+    std::vector<Component*> _components; // owned
+    std::size_t _objectSlot = 0;         // position in the scene's ownership list
 };
 
 template <class T> T* Component::GetComponent() const {

@@ -3,7 +3,8 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Object.h"
 
-#include <memory>
+#include <cstddef>
+#include <type_traits>
 
 namespace Engine {
 
@@ -22,7 +23,7 @@ public:
     requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& aOther) : Ref(aOther.Get()) {}
 
     // The object, or nullptr when unset or destroyed.
-    T* Get() const { return _alive.expired() ? nullptr : _object; }
+    T* Get() const { return _alive.IsAlive() ? _object : nullptr; }
     // The object; throws MissingObjectError when unset or destroyed.
     T& operator*() const { return Require(); }
     T* operator->() const { return &Require(); }
@@ -41,7 +42,7 @@ public:
 
 private:
     T* _object = nullptr;
-    std::weak_ptr<const void> _alive;
+    AliveToken _alive;
 };
 
 } // namespace Engine

@@ -18,9 +18,7 @@ Scene::~Scene() {
 }
 
 GameObject& Scene::CreateObject(std::string aName, Transform* aParent, bool aRect) {
-    std::unique_ptr<Transform> transform =
-        aRect ? std::make_unique<RectTransform>() : std::make_unique<Transform>();
-    auto object = std::make_unique<GameObject>(std::move(aName), *this, std::move(transform));
+    auto object = std::make_unique<GameObject>(std::move(aName), *this, aRect);
     GameObject& created = *object;
     created._objectSlot = _objects.size();
     _objects.push_back(std::move(object));
@@ -236,7 +234,8 @@ void Scene::DestroyNow(Component& aComponent) {
     }
     Forget(aComponent);
     auto& components = aComponent.GetGameObject()._components;
-    std::erase_if(components, [&](const auto& c) { return c.get() == &aComponent; });
+    std::erase(components, &aComponent);
+    delete &aComponent;
 }
 
 void Scene::DestroyNow(GameObject& aObject) {

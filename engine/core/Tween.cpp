@@ -148,7 +148,7 @@ public:
     float Delay = 0.0f;       // scaled seconds; read only until the tween starts
     bool Incoming = false;
     const Object* Target = nullptr; // read only while TargetAlive holds
-    std::weak_ptr<const void> TargetAlive;
+    AliveToken TargetAlive;
     TweenFunctions Functions;
     // For the kind in Functions, chosen when the tween is made, so that a step makes no choice
     // among the kinds; null for a float field tween.
@@ -158,8 +158,8 @@ public:
     std::function<void()> OnComplete;
 
     // The target if the tween has one that is still alive, for log lines.
-    const Object* LiveTarget() const { return TargetAlive.expired() ? nullptr : Target; }
-    bool HasDeadTarget() const { return Target && TargetAlive.expired(); }
+    const Object* LiveTarget() const { return TargetAlive.IsAlive() ? Target : nullptr; }
+    bool HasDeadTarget() const { return Target && !TargetAlive.IsAlive(); }
 };
 
 namespace {
@@ -189,7 +189,10 @@ const bool kReset = ProcessState::OnReset([] {
 // Drops the tween's getter, setter and callbacks (and what they hold) and frees its slot.
 void Release(Tween& aTween) {
     const std::uint32_t slot = aTween.Slot;
-    aTween = Tween();
+    // Made afresh in place: GCC 12 at -O3 warns falsely about the functions in a moved-from
+    // temporary.
+    std::destroy_at(&aTween);
+    std::construct_at(&aTween);
     aTween.Slot = slot;
     gFreeSlots.push_back(slot);
 }
@@ -378,7 +381,7 @@ void Fail(Motion& aMotion, const char* aWhat) {
 // A step of aStep with the checks and the delta every path shares.
 template <void (*aStep)(Motion&, float)>
 void StepGuarded(Motion& aMotion, long aFrame, float aDelta) {
-    if (aMotion.HasTarget && aMotion.Owner->TargetAlive.expired()) {
+    if (aMotion.HasTarget && !aMotion.Owner->TargetAlive.IsAlive()) {
         aMotion.Active = false;
         return;
     }

@@ -1,6 +1,6 @@
 #include "engine/media/Camera.h"
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 
 #include "engine/core/ProcessState.h"
 

@@ -1,6 +1,6 @@
 #include "engine/media/Image.h"
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 
 namespace Engine {
 

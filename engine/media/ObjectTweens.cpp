@@ -1,5 +1,6 @@
 #include "engine/media/ObjectTweens.h"
 
+#include "engine/core/Transform.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/CanvasGroup.h"
 #include "engine/core/GameObject.h"

@@ -295,4 +295,48 @@ AlphaPlane ReadPngAlpha(const std::filesystem::path& aFile, int aWidth, int aHei
     return plane;
 }
 
+std::unique_ptr<PngFile> PngFile::Open(const std::filesystem::path& aFile, std::string& aError) {
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    if (std::optional<std::string> problem = CheckPngFile(aFile, width, height)) {
+        aError = "cannot read image " + aFile.string() + ": " + *problem;
+        return nullptr;
+    }
+    if (!ReadPlainPngSize(aFile, width, height) &&
+        !stbi_info(aFile.c_str(), &width, &height, &channels)) {
+        aError = "cannot read image " + aFile.string();
+        aError.append(": ").append(stbi_failure_reason());
+        return nullptr;
+    }
+    return std::unique_ptr<PngFile>(new PngFile(aFile, width, height));
+}
+
+std::optional<std::uint8_t> PngFile::Alpha(int aX, int aY) {
+    if (!_alphaRead) {
+        _alpha = ReadPngAlpha(_path, _width, _height);
+        _alphaRead = true;
+    }
+    if (!_alpha) {
+        return std::nullopt;
+    }
+    return _alpha[static_cast<std::size_t>(aY) * static_cast<std::size_t>(_width) +
+                  static_cast<std::size_t>(aX)];
+}
+
+Picture PngFile::Decode(std::string& aError) const {
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    stbi_set_flip_vertically_on_load(0);
+    Picture picture{stbi_load(_path.c_str(), &width, &height, &channels, 4), stbi_image_free};
+    if (!picture) {
+        aError = stbi_failure_reason();
+    } else if (width != _width || height != _height) {
+        aError = "its size changed";
+        picture.reset();
+    }
+    return picture;
+}
+
 } // namespace Engine

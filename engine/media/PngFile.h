@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace Engine {
 
@@ -39,5 +40,39 @@ using AlphaPlane = std::unique_ptr<std::uint8_t[], FreeBytes>;
 // gives a plane gives the same alpha as the whole decode: both inflate with the library's own
 // decoder.
 AlphaPlane ReadPngAlpha(const std::filesystem::path& aFile, int aWidth, int aHeight);
+
+// A picture in memory, freed by the function it was allocated for.
+using Picture = std::unique_ptr<std::uint8_t, void (*)(void*)>;
+
+// A PNG file whose structure is checked and whose size is known, read for its pixels only when
+// they are asked for: what a texture keeps until its pixels are first used, so that pictures
+// only a renderer reads cost a headless run neither time nor memory.
+class PngFile {
+public:
+    // Checks aFile (see CheckPngFile) and reads its size; nullptr with aError when it is no
+    // readable image.
+    static std::unique_ptr<PngFile> Open(const std::filesystem::path& aFile, std::string& aError);
+
+    const std::filesystem::path& Path() const { return _path; }
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    // Alpha byte (0-255) at (aX, aY), inside the picture, row 0 at the top as files store them:
+    // from the file's alpha bytes alone where the file allows (ReadPngAlpha), read at the first
+    // question. Nothing where it does not; then only the whole decode answers.
+    std::optional<std::uint8_t> Alpha(int aX, int aY);
+    // The whole RGBA8 picture, Width * Height * 4 bytes, the top row first; null, with aError,
+    // when the file changed or broke since it was opened.
+    Picture Decode(std::string& aError) const;
+
+private:
+    PngFile(std::filesystem::path aPath, int aWidth, int aHeight)
+        : _path(std::move(aPath)), _width(aWidth), _height(aHeight) {}
+
+    std::filesystem::path _path;
+    int _width;
+    int _height;
+    AlphaPlane _alpha;
+    bool _alphaRead = false; // _alpha is what the file gives, null for none
+};
 
 } // namespace Engine

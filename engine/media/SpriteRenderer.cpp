@@ -1,6 +1,6 @@
 #include "engine/media/SpriteRenderer.h"
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 
 namespace Engine {
 

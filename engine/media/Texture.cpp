@@ -3,8 +3,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Revision.h"
 
-#include <stb/stb_image.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -44,26 +42,19 @@ void Texture::ClearPixels(std::size_t aSize) const {
 }
 
 void Texture::DecodeFile() const {
-    const std::filesystem::path file = std::exchange(_undecodedFile, {});
+    const std::unique_ptr<PngFile> file = std::move(_undecoded);
     const std::size_t size = static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height) * 4;
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    // The library's own flip is a pass over the picture of its own: the rows are turned in
-    // place in the picture it gives, which is kept.
-    stbi_set_flip_vertically_on_load(0);
-    unsigned char* data = stbi_load(file.c_str(), &width, &height, &channels, 4);
-    _alphaPlane.reset();
-    if (data && width == Width && height == Height) {
-        _pixels = {data, stbi_image_free};
+    std::string error;
+    // The rows are turned in place in the picture the reader gives, which is kept.
+    if (Picture picture = file->Decode(error)) {
+        _pixels = std::move(picture);
         _size = size;
         TurnRows();
         return;
     }
     // The file changed or broke after its size was read: the texture stays clear.
-    Log::Warning("cannot decode image " + file.string() + ": " +
-                 (data ? "its size changed" : stbi_failure_reason()));
-    stbi_image_free(data);
+    std::string message = "cannot decode image " + file->Path().string();
+    Log::Warning(message.append(": ").append(error));
     ClearPixels(size);
 }
 
@@ -98,22 +89,13 @@ std::uint8_t Texture::Alpha(int aX, int aY) const {
     }
     int x = std::clamp(aX, 0, Width - 1);
     int y = std::clamp(aY, 0, Height - 1);
-    if (HasAlphaPlane()) {
-        return _alphaPlane[static_cast<std::size_t>(Height - 1 - y) * Width + x];
+    // The file's alpha bytes answer alone while nothing else was asked of the pixels.
+    if (_undecoded) {
+        if (std::optional<std::uint8_t> alpha = _undecoded->Alpha(x, Height - 1 - y)) {
+            return *alpha;
+        }
     }
     return Pixels()[(static_cast<std::size_t>(y) * Width + x) * 4 + 3];
-}
-
-// Read at the first question while the pixels are not decoded; a file that gives none is
-// decoded whole at once, so it is read for its alpha only once.
-bool Texture::HasAlphaPlane() const {
-    if (_undecodedFile.empty()) {
-        return false;
-    }
-    if (!_alphaPlane) {
-        _alphaPlane = ReadPngAlpha(_undecodedFile, Width, Height);
-    }
-    return _alphaPlane != nullptr;
 }
 
 void Texture::SetPixel(int aX, int aY, const glm::vec4& aColor) {
@@ -127,22 +109,14 @@ void Texture::SetPixel(int aX, int aY, const glm::vec4& aColor) {
 }
 
 std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& aFile, std::string& aError) {
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    if (std::optional<std::string> problem = CheckPngFile(aFile, width, height)) {
-        aError = "cannot read image " + aFile.string() + ": " + *problem;
-        return nullptr;
-    }
-    if (!ReadPlainPngSize(aFile, width, height) &&
-        !stbi_info(aFile.c_str(), &width, &height, &channels)) {
-        aError = std::string("cannot read image ") + aFile.string() + ": " + stbi_failure_reason();
+    std::unique_ptr<PngFile> file = PngFile::Open(aFile, aError);
+    if (!file) {
         return nullptr;
     }
     auto texture = std::make_shared<Texture>(aFile.filename().string(), 0, 0);
-    texture->Width = width;
-    texture->Height = height;
-    texture->_undecodedFile = aFile;
+    texture->Width = file->Width();
+    texture->Height = file->Height();
+    texture->_undecoded = std::move(file);
     return texture;
 }
 

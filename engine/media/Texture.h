@@ -50,23 +50,20 @@ public:
 private:
     // Every pixel read passes here; all but the first find the pixels there.
     void Decode() const {
-        if (!_undecodedFile.empty()) {
+        if (_undecoded) {
             DecodeFile();
         }
     }
     void DecodeFile() const;
-    bool HasAlphaPlane() const;
     void TurnRows() const;
     void ClearPixels(std::size_t aSize) const;
     static void FreeClearPixels(void* aPixels) { std::free(aPixels); }
 
-    mutable std::filesystem::path _undecodedFile; // empty once the pixels are there
+    mutable std::unique_ptr<PngFile> _undecoded; // null once the pixels are there
     // Either zeroed by calloc (pages untouched until written) or the image library's own
     // picture, kept rather than copied: each is freed its own way.
-    mutable std::unique_ptr<std::uint8_t, void (*)(void*)> _pixels{nullptr, FreeClearPixels};
+    mutable Picture _pixels{nullptr, FreeClearPixels};
     mutable std::size_t _size = 0;
-    // The undecoded file's alpha bytes, while only they were asked for.
-    mutable AlphaPlane _alphaPlane;
     std::uint64_t _version = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/scenefile/FieldCodec.h"
 
+#include "engine/core/Transform.h"
 #include "engine/platform/JsonTree.h"
 #include "engine/core/Scene.h"
 
@@ -126,9 +127,9 @@ void ReadReference(const FieldType& aType, void* aField, const JsonValue& aValue
     } else if (aType.ToTransform) {
         found = aType.Matches(object.GetTransform()) ? &object.GetTransform() : nullptr;
     } else {
-        for (const auto& component : object.Components()) {
+        for (Component* component : object.Components()) {
             if (aType.Matches(*component)) {
-                found = component.get();
+                found = component;
                 break;
             }
         }
@@ -187,7 +188,7 @@ void ReadInteger(const FieldType& aType, void* aField, const JsonValue& aValue,
 
 void ReadEnumeration(const FieldType& aType, void* aField, const JsonValue& aValue,
                      const std::string& aPointer) {
-    const EnumTable& table = *aType.Names;
+    const EnumTable& table = EnumNames(aType.Type);
     const bool isInt = aValue.IsInteger() && IntegerFits<int>(aValue);
     bool known = table.empty();
     for (const auto& [name, value] : table) {

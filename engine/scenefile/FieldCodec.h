@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/scenefile/AssetCatalogue.h"
 #include "engine/scenefile/NearestName.h"
 #include "engine/platform/JsonTree.h"

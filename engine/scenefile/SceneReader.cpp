@@ -1,6 +1,6 @@
 #include "engine/scenefile/SceneReader.h"
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldBinding.h"
 #include "engine/scenefile/FieldCodec.h"
 #include "engine/platform/JsonTree.h"
 #include "engine/core/ProcessState.h"
@@ -129,9 +129,9 @@ private:
         if (!entry) {
             return nullptr;
         }
-        for (const auto& owned : aObject.Components()) {
+        for (Component* owned : aObject.Components()) {
             if (ComponentRegistry::IsA(*owned, *entry)) {
-                return owned.get();
+                return owned;
             }
         }
         return nullptr;

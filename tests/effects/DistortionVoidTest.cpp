@@ -3,6 +3,7 @@
 #include "engine/core/Easing.h"
 #include "engine/core/Errors.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/media/MeshRenderer.h"
 #include "engine/core/Ref.h"
 #include "framework/StoryEvents.h"

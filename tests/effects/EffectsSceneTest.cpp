@@ -6,6 +6,7 @@
 #include "effects/TVScreen.h"
 #include "effects/TickerTape.h"
 
+#include "engine/core/Transform.h"
 #include "engine/media/MeshRenderer.h"
 #include "engine/core/Ref.h"
 #include "engine/platform/ScreenCapture.h"

@@ -2,6 +2,7 @@
 
 #include "engine/core/Easing.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/media/ObjectTweens.h"
 #include "framework/StateEvents.h"
 #include "tests/effects/EffectsFixture.h"

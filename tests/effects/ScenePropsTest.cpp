@@ -5,6 +5,7 @@
 
 #include "engine/core/Easing.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/media/MeshRenderer.h"
 #include "framework/StoryEvents.h"
 #include "tests/effects/EffectsFixture.h"

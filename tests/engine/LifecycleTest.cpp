@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 #include "engine/scenefile/SceneLoader.h"
 
 #include <fstream>

@@ -2,6 +2,7 @@
 
 #include "engine/core/Collider.h"
 #include "engine/core/Physics.h"
+#include "engine/core/Transform.h"
 
 #include <functional>
 

@@ -1,5 +1,6 @@
 #include "engine/core/Revision.h"
 
+#include "engine/core/Transform.h"
 #include "engine/core/Tween.h"
 #include "engine/media/MeshRenderer.h"
 #include "engine/media/Texture.h"

@@ -1,5 +1,6 @@
 #include "tests/support/EngineTest.h"
 
+#include "engine/core/Transform.h"
 #include "engine/scenefile/AssetCatalogue.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/scenefile/SceneReader.h"

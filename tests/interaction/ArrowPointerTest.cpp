@@ -1,5 +1,6 @@
 #include "engine/media/Camera.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/media/SpriteRenderer.h"
 #include "interaction/ArrowPointer.h"
 #include "tests/support/EngineTest.h"

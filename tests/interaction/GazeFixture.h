@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Transform.h"
 #include "engine/media/Camera.h"
 #include "engine/core/Collider.h"
 #include "engine/media/SpriteRenderer.h"

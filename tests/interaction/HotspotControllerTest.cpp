@@ -1,5 +1,6 @@
 #include "interaction/HotspotController.h"
 
+#include "engine/core/Transform.h"
 #include "engine/media/Material.h"
 #include "engine/platform/Platform.h"
 #include "engine/media/Texture.h"

@@ -1,5 +1,6 @@
 #include "interaction/SpatialHotspot.h"
 
+#include "engine/core/Transform.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/SpriteRenderer.h"
 #include "tests/support/EngineTest.h"

@@ -1,6 +1,7 @@
 #include "interaction/ViewInteractor.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/media/Material.h"
 #include "framework/AppEvents.h"
 #include "framework/EventDispatcher.h"

@@ -1,6 +1,7 @@
 #include "mixer/AudioMixer.h"
 
 #include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
 #include "engine/media/AudioSource.h"
 #include "tests/support/Clips.h"
 #include "tests/support/EngineTest.h"

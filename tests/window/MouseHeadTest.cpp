@@ -1,5 +1,6 @@
 #include "window/MouseHead.h"
 
+#include "engine/core/Transform.h"
 #include "engine/media/Camera.h"
 #include "tests/support/EngineTest.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Transform.h"
 #include "engine/media/Camera.h"
 #include "engine/media/Material.h"
 #include "engine/media/Sprite.h"
