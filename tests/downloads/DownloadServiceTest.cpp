@@ -684,6 +684,8 @@ std::int64_t DownloadServiceTest::PartlyFetched(const std::string& aName) {
     StartService();
     const auto id = Service->StartManagedDownload(Server->Url("/" + aName), aName, "");
     EXPECT_TRUE(WaitFor([&] { return Server->HeldReplies() == 1; }));
+    // The server has sent the bytes; the service may still be reading them from the socket.
+    EXPECT_TRUE(WaitFor([&] { return Service->GetDownloadProgress(id) == double(HOLD) / SIZE; }));
     Service.reset();
     Server->Release();
     return id;
