@@ -2,7 +2,8 @@
 
 // Ctrl-C (SIGINT) and SIGTERM as a request to stop, which long runs check between frames so
 // that they end cleanly: what they were writing dropped, the previous files kept, no temporary
-// file left. A second signal of the same kind ends the process at once.
+// file left. A second signal a second or more after the first ends the process at once; one
+// sooner is the same request again.
 class StopSignal {
 public:
     // Once, before SDL starts (SDL then leaves both signals to us).
