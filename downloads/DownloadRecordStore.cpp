@@ -223,14 +223,18 @@ DownloadRecordStore::~DownloadRecordStore() {
 }
 
 std::filesystem::path DownloadRecordStore::JournalFile() const {
-    return _file.string() + ".journal";
+    return JournalOf(_file);
+}
+
+std::filesystem::path DownloadRecordStore::JournalOf(const std::filesystem::path& aFile) {
+    return aFile.string() + ".journal";
 }
 
 void DownloadRecordStore::Peek(const std::filesystem::path& aFile, Contents& aContents) {
     std::string text;
     aContents = {};
     if (Engine::ReadTextFile(aFile, text) && Parse(text, aContents) &&
-        Engine::ReadTextFile(aFile.string() + ".journal", text)) {
+        Engine::ReadTextFile(JournalOf(aFile), text)) {
         Replay(text, aContents);
     }
 }

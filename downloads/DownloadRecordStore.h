@@ -80,6 +80,7 @@ public:
 private:
     std::filesystem::path UniqueAsideName() const;
     std::filesystem::path JournalFile() const;
+    static std::filesystem::path JournalOf(const std::filesystem::path& aFile); // its journal
     std::string StartJournal();
 
     std::filesystem::path _file;
