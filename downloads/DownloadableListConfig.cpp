@@ -18,10 +18,8 @@ void RejectUnknownMembers(const nlohmann::json& aObject, const std::set<std::str
     for (const auto& [key, value] : aObject.items()) {
         if (!aKnown.contains(key)) {
             std::vector<std::string> names(aKnown.begin(), aKnown.end());
-            std::string nearest = Engine::NearestName(key, names);
             throw ConfigError{aPointer + "/" + key,
-                              "unknown member \"" + key + "\"" +
-                                  (nearest.empty() ? "" : " (did you mean \"" + nearest + "\"?)")};
+                              "unknown member \"" + key + "\"" + Engine::DidYouMean(key, names)};
         }
     }
 }

@@ -29,12 +29,11 @@ void SoundtrackRecorder::RecordFrame() {
     const std::string speaking = _meter ? Speaking(voices) : "";
     _mixer.Update(std::move(voices));
     _mixer.Mix(_frame.data(), kSamplesPerFrame, _meter ? _narration.data() : nullptr);
+    const double seconds = Seconds(); // where this frame starts
     _out.Write(_frame.data(), kSamplesPerFrame);
     if (_meter) {
-        const double seconds = static_cast<double>(_framesRecorded) / kFramesPerSecond;
         _meter->Add(_frame.data(), _narration.data(), kSamplesPerFrame, seconds, speaking);
     }
-    ++_framesRecorded;
 }
 
 double SoundtrackRecorder::Seconds() const {

@@ -46,5 +46,4 @@ private:
     std::vector<float> _narration;
     std::unique_ptr<LoudnessReport> _meter;
     std::optional<LoudnessReport::Figures> _loudness;
-    long _framesRecorded = 0;
 };

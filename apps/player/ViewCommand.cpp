@@ -173,12 +173,15 @@ int RunView(const ViewOptions& aOptions) {
                             window.KeysPressed());
         }
         Engine::FrameLoop::Step(delta);
-        std::vector<Mixing::AudioMixer::Voice> playing = voices.PlayingVoices(&sounds);
-        if (aOptions.Captions) {
-            renderer.SetCaption(Mixing::Captions::Lines(Mixing::Captions::Current(playing)));
-        }
-        if (Mixing::AudioMixer* mixer = audio.Mixer()) {
-            mixer->Update(std::move(playing));
+        Mixing::AudioMixer* mixer = audio.Mixer();
+        if (mixer || aOptions.Captions) {
+            std::vector<Mixing::AudioMixer::Voice> playing = voices.PlayingVoices(&sounds);
+            if (aOptions.Captions) {
+                renderer.SetCaption(Mixing::Captions::Lines(Mixing::Captions::Current(playing)));
+            }
+            if (mixer) {
+                mixer->Update(std::move(playing));
+            }
         }
         if (aOptions.QuitAfter > 0.0 &&
             std::chrono::duration<double>(Clock::now() - start).count() >= aOptions.QuitAfter) {

@@ -158,15 +158,7 @@ std::string StoredSettings::GetString(const std::string& aKey, const std::string
 }
 
 void StoredSettings::SetString(const std::string& aKey, const std::string& aValue) {
-    RequireUtf8(aKey, "name", aKey);
-    RequireUtf8(aValue, "value", aKey);
-    Settings& settings = Loaded();
-    auto [entry, isNew] = settings.Values.try_emplace(aKey, aValue);
-    if (!isNew && entry->second == aValue) {
-        return;
-    }
-    entry->second = aValue;
-    Change(settings);
+    SetStrings({{aKey, aValue}});
 }
 
 void StoredSettings::SetStrings(const std::vector<std::pair<std::string, std::string>>& aValues) {
