@@ -63,8 +63,9 @@ std::pair<int, std::string> RunAgainst(const Target& aTarget, const std::string&
         // As on a full disk, a write fails part way; the signal it would raise is ignored.
         limit = "trap '' XFSZ; ulimit -f 1; ";
     } else if (aTarget.How == Target::UNPRIVILEGED && ::geteuid() == 0) {
-        // Root writes into a folder of mode 0555 all the same.
-        prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        // Root writes into a folder of mode 0555 all the same, unless it gives up overriding
+        // permissions; it stays root, so it still reaches a build inside a private folder.
+        prefix = "setpriv --bounding-set=-dac_override,-dac_read_search ";
     }
     const std::string command = "cd " + aScratch +
                                 " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + prefix +
